@@ -1,0 +1,156 @@
+#include "app/run.h"
+
+#include <cstring>
+
+#include "alignment/reader.h"
+#include "report/format.h"
+#include "report/results_table.h"
+#include "report/table_file.h"
+#include "stats/column_counts.h"
+#include "stats/pair_scores.h"
+#include "stats/significance.h"
+
+namespace hcapair {
+
+namespace {
+
+void write_text(std::FILE* console, const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), console);
+}
+
+// Messages start on a line of their own.
+void write_message(std::FILE* console, bool mid_line, const char* message) {
+  if (mid_line) std::fputc('\n', console);
+  std::fputs(message, console);
+}
+
+// Reports a record that could not be used; `mid_line` tells whether the
+// console was in the middle of a line before the record was read.
+void report_record_failure(std::FILE* console, int number, ReadStatus status,
+                           const AlignmentRecord& record, bool mid_line) {
+  char message[80];
+  switch (status) {
+    case ReadStatus::ended_in_header:
+      mid_line = mid_line || record.header_length > 0;
+      [[fallthrough]];
+    case ReadStatus::ended_before_header:
+    case ReadStatus::ended_in_body:
+      if (status == ReadStatus::ended_in_body) mid_line = false;
+      std::snprintf(message, sizeof message,
+                    "Alignment file ended before record %d was complete\n",
+                    number);
+      break;
+    case ReadStatus::too_long:
+      mid_line = false;
+      std::snprintf(message, sizeof message,
+                    "Record %d is longer than %d characters\n", number,
+                    max_stored_length);
+      break;
+    case ReadStatus::complete:
+      mid_line = false;
+      std::snprintf(message, sizeof message, "Record %d holds no residue\n",
+                    number);
+      break;
+  }
+  write_message(console, mid_line, message);
+}
+
+// Reads one record and writes its "%d %d" indices; false when the record is
+// unusable, after saying why.
+bool read_record(std::FILE* alignment, std::FILE* console, int number,
+                 bool mid_line, AlignmentRecord& record) {
+  ReadStatus status = read_alignment_record(alignment, console, record);
+  if (status != ReadStatus::complete || record.residue_count == 0) {
+    report_record_failure(console, number, status, record, mid_line);
+    return false;
+  }
+  std::fprintf(console, "%d %d", record.first_non_gap, record.last_non_gap);
+  return true;
+}
+
+void append_steps(std::string& out, const char* prefix, int after, int last) {
+  for (int j = after + 1; j <= last; ++j) {
+    out += prefix;
+    append_int(out, j);
+    out += ' ';
+  }
+}
+
+}  // namespace
+
+bool judge_alignment(std::FILE* alignment, const char* path,
+                     std::FILE* console, std::string& row) {
+  AlignmentRecord first, second;
+  if (!read_record(alignment, console, 1, false, first)) return false;
+  if (!read_record(alignment, console, 2, true, second)) return false;
+
+  ColumnSummary columns = count_columns(first, second);
+  PairScores scores = pair_scores(columns.counts, columns.window);
+  Significance sig = significance(columns.counts, columns.window);
+
+  std::string trace;
+  if (sig.traced) {
+    append_steps(trace, "", sig.observed_count, sig.observed_last);
+    append_fixed(trace, sig.observed_log, 6);
+    trace += " \n";
+    append_steps(trace, "oi ", sig.expected_count, sig.expected_last);
+  }
+  // The console shows the share in double precision; the verdict tests the
+  // single-precision one.
+  double share = static_cast<double>(columns.counts.ungapped_columns) /
+                 columns.window.length;
+  trace += " \n\n ";
+  append_fixed(trace, share, 2, 6);
+  trace += "  \n\n";
+  write_text(console, trace);
+
+  double threshold = significance_threshold(columns.window.length);
+  Verdict verdict =
+      choose_verdict(sig.score, threshold, scores.ungapped_fraction);
+  row = format_results_row(path, first, second, columns.window, columns.counts,
+                           scores, sig.score, threshold, verdict);
+  return true;
+}
+
+int run(int argc, const char* const* argv, std::FILE* console) {
+  if (argc < 2) {
+    std::fputs("usage: hcapair ALIGNMENT_FILE\n", console);
+    return 0;
+  }
+  const char* path = argv[argc - 1];
+  // The path is the row's first cell; a tab or line break in it would split
+  // the row and every later reader's view of the table.
+  if (std::strpbrk(path, "\t\n\r") != nullptr) {
+    std::fputs("File name contains a tab or line break\n", console);
+    return 0;
+  }
+
+  std::FILE* alignment = std::fopen(path, "r");
+  // A directory opens here but cannot be read; it counts as a failed open.
+  int c = alignment ? std::getc(alignment) : EOF;
+  if (alignment && c == EOF && std::ferror(alignment)) {
+    std::fclose(alignment);
+    alignment = nullptr;
+  }
+  if (!alignment) {
+    std::fputs("File failed to open\n", console);
+    return 0;
+  }
+  if (c != EOF) std::ungetc(c, alignment);
+
+  ResultsTable table;
+  if (!open_table(results_file_name, results_header, table)) {
+    std::fclose(alignment);
+    std::fputs("Results file failed to open\n", console);
+    return 0;
+  }
+
+  std::string row;
+  bool judged = judge_alignment(alignment, path, console, row);
+  std::fclose(alignment);
+  if (judged) append_to_table(table, row);
+  close_table(table);
+  return 0;
+}
+
+}  // namespace hcapair

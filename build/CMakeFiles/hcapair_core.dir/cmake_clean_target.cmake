@@ -1,0 +1,3 @@
+file(REMOVE_RECURSE
+  "libhcapair_core.a"
+)

@@ -1,0 +1,1 @@
+set(  hcapair_tests_TESTS)

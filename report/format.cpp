@@ -1,0 +1,80 @@
+#include "report/format.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace hcapair {
+
+namespace {
+
+// Decimal digits after the point that the exact expansion of `value` needs:
+// one per binary digit below the units.
+int exact_fraction_digits(double value) {
+  int exponent;
+  double mantissa = std::frexp(std::fabs(value), &exponent);
+  if (mantissa == 0.0) return 0;
+  auto bits = static_cast<unsigned long long>(std::ldexp(mantissa, 53));
+  int digits = 53 - exponent;
+  while (digits > 0 && (bits & 1) == 0) {
+    bits >>= 1;
+    --digits;
+  }
+  return digits > 0 ? digits : 0;
+}
+
+void pad(std::string& out, const char* text, std::size_t length, int width) {
+  if (width > 0 && length < static_cast<std::size_t>(width))
+    out.append(static_cast<std::size_t>(width) - length, ' ');
+  out.append(text, length);
+}
+
+}  // namespace
+
+void append_fixed(std::string& out, double value, int decimals, int width) {
+  if (std::isnan(value)) return pad(out, "nan", 3, width);
+  if (std::isinf(value)) {
+    if (value < 0) return pad(out, "-inf", 4, width);
+    return pad(out, "inf", 3, width);
+  }
+
+  // Printed with at least as many digits as the expansion has, printf cannot
+  // round, so the digit after the kept ones is the true first omitted digit.
+  // A double needs at most 309 integer and 1074 fraction digits.
+  char text[1400];
+  int precision = exact_fraction_digits(value);
+  if (precision < decimals + 1) precision = decimals + 1;
+  std::snprintf(text, sizeof text, "%.*f", precision, value);
+  char* point = std::strchr(text, '.');
+  char* end = point + 1 + decimals;  // one past the last kept digit
+  bool round_up = *end >= '5';
+  int length = static_cast<int>(end - text);
+
+  if (round_up) {
+    for (int i = length - 1;; --i) {
+      if (i < 0 || text[i] == '-') {
+        // Carry out of the leading digit: 9.999 -> 10.00.
+        std::memmove(text + i + 2, text + i + 1,
+                     static_cast<std::size_t>(length - (i + 1)));
+        text[i + 1] = '1';
+        ++length;
+        break;
+      }
+      if (text[i] == '.') continue;
+      if (text[i] != '9') {
+        ++text[i];
+        break;
+      }
+      text[i] = '0';
+    }
+  }
+  pad(out, text, static_cast<std::size_t>(length), width);
+}
+
+void append_int(std::string& out, long value) {
+  char text[24];
+  int length = std::snprintf(text, sizeof text, "%ld", value);
+  out.append(text, static_cast<std::size_t>(length));
+}
+
+}  // namespace hcapair

@@ -1,0 +1,127 @@
+#include "stats/significance.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace hcapair {
+
+namespace {
+
+// Covers every count the records allow (windows of at most 2799 columns);
+// larger arguments continue the sum past the table.
+constexpr int table_size = max_stored_length + 1;
+
+}  // namespace
+
+double ln_factorial(int n) {
+  static double sums[table_size];
+  static int filled = 0;
+  if (n < 1) return 0.0;
+  int top = std::min(n, table_size - 1);
+  if (filled == 0) {
+    sums[0] = 0.0;
+    filled = 1;
+  }
+  for (; filled <= top; ++filled)
+    sums[filled] = sums[filled - 1] + std::log(filled);
+  double s = sums[top];
+  for (int i = table_size; i <= n; ++i) s += std::log(i);
+  return s;
+}
+
+double ln_hypergeometric(int k, int K, int n, int N) {
+  double r = ln_factorial(K);
+  r += ln_factorial(N - K);
+  r += ln_factorial(n);
+  r += ln_factorial(N - n);
+  r -= ln_factorial(k);
+  r -= ln_factorial(K - k);
+  r -= ln_factorial(n - k);
+  r -= ln_factorial(N);
+  r -= ln_factorial(N - K - n + k);
+  return r;
+}
+
+TailSum tail_sum(int k0, double L0, int K, int n, int N, int m) {
+  TailSum tail{1.0, 0.0, k0};
+  double largest = 0.0;  // largest exponent, the first term's 0 included
+  int added_last = k0;
+  for (int j = k0 + 1; j <= m; ++j) {
+    tail.last_step = j;
+    double t = L0 - ln_hypergeometric(j, K, n, N);
+    if (!(t < tail_cutoff)) break;
+    tail.sum += std::exp(-t);
+    largest = std::max(largest, -t);
+    added_last = j;
+  }
+  if (!std::isinf(tail.sum)) {
+    tail.log_sum = std::log(tail.sum);
+    return tail;
+  }
+  // Far below the mode the terms exceed the double range; the same terms,
+  // scaled by the largest, give ln of the sum without overflow.
+  double scaled = 0.0;
+  scaled += std::exp(0.0 - largest);
+  for (int j = k0 + 1; j <= added_last; ++j) {
+    double t = L0 - ln_hypergeometric(j, K, n, N);
+    scaled += std::exp(-t - largest);
+  }
+  tail.log_sum = largest + std::log(scaled);
+  return tail;
+}
+
+Significance significance(const ColumnCounts& counts,
+                          const CommonWindow& window) {
+  Significance s{};
+  int k = counts.shared_hydrophobic;
+  s.observed_count = k;
+  if (k == 0) {
+    s.score = no_shared_sentinel;
+    return s;
+  }
+  s.traced = true;
+  int K = counts.total_hydrophobic_a;
+  int n = counts.total_hydrophobic_b;
+  int N = window.length;
+  int m = std::min(K, n);
+
+  double L0 = ln_hypergeometric(k, K, n, N);
+  TailSum observed = tail_sum(k, L0, K, n, N, m);
+  double L1 = observed.log_sum + L0;
+  s.observed_last = observed.last_step;
+  s.observed_log = L1;
+
+  // A shared hydrophobic column is ungapped, so the divisor is at least 1.
+  double expected = static_cast<double>(counts.hydrophobic_a) *
+                    counts.hydrophobic_b / counts.ungapped_columns;
+  int e = static_cast<int>(expected);
+  double Le = ln_hypergeometric(e, K, n, N);
+  TailSum tail_e = tail_sum(e, Le, K, n, N, m);
+  s.expected_count = e;
+  s.expected_last = tail_e.last_step;
+  s.score = -((L1 - Le) - tail_e.log_sum);
+  return s;
+}
+
+double significance_threshold(int length) { return length * 0.0484 + 15.26; }
+
+const char* verdict_text(Verdict verdict) {
+  switch (verdict) {
+    case Verdict::below_threshold:
+      return "Below threshold";
+    case Verdict::too_many_gaps:
+      return "Too many gaps, but still above threshold";
+    case Verdict::above_threshold:
+      break;
+  }
+  return "Above threshold";
+}
+
+Verdict choose_verdict(double score, double threshold,
+                       float ungapped_fraction) {
+  if (threshold > score) return Verdict::below_threshold;
+  if (ungapped_fraction <= 0.8) return Verdict::too_many_gaps;
+  return Verdict::above_threshold;
+}
+
+}  // namespace hcapair
