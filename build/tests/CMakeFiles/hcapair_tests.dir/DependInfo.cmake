@@ -12,6 +12,7 @@ set(CMAKE_DEPENDS_DEPENDENCY_FILES
   "/work/main/tests/format_test.cpp" "tests/CMakeFiles/hcapair_tests.dir/format_test.cpp.o" "gcc" "tests/CMakeFiles/hcapair_tests.dir/format_test.cpp.o.d"
   "/work/main/tests/reader_test.cpp" "tests/CMakeFiles/hcapair_tests.dir/reader_test.cpp.o" "gcc" "tests/CMakeFiles/hcapair_tests.dir/reader_test.cpp.o.d"
   "/work/main/tests/stats_test.cpp" "tests/CMakeFiles/hcapair_tests.dir/stats_test.cpp.o" "gcc" "tests/CMakeFiles/hcapair_tests.dir/stats_test.cpp.o.d"
+  "/work/main/tests/tool_runner.cpp" "tests/CMakeFiles/hcapair_tests.dir/tool_runner.cpp.o" "gcc" "tests/CMakeFiles/hcapair_tests.dir/tool_runner.cpp.o.d"
   )
 
 # Targets to which this target links.

@@ -125,12 +125,27 @@ tests/CMakeFiles/hcapair_tests.dir/end_to_end_test.cpp.s: cmake_force
 	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/hcapair_tests.dir/end_to_end_test.cpp.s"
 	cd /work/main/build/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/tests/end_to_end_test.cpp -o CMakeFiles/hcapair_tests.dir/end_to_end_test.cpp.s
 
+tests/CMakeFiles/hcapair_tests.dir/tool_runner.cpp.o: tests/CMakeFiles/hcapair_tests.dir/flags.make
+tests/CMakeFiles/hcapair_tests.dir/tool_runner.cpp.o: /work/main/tests/tool_runner.cpp
+tests/CMakeFiles/hcapair_tests.dir/tool_runner.cpp.o: tests/CMakeFiles/hcapair_tests.dir/compiler_depend.ts
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --progress-dir=/work/main/build/CMakeFiles --progress-num=$(CMAKE_PROGRESS_5) "Building CXX object tests/CMakeFiles/hcapair_tests.dir/tool_runner.cpp.o"
+	cd /work/main/build/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -MD -MT tests/CMakeFiles/hcapair_tests.dir/tool_runner.cpp.o -MF CMakeFiles/hcapair_tests.dir/tool_runner.cpp.o.d -o CMakeFiles/hcapair_tests.dir/tool_runner.cpp.o -c /work/main/tests/tool_runner.cpp
+
+tests/CMakeFiles/hcapair_tests.dir/tool_runner.cpp.i: cmake_force
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Preprocessing CXX source to CMakeFiles/hcapair_tests.dir/tool_runner.cpp.i"
+	cd /work/main/build/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -E /work/main/tests/tool_runner.cpp > CMakeFiles/hcapair_tests.dir/tool_runner.cpp.i
+
+tests/CMakeFiles/hcapair_tests.dir/tool_runner.cpp.s: cmake_force
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green "Compiling CXX source to assembly CMakeFiles/hcapair_tests.dir/tool_runner.cpp.s"
+	cd /work/main/build/tests && /usr/bin/c++ $(CXX_DEFINES) $(CXX_INCLUDES) $(CXX_FLAGS) -S /work/main/tests/tool_runner.cpp -o CMakeFiles/hcapair_tests.dir/tool_runner.cpp.s
+
 # Object files for target hcapair_tests
 hcapair_tests_OBJECTS = \
 "CMakeFiles/hcapair_tests.dir/format_test.cpp.o" \
 "CMakeFiles/hcapair_tests.dir/reader_test.cpp.o" \
 "CMakeFiles/hcapair_tests.dir/stats_test.cpp.o" \
-"CMakeFiles/hcapair_tests.dir/end_to_end_test.cpp.o"
+"CMakeFiles/hcapair_tests.dir/end_to_end_test.cpp.o" \
+"CMakeFiles/hcapair_tests.dir/tool_runner.cpp.o"
 
 # External object files for target hcapair_tests
 hcapair_tests_EXTERNAL_OBJECTS =
@@ -139,12 +154,13 @@ tests/hcapair_tests: tests/CMakeFiles/hcapair_tests.dir/format_test.cpp.o
 tests/hcapair_tests: tests/CMakeFiles/hcapair_tests.dir/reader_test.cpp.o
 tests/hcapair_tests: tests/CMakeFiles/hcapair_tests.dir/stats_test.cpp.o
 tests/hcapair_tests: tests/CMakeFiles/hcapair_tests.dir/end_to_end_test.cpp.o
+tests/hcapair_tests: tests/CMakeFiles/hcapair_tests.dir/tool_runner.cpp.o
 tests/hcapair_tests: tests/CMakeFiles/hcapair_tests.dir/build.make
 tests/hcapair_tests: libhcapair_core.a
 tests/hcapair_tests: /usr/lib/x86_64-linux-gnu/libgtest_main.a
 tests/hcapair_tests: /usr/lib/x86_64-linux-gnu/libgtest.a
 tests/hcapair_tests: tests/CMakeFiles/hcapair_tests.dir/link.txt
-	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --bold --progress-dir=/work/main/build/CMakeFiles --progress-num=$(CMAKE_PROGRESS_5) "Linking CXX executable hcapair_tests"
+	@$(CMAKE_COMMAND) -E cmake_echo_color --switch=$(COLOR) --green --bold --progress-dir=/work/main/build/CMakeFiles --progress-num=$(CMAKE_PROGRESS_6) "Linking CXX executable hcapair_tests"
 	cd /work/main/build/tests && $(CMAKE_COMMAND) -E cmake_link_script CMakeFiles/hcapair_tests.dir/link.txt --verbose=$(VERBOSE)
 	cd /work/main/build/tests && /usr/bin/cmake -D TEST_TARGET=hcapair_tests -D TEST_EXECUTABLE=/work/main/build/tests/hcapair_tests -D TEST_EXECUTOR= -D TEST_WORKING_DIR=/work/main/build/tests -D TEST_EXTRA_ARGS= -D TEST_PROPERTIES= -D TEST_PREFIX= -D TEST_SUFFIX= -D TEST_FILTER= -D NO_PRETTY_TYPES=FALSE -D NO_PRETTY_VALUES=FALSE -D TEST_LIST=hcapair_tests_TESTS -D CTEST_FILE=/work/main/build/tests/hcapair_tests[1]_tests.cmake -D TEST_DISCOVERY_TIMEOUT=60 -D TEST_XML_OUTPUT_DIR= -P /usr/share/cmake-3.25/Modules/GoogleTestAddTests.cmake
 

@@ -7,6 +7,8 @@ file(REMOVE_RECURSE
   "CMakeFiles/hcapair_tests.dir/reader_test.cpp.o.d"
   "CMakeFiles/hcapair_tests.dir/stats_test.cpp.o"
   "CMakeFiles/hcapair_tests.dir/stats_test.cpp.o.d"
+  "CMakeFiles/hcapair_tests.dir/tool_runner.cpp.o"
+  "CMakeFiles/hcapair_tests.dir/tool_runner.cpp.o.d"
   "hcapair_tests"
   "hcapair_tests.pdb"
   "hcapair_tests[1]_tests.cmake"

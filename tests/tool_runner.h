@@ -1,0 +1,33 @@
+// Runs the built hcapair binary in a fresh temporary directory and captures
+// what it writes, so tests compare console and table bytes exactly.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace hcapair_test {
+
+// A temporary directory removed with everything in it at scope exit.
+struct TempDir {
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  std::string path;
+  std::string file(const std::string& name) const { return path + "/" + name; }
+};
+
+void write_file(const std::string& path, const std::string& bytes);
+std::string read_file(const std::string& path);  // "" when missing
+bool file_exists(const std::string& path);
+
+struct ToolRun {
+  std::string console;  // every byte written to standard output
+  std::string errors;   // every byte written to standard error
+  int status;           // exit status, or -1 when killed by a signal
+};
+
+// Runs the binary with `args` (program name excluded) in directory `dir`.
+ToolRun run_tool(const std::string& dir, const std::vector<std::string>& args);
+
+}  // namespace hcapair_test
