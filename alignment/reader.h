@@ -32,7 +32,7 @@ enum class ReadStatus {
   ended_before_header,  // end of file before the record's '>'
   ended_in_header,      // end of file before the header line's line feed
   ended_in_body,        // end of file before the body's closing '*'
-  too_long,             // body held a 2800th letter or gap; reading stopped there
+  too_long,  // body held a 2800th letter or gap; reading stopped there
 };
 
 // Skips to the next '>', copies the header line after it (line feed included)

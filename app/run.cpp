@@ -78,8 +78,8 @@ void append_steps(std::string& out, const char* prefix, int after, int last) {
 
 }  // namespace
 
-bool judge_alignment(std::FILE* alignment, const char* path,
-                     std::FILE* console, std::string& row) {
+bool judge_alignment(std::FILE* alignment, const char* path, std::FILE* console,
+                     std::string& row) {
   AlignmentRecord first, second;
   if (!read_record(alignment, console, 1, false, first)) return false;
   if (!read_record(alignment, console, 2, true, second)) return false;

@@ -11,8 +11,8 @@ namespace hcapair {
 // Reads both records from `alignment`, writes the console trace (or the
 // message that ends it) to `console`, and returns true with `row` set to the
 // results row for `path` when both records were usable.
-bool judge_alignment(std::FILE* alignment, const char* path,
-                     std::FILE* console, std::string& row);
+bool judge_alignment(std::FILE* alignment, const char* path, std::FILE* console,
+                     std::string& row);
 
 // The whole command: the last argument names the alignment file; the trace
 // goes to `console`, the row to results.txt in the working directory.

@@ -6,8 +6,20 @@ namespace hcapair {
 
 bool is_hydrophobic(char c) {
   switch (c) {
-    case 'V': case 'I': case 'L': case 'F': case 'Y': case 'W': case 'M':
-    case 'v': case 'i': case 'l': case 'f': case 'y': case 'w': case 'm':
+    case 'V':
+    case 'I':
+    case 'L':
+    case 'F':
+    case 'Y':
+    case 'W':
+    case 'M':
+    case 'v':
+    case 'i':
+    case 'l':
+    case 'f':
+    case 'y':
+    case 'w':
+    case 'm':
       return true;
     default:
       return false;
@@ -16,8 +28,16 @@ bool is_hydrophobic(char c) {
 
 bool is_charged(char c) {
   switch (c) {
-    case 'D': case 'E': case 'R': case 'K': case 'H':
-    case 'd': case 'e': case 'r': case 'k': case 'h':
+    case 'D':
+    case 'E':
+    case 'R':
+    case 'K':
+    case 'H':
+    case 'd':
+    case 'e':
+    case 'r':
+    case 'k':
+    case 'h':
       return true;
     default:
       return false;

@@ -8,9 +8,9 @@
 namespace hcapair {
 
 struct PairScores {
-  float hca_score;          // min_ratio of the hydrophobic counts, 0..1
-  float proline_score;      // min_ratio of the proline counts, 0..1
-  float charged_score;      // min_ratio of the charged counts, 0..1
+  float hca_score;      // min_ratio of the hydrophobic counts, 0..1
+  float proline_score;  // min_ratio of the proline counts, 0..1
+  float charged_score;  // min_ratio of the charged counts, 0..1
   // ungapped_columns / window length; NaN for an empty window, -0 for a
   // negative one. The verdict tests this value, not the double quotient.
   float ungapped_fraction;

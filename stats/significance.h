@@ -43,13 +43,13 @@ TailSum tail_sum(int k0, double L0, int K, int n, int N, int m);
 
 // The significance of one window and what its console trace shows.
 struct Significance {
-  double score;          // ln P(X >= e) - ln P(X >= k), or no_shared_sentinel
-  bool traced;           // false when k == 0: the computation writes nothing
-  int observed_count;    // k
-  int observed_last;     // "%d " steps k+1 .. observed_last
-  double observed_log;   // L1 = ln P(X >= k), written with "%f \n"
-  int expected_count;    // e, truncated hydrophobic_a * hydrophobic_b / u
-  int expected_last;     // "oi %d " steps e+1 .. expected_last
+  double score;         // ln P(X >= e) - ln P(X >= k), or no_shared_sentinel
+  bool traced;          // false when k == 0: the computation writes nothing
+  int observed_count;   // k
+  int observed_last;    // "%d " steps k+1 .. observed_last
+  double observed_log;  // L1 = ln P(X >= k), written with "%f \n"
+  int expected_count;   // e, truncated hydrophobic_a * hydrophobic_b / u
+  int expected_last;    // "oi %d " steps e+1 .. expected_last
 };
 
 Significance significance(const ColumnCounts& counts,
@@ -66,7 +66,6 @@ const char* verdict_text(Verdict verdict);
 // Below when threshold > score; otherwise too many gaps when the share of
 // ungapped columns is at most 0.8 (a NaN score falls to this test); otherwise
 // above.
-Verdict choose_verdict(double score, double threshold,
-                       float ungapped_fraction);
+Verdict choose_verdict(double score, double threshold, float ungapped_fraction);
 
 }  // namespace hcapair

@@ -40,11 +40,13 @@ struct Case {
 };
 
 TEST(EndToEnd, worked_examples_match_byte_for_byte) {
-  const std::string v40 = repeat("V", 40), l40g60 = repeat("L", 40) + repeat("G", 60);
+  const std::string v40 = repeat("V", 40),
+                    l40g60 = repeat("L", 40) + repeat("G", 60);
   const std::vector<Case> cases = {
       {"five shared of ten", ">s1\nVVVVVAAAAA*\n>s2\nLLLLLGGGGG*\n",
        "s1\n0 9s2\n0 9-5.529429 \noi 3 oi 4 oi 5  \n\n   1.00  \n\n",
-       "10  \t 0 \t 5 \t 10 \t 5 \t 10  \t 5 \t 1.00  \t 0.000000\t 0.000000 \t "
+       "10  \t 0 \t 5 \t 10 \t 5 \t 10  \t 5 \t 1.00  \t 0.000000\t 0.000000 "
+       "\t "
        "5.42 \t 10 \t 10\t Below threshold: 15.74 \n"},
       {"mixed classes with gaps", pair("--MKPLVDE-AW", "MMKP-IVEEXAW-"),
        "a\n2 11b\n0 11-3.401197 \noi 2 oi 3  \n\n   0.80  \n\n",
@@ -54,7 +56,8 @@ TEST(EndToEnd, worked_examples_match_byte_for_byte) {
        pair("VVVVVVAAAAAAAAAAAAAA", "LLLLGGGGGGGGGGLLGGGG"),
        "a\n0 19b\n0 195 6 -3.285825 \noi 2 oi 3 oi 4 oi 5 oi 6  \n\n   1.00  "
        "\n\n",
-       "20  \t 0 \t 6 \t 20 \t 6 \t 20  \t 4 \t 0.67  \t 0.000000\t 0.000000 \t "
+       "20  \t 0 \t 6 \t 20 \t 6 \t 20  \t 4 \t 0.67  \t 0.000000\t 0.000000 "
+       "\t "
        "3.21 \t 20 \t 20\t Below threshold: 16.23 \n"},
       {"forty shared of a hundred", pair(v40 + repeat("A", 60), l40g60),
        "a\n0 99b\n0 99-64.790562 \noi 17 oi 18 oi 19 oi 20 oi 21 oi 22 oi 23 "
@@ -100,7 +103,8 @@ TEST(EndToEnd, worked_examples_match_byte_for_byte) {
       {"carriage returns are echoed and skipped",
        ">s1\r\nVVVVV\r\nAAAAA*\r\n>s2\r\nLLLLLGGGGG*\r\n",
        "s1\r\n0 9s2\r\n0 9-5.529429 \noi 3 oi 4 oi 5  \n\n   1.00  \n\n",
-       "10  \t 0 \t 5 \t 10 \t 5 \t 10  \t 5 \t 1.00  \t 0.000000\t 0.000000 \t "
+       "10  \t 0 \t 5 \t 10 \t 5 \t 10  \t 5 \t 1.00  \t 0.000000\t 0.000000 "
+       "\t "
        "5.42 \t 10 \t 10\t Below threshold: 15.74 \n"},
   };
   for (const Case& c : cases) {
@@ -156,8 +160,8 @@ TEST(EndToEnd, only_the_last_argument_is_read_and_named) {
 }
 
 TEST(EndToEnd, path_is_kept_verbatim_in_the_row) {
-  for (std::string name : {"with blanks.aln", "back\\slash.aln",
-                           "caf\xC3\xA9.aln", "sub/x.aln"}) {
+  for (std::string name :
+       {"with blanks.aln", "back\\slash.aln", "caf\xC3\xA9.aln", "sub/x.aln"}) {
     SCOPED_TRACE(name);
     TempDir dir;
     ::mkdir(dir.file("sub").c_str(), 0755);
@@ -176,8 +180,7 @@ struct FailureCase {
 
 TEST(EndToEnd, unusable_records_get_a_message_and_no_row) {
   const std::vector<FailureCase> cases = {
-      {"empty file", "",
-       "Alignment file ended before record 1 was complete\n"},
+      {"empty file", "", "Alignment file ended before record 1 was complete\n"},
       {"file ends on the first marker", ">",
        "Alignment file ended before record 1 was complete\n"},
       {"first header cut short", ">seq one",
@@ -231,9 +234,11 @@ TEST(EndToEnd, bad_paths_leave_the_table_untouched) {
       {"missing file", {"missing.aln"}, "File failed to open\n"},
       {"directory", {"adir"}, "File failed to open\n"},
       {"tab in name", {"x\t.aln"}, "File name contains a tab or line break\n"},
-      {"line feed in name", {"x\n.aln"},
+      {"line feed in name",
+       {"x\n.aln"},
        "File name contains a tab or line break\n"},
-      {"carriage return in name", {"x\r.aln"},
+      {"carriage return in name",
+       {"x\r.aln"},
        "File name contains a tab or line break\n"},
   };
   for (const PathCase& c : cases) {

@@ -1,1 +1,106 @@
+// Fixed-point text: ties away from zero on the exact value, signs kept.
+#include "report/format.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <random>
+
+#include "stats/significance.h"
+
+namespace {
+
+using hcapair::format_fixed;
+
+struct FixedCase {
+  double value;
+  int decimals;
+  int width;
+  const char* text;
+};
+
+TEST(FormatFixed, rounds_exact_ties_away_from_zero) {
+  const FixedCase cases[] = {
+      {0.125, 2, 0, "0.13"},
+      {-0.125, 2, 0, "-0.13"},
+      {0.375, 2, 0, "0.38"},
+      {1.0 / 128, 6, 0, "0.007813"},
+      {-1.0 / 128, 6, 0, "-0.007813"},
+      {1.0 / 8, 2, 6, "  0.13"},
+      // The single-precision 3/640 lies above the tie, the double below it.
+      {static_cast<float>(3.0f / 640.0f), 6, 0, "0.004688"},
+      {3.0 / 640, 6, 0, "0.004687"},
+      // 3/40 as a double lies just below 0.075.
+      {3.0 / 40, 2, 6, "  0.07"},
+      {static_cast<float>(3.0f / 40.0f), 2, 0, "0.08"},
+  };
+  for (const FixedCase& c : cases)
+    EXPECT_EQ(format_fixed(c.value, c.decimals, c.width), c.text) << c.value;
+}
+
+TEST(FormatFixed, keeps_the_minus_sign_of_values_that_round_to_zero) {
+  const FixedCase cases[] = {
+      {-0.0, 2, 0, "-0.00"},
+      {-0.0, 6, 0, "-0.000000"},
+      {-0.004, 2, 0, "-0.00"},
+      {-1e-300, 6, 0, "-0.000000"},
+      {0.0, 2, 6, "  0.00"},
+      {-0.0, 2, 6, " -0.00"},
+      {hcapair::no_shared_sentinel, 2, 0, "-10000.00"},
+  };
+  for (const FixedCase& c : cases)
+    EXPECT_EQ(format_fixed(c.value, c.decimals, c.width), c.text) << c.value;
+}
+
+TEST(FormatFixed, carries_into_new_leading_digits) {
+  const FixedCase cases[] = {
+      {9.999, 2, 0, "10.00"},
+      {-9.999, 2, 0, "-10.00"},
+      {99.9999996, 6, 0, "100.000000"},
+      {0.995, 2, 0, "0.99"},  // the double lies below the tie
+      {0.9951, 2, 0, "1.00"},
+      {5.420535, 2, 0, "5.42"},
+  };
+  for (const FixedCase& c : cases)
+    EXPECT_EQ(format_fixed(c.value, c.decimals, c.width), c.text) << c.value;
+}
+
+TEST(FormatFixed, prints_special_values_without_sign_noise) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  volatile double zero = 0.0;  // 0/0 at run time yields a NaN with sign bit
+
+  const double inf = std::numeric_limits<double>::infinity();
+  const FixedCase cases[] = {
+      {nan, 2, 6, "   nan"}, {-nan, 2, 6, "   nan"}, {zero / zero, 2, 0, "nan"},
+      {inf, 2, 0, "inf"},    {-inf, 6, 0, "-inf"},   {-inf, 2, 6, "  -inf"},
+  };
+  for (const FixedCase& c : cases)
+    EXPECT_EQ(format_fixed(c.value, c.decimals, c.width), c.text);
+}
+
+TEST(FormatFixed, prints_extreme_magnitudes_exactly) {
+  EXPECT_EQ(format_fixed(std::ldexp(1.0, -1074), 6), "0.000000");
+  EXPECT_EQ(format_fixed(1e22, 2), "10000000000000000000000.00");
+  std::string largest = format_fixed(std::numeric_limits<double>::max(), 2);
+  EXPECT_EQ(largest.size(), 309u + 3u);
+  EXPECT_EQ(largest.substr(0, 6), "179769");
+}
+
+// Away from exact ties the rule agrees with the C library, which is exact.
+TEST(FormatFixed, agrees_with_printf_on_values_that_are_not_ties) {
+  std::mt19937_64 random(20261216);
+  std::uniform_real_distribution<double> magnitude(-8, 4);
+  for (int i = 0; i < 100000; ++i) {
+    double value = std::pow(10.0, magnitude(random));
+    if (random() & 1) value = -value;
+    for (int decimals : {2, 6}) {
+      char expected[64];
+      std::snprintf(expected, sizeof expected, "%.*f", decimals, value);
+      ASSERT_EQ(format_fixed(value, decimals), expected) << value;
+    }
+  }
+}
+
+}  // namespace

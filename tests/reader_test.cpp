@@ -1,1 +1,133 @@
+// The record reader on in-memory files: body rules, echo, outcomes.
+#include "alignment/reader.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+using hcapair::AlignmentRecord;
+using hcapair::ReadStatus;
+
+// Reads records from `file` in turn, collecting the echo.
+struct ReaderFixture {
+  explicit ReaderFixture(const std::string& file)
+      : bytes(file),
+        in(fmemopen(bytes.data(), bytes.size() ? bytes.size() : 1, "r")),
+        echo(open_memstream(&echo_text, &echo_size)) {
+    if (bytes.empty()) std::fgetc(in);  // an empty file: start at its end
+  }
+  ~ReaderFixture() {
+    std::fclose(in);
+    std::fclose(echo);
+    std::free(echo_text);
+  }
+  ReadStatus read() { return hcapair::read_alignment_record(in, echo, record); }
+  std::string echoed() {
+    std::fflush(echo);
+    return std::string(echo_text, echo_size);
+  }
+  std::string bytes;
+  std::FILE* in;
+  char* echo_text = nullptr;
+  std::size_t echo_size = 0;
+  std::FILE* echo;
+  AlignmentRecord record;
+};
+
+struct BodyCase {
+  const char* name;
+  const char* body;  // text between the header line and the star
+  const char* stored;
+  int residues;
+  int first;
+  int last;
+};
+
+TEST(Reader, stores_capitals_and_gaps_and_skips_everything_else) {
+  const BodyCase cases[] = {
+      {"split over lines", "MK-LV\nE--A\n", "MK-LVE--A", 6, 0, 8},
+      {"leading and trailing gaps", "--MK-L--", "--MK-L--", 3, 2, 5},
+      {"lower case is dropped", "mklv-", "-", 0, -1, -1},
+      {"other gap signs are dropped", "MK.L~V", "MKLV", 4, 0, 3},
+      {"any capital is a residue", "XBZJOU", "XBZJOU", 6, 0, 5},
+      {"position numbers and blocks", "MKLV 10\nEEAA 20\n", "MKLVEEAA", 8, 0,
+       7},
+      {"second text line joins the body", "Sequence from X\nMKV", "SXMKV", 5, 0,
+       4},
+      {"carriage returns and punctuation", "MK\r\nL>V!\t", "MKLV", 4, 0, 3},
+      {"empty body", "", "", 0, -1, -1},
+      {"gaps only", "----", "----", 0, -1, -1},
+  };
+  for (const BodyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReaderFixture f(std::string(">h\n") + c.body + "*");
+    EXPECT_EQ(f.read(), ReadStatus::complete);
+    EXPECT_STREQ(f.record.sequence, c.stored);
+    EXPECT_EQ(f.record.stored_length, static_cast<int>(strlen(c.stored)));
+    EXPECT_EQ(f.record.residue_count, c.residues);
+    EXPECT_EQ(f.record.first_non_gap, c.first);
+    EXPECT_EQ(f.record.last_non_gap, c.last);
+  }
+}
+
+TEST(Reader, echoes_header_lines_whole_and_reads_on_after_the_star) {
+  ReaderFixture f(
+      "preamble *\n>seq1 (a*b)\nMKV*between > is skipped?\n"
+      "text\n>seq2\r\nLL*trailing never read");
+  EXPECT_EQ(f.read(), ReadStatus::complete);
+  EXPECT_STREQ(f.record.sequence, "MKV");
+  EXPECT_EQ(f.record.header_length, 11);
+  // The '>' inside the text after the star opens the second record.
+  EXPECT_EQ(f.read(), ReadStatus::complete);
+  EXPECT_STREQ(f.record.sequence, "LL");
+  EXPECT_EQ(f.echoed(), "seq1 (a*b)\n is skipped?\n");
+}
+
+TEST(Reader, missing_first_star_swallows_the_second_record) {
+  ReaderFixture f(">a\nMKV\n>b\nLLA*\n>c\nGG*");
+  EXPECT_EQ(f.read(), ReadStatus::complete);
+  EXPECT_STREQ(f.record.sequence, "MKVLLA");
+  EXPECT_EQ(f.read(), ReadStatus::complete);
+  EXPECT_STREQ(f.record.sequence, "GG");
+  EXPECT_EQ(f.echoed(), "a\nc\n");
+}
+
+TEST(Reader, reports_where_the_file_ended) {
+  struct EndCase {
+    const char* file;
+    ReadStatus status;
+    long header_length;
+  };
+  const EndCase cases[] = {
+      {"", ReadStatus::ended_before_header, 0},
+      {"no marker here", ReadStatus::ended_before_header, 0},
+      {">", ReadStatus::ended_in_header, 0},
+      {">head", ReadStatus::ended_in_header, 4},
+      {">head\nMKV", ReadStatus::ended_in_body, 5},
+  };
+  for (const EndCase& c : cases) {
+    SCOPED_TRACE(c.file);
+    ReaderFixture f(c.file);
+    EXPECT_EQ(f.read(), c.status);
+    EXPECT_EQ(f.record.header_length, c.header_length);
+  }
+}
+
+TEST(Reader, stops_at_the_capacity) {
+  std::string full(hcapair::max_stored_length, 'A');
+  ReaderFixture fits(">h\n" + full + "*");
+  EXPECT_EQ(fits.read(), ReadStatus::complete);
+  EXPECT_EQ(fits.record.stored_length, hcapair::max_stored_length);
+
+  // Skipped characters do not count against the capacity; the 2800th stored
+  // one does.
+  ReaderFixture over(">h\n" + full + "a b\n-*");
+  EXPECT_EQ(over.read(), ReadStatus::too_long);
+  EXPECT_EQ(over.record.stored_length, hcapair::max_stored_length);
+  EXPECT_EQ(over.record.sequence[hcapair::max_stored_length], '\0');
+}
+
+}  // namespace

@@ -57,9 +57,8 @@ std::string drain(int fd) {
 }  // namespace
 
 ToolRun run_tool(const std::string& dir, const std::vector<std::string>& args) {
-  std::string errors_path = dir + "/../" +
-                            std::filesystem::path(dir).filename().string() +
-                            ".stderr";
+  std::string errors_path =
+      dir + "/../" + std::filesystem::path(dir).filename().string() + ".stderr";
   int out[2];
   if (::pipe(out) != 0) throw std::runtime_error("pipe failed");
   pid_t pid = ::fork();
