@@ -1,3 +1,0 @@
-file(REMOVE_RECURSE
-  "libhcapair_core.a"
-)

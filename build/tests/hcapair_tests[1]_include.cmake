@@ -1,5 +1,0 @@
-if(EXISTS "/work/main/build/tests/hcapair_tests[1]_tests.cmake")
-  include("/work/main/build/tests/hcapair_tests[1]_tests.cmake")
-else()
-  add_test(hcapair_tests_NOT_BUILT hcapair_tests_NOT_BUILT)
-endif()
