@@ -18,41 +18,33 @@ void write_text(std::FILE* console, const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), console);
 }
 
-// Messages start on a line of their own.
-void write_message(std::FILE* console, bool mid_line, const char* message) {
-  if (mid_line) std::fputc('\n', console);
-  std::fputs(message, console);
+// Whether the console is left in the middle of a line once reading a record
+// stopped with `status`; `before` tells the same for the moment it started.
+bool mid_line_after(ReadStatus status, const AlignmentRecord& record,
+                    bool before) {
+  switch (status) {
+    case ReadStatus::ended_before_header:
+      return before;
+    case ReadStatus::ended_in_header:
+      return before || record.header_length > 0;
+    default:
+      return false;  // the header line was echoed with its line feed
+  }
 }
 
-// Reports a record that could not be used; `mid_line` tells whether the
-// console was in the middle of a line before the record was read.
+// Says why a record cannot be used, on a line of its own.
 void report_record_failure(std::FILE* console, int number, ReadStatus status,
                            const AlignmentRecord& record, bool mid_line) {
-  char message[80];
-  switch (status) {
-    case ReadStatus::ended_in_header:
-      mid_line = mid_line || record.header_length > 0;
-      [[fallthrough]];
-    case ReadStatus::ended_before_header:
-    case ReadStatus::ended_in_body:
-      if (status == ReadStatus::ended_in_body) mid_line = false;
-      std::snprintf(message, sizeof message,
-                    "Alignment file ended before record %d was complete\n",
-                    number);
-      break;
-    case ReadStatus::too_long:
-      mid_line = false;
-      std::snprintf(message, sizeof message,
-                    "Record %d is longer than %d characters\n", number,
-                    max_stored_length);
-      break;
-    case ReadStatus::complete:
-      mid_line = false;
-      std::snprintf(message, sizeof message, "Record %d holds no residue\n",
-                    number);
-      break;
-  }
-  write_message(console, mid_line, message);
+  if (mid_line_after(status, record, mid_line)) std::fputc('\n', console);
+  if (status == ReadStatus::too_long)
+    std::fprintf(console, "Record %d is longer than %d characters\n", number,
+                 max_stored_length);
+  else if (status == ReadStatus::complete)
+    std::fprintf(console, "Record %d holds no residue\n", number);
+  else
+    std::fprintf(console,
+                 "Alignment file ended before record %d was complete\n",
+                 number);
 }
 
 // Reads one record and writes its "%d %d" indices; false when the record is
