@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# `cmake --install` into a fresh prefix: the tool and its manual page land
+# where a user looks for them, the page carries the version from VERSION, the
+# installed tool works, and, where groff and man are present, the page renders
+# without a single warning.
+#
+# usage: install_test.sh CMAKE_COMMAND BUILD_DIR SOURCE_DIR
+set -euo pipefail
+
+cmake=$1
+build_dir=$(cd "$2" && pwd)
+source_dir=$(cd "$3" && pwd)
+
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+"$cmake" --install "$build_dir" --prefix "$prefix" >/dev/null
+
+binary=$prefix/bin/hcapair
+page=$prefix/share/man/man1/hcapair.1
+[ -x "$binary" ] || fail "no executable $binary"
+[ -f "$page" ] || fail "no manual page $page"
+
+version=$(head -n 1 "$source_dir/VERSION")
+[[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "VERSION holds '$version'"
+grep -q "^\.TH HCAPAIR 1 .*\"hcapair $version\"" "$page" ||
+  fail "the installed page's title line does not carry version $version"
+if grep -q '@[A-Z_]*@' "$page"; then
+  fail "the installed page still holds a placeholder"
+fi
+
+# The installed tool judges an example like the built one.
+mkdir "$prefix/run"
+cp "$source_dir/examples/close-pair.aln" "$prefix/run/"
+(cd "$prefix/run" && "$binary" close-pair.aln >/dev/null)
+cmp "$prefix/run/results.txt" <(head -n 2 "$source_dir/examples/expected-results.txt") ||
+  fail "the installed tool wrote another row for close-pair.aln"
+
+if command -v groff >/dev/null; then
+  for source in "$page" "$source_dir/docs/hcapair.1"; do
+    warnings=$(groff -ww -man -Tutf8 "$source" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "groff warns on $source:
+$warnings"
+  done
+else
+  echo "groff not installed: rendering not checked"
+fi
+
+if command -v man >/dev/null; then
+  rendered=$(LC_ALL=C MANWIDTH=80 man -l "$page" 2>"$prefix/man-errors")
+  [ ! -s "$prefix/man-errors" ] ||
+    fail "man -l complains: $(cat "$prefix/man-errors")"
+  grep -q "hcapair $version" <<<"$rendered" ||
+    fail "the rendered page does not show version $version"
+  # man finds the page by name in the installed tree.
+  found=$(man -M "$prefix/share/man" -w hcapair 2>/dev/null || true)
+  [ "$found" = "$page" ] || fail "man -M PREFIX/share/man -w hcapair gave '$found'"
+else
+  echo "man not installed: man -l not checked"
+fi
+
+echo "install: $binary and $page, version $version"
