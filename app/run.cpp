@@ -140,7 +140,10 @@ int run(int argc, const char* const* argv, std::FILE* console) {
   std::string row;
   bool judged = judge_alignment(alignment, path, console, row);
   std::fclose(alignment);
-  if (judged) append_to_table(table, row);
+  // A row that did not reach the table is a result lost from the batch; say
+  // so rather than end as if it had been kept.
+  if (judged && !append_to_table(table, row))
+    std::fputs("Results file could not be written\n", console);
   close_table(table);
   return 0;
 }

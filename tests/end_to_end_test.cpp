@@ -270,6 +270,17 @@ TEST(EndToEnd, table_that_cannot_be_opened_is_reported) {
   EXPECT_EQ(run.console, "Results file failed to open\n");
 }
 
+TEST(EndToEnd, row_that_cannot_be_written_is_reported) {
+  TempDir dir;
+  ASSERT_EQ(::symlink("/dev/full", dir.file("results.txt").c_str()), 0);
+  write_file(dir.file("x.aln"), pair("VVVV", "LLLL"));
+  auto run = run_tool(dir.path, {"x.aln"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.console,
+            "a\n0 3b\n0 30.000000 \n \n\n   1.00  \n\n"
+            "Results file could not be written\n");
+}
+
 TEST(EndToEnd, unreadable_table_counts_as_new) {
   if (::geteuid() == 0) GTEST_SKIP() << "root reads files whatever their mode";
   TempDir dir;
