@@ -4,6 +4,11 @@ namespace hcapair {
 
 namespace {
 
+// One character at a time, as the format demands: getc is a library call
+// with a lock check per character, while getc_unlocked reads the stream's
+// buffer in place. The reader is the stream's only user while it runs.
+int next_char(std::FILE* in) { return getc_unlocked(in); }
+
 void find_non_gap_stretch(AlignmentRecord& record) {
   // Scans stay inside the stored characters, so a record of gaps only (or an
   // empty one) ends with -1 in both fields instead of running off the array.
@@ -29,14 +34,14 @@ ReadStatus read_alignment_record(std::FILE* in, std::FILE* echo,
 
   int c;
   do {
-    c = std::getc(in);
+    c = next_char(in);
     if (c == EOF) return ReadStatus::ended_before_header;
   } while (c != '>');
 
   do {
-    c = std::getc(in);
+    c = next_char(in);
     if (c == EOF) return ReadStatus::ended_in_header;
-    std::putc(c, echo);
+    putc_unlocked(c, echo);
     ++record.header_length;
   } while (c != '\n');
 
@@ -44,7 +49,7 @@ ReadStatus read_alignment_record(std::FILE* in, std::FILE* echo,
   int length = 0;
   int residues = 0;
   for (;;) {
-    c = std::getc(in);
+    c = next_char(in);
     if (c == EOF) {
       status = ReadStatus::ended_in_body;
       break;

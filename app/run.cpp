@@ -60,11 +60,16 @@ bool read_record(std::FILE* alignment, std::FILE* console, int number,
   return true;
 }
 
+// The longest windows trace some two thousand steps, so each step's text is
+// put together in place and appended in one piece.
 void append_steps(std::string& out, const char* prefix, int after, int last) {
+  char step[4 + int_text_size];  // prefix (at most 3), number, blank
+  std::size_t prefix_length = std::strlen(prefix);
+  std::memcpy(step, prefix, prefix_length);
   for (int j = after + 1; j <= last; ++j) {
-    out += prefix;
-    append_int(out, j);
-    out += ' ';
+    char* end = write_int(step + prefix_length, j);
+    *end++ = ' ';
+    out.append(step, static_cast<std::size_t>(end - step));
   }
 }
 
@@ -82,6 +87,9 @@ bool judge_alignment(std::FILE* alignment, const char* path, std::FILE* console,
 
   std::string trace;
   if (sig.traced) {
+    long steps = (sig.observed_last - sig.observed_count) +
+                 (sig.expected_last - sig.expected_count);
+    trace.reserve(static_cast<std::size_t>(64 + 8 * steps));
     append_steps(trace, "", sig.observed_count, sig.observed_last);
     append_fixed(trace, sig.observed_log, 6);
     trace += " \n";

@@ -71,10 +71,29 @@ void append_fixed(std::string& out, double value, int decimals, int width) {
   pad(out, text, static_cast<std::size_t>(length), width);
 }
 
+char* write_int(char* out, long value) {
+  // The console trace writes one number per tail step, over a thousand in the
+  // longest windows, where formatted output would cost more than everything
+  // else those steps do.
+  char digits[int_text_size];
+  char* first = digits + sizeof digits;
+  // Negated in unsigned arithmetic, so the most negative long needs no
+  // special case.
+  unsigned long magnitude = static_cast<unsigned long>(value);
+  if (value < 0) magnitude = 0 - magnitude;
+  do {
+    *--first = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) *out++ = '-';
+  std::size_t length = static_cast<std::size_t>(digits + sizeof digits - first);
+  std::memcpy(out, first, length);
+  return out + length;
+}
+
 void append_int(std::string& out, long value) {
-  char text[24];
-  int length = std::snprintf(text, sizeof text, "%ld", value);
-  out.append(text, static_cast<std::size_t>(length));
+  char text[int_text_size];
+  out.append(text, static_cast<std::size_t>(write_int(text, value) - text));
 }
 
 }  // namespace hcapair

@@ -21,6 +21,11 @@ inline std::string format_fixed(double value, int decimals, int width = 0) {
   return s;
 }
 
+// Writes the decimal text of `value`, as "%d" writes it, at `out`, which has
+// room for int_text_size characters, and returns one past its last character.
+constexpr int int_text_size = 20;
+char* write_int(char* out, long value);
+
 // Appends the decimal text of `value`, as "%d" writes it.
 void append_int(std::string& out, long value);
 

@@ -11,12 +11,13 @@ namespace {
 // larger arguments continue the sum past the table.
 constexpr int table_size = max_stored_length + 1;
 
-}  // namespace
+// sums[i] is ln i! for every i below filled.
+double sums[table_size];
+int filled = 0;
 
-double ln_factorial(int n) {
-  static double sums[table_size];
-  static int filled = 0;
-  if (n < 1) return 0.0;
+// Extends the table through min(n, table_size - 1), one addition per entry
+// as the literal sum would make them.
+void fill_table(int n) {
   int top = std::min(n, table_size - 1);
   if (filled == 0) {
     sums[0] = 0.0;
@@ -24,9 +25,85 @@ double ln_factorial(int n) {
   }
   for (; filled <= top; ++filled)
     sums[filled] = sums[filled - 1] + std::log(filled);
-  double s = sums[top];
+}
+
+double ln_factorial_beyond_table(int n) {
+  fill_table(n);
+  double s = sums[std::min(n, table_size - 1)];
   for (int i = table_size; i <= n; ++i) s += std::log(i);
   return s;
+}
+
+// ln_hypergeometric(j, K, n, N) for the j of one tail. The four terms that do
+// not depend on j are added once, in their order, and ln N! is looked up
+// once; every j then makes the same five subtractions in the same order as
+// ln_hypergeometric, so the bits are the same. Only for windows whose every
+// argument lies inside the filled table.
+class TableTerms {
+ public:
+  TableTerms(int K, int n, int N) : K_(K), n_(n), rest_(N - K - n) {
+    head_ = at(K);
+    head_ += at(N - K);
+    head_ += at(n);
+    head_ += at(N - n);
+    ln_N_ = at(N);
+  }
+
+  double operator()(int j) const {
+    double r = head_;
+    r -= at(j);
+    r -= at(K_ - j);
+    r -= at(n_ - j);
+    r -= ln_N_;
+    r -= at(rest_ + j);
+    return r;
+  }
+
+ private:
+  static double at(int i) { return i < 1 ? 0.0 : sums[i]; }
+  int K_, n_, rest_;
+  double head_, ln_N_;
+};
+
+// The tail loop of tail_sum over a term function, so the table path and the
+// general path share one statement of the order of operations.
+template <class LnHypergeometric>
+TailSum sum_tail(int k0, double L0, int m, const LnHypergeometric& ln_h) {
+  TailSum tail{1.0, 0.0, k0};
+  double largest = 0.0;  // largest exponent, the first term's 0 included
+  int added_last = k0;
+  for (int j = k0 + 1; j <= m; ++j) {
+    tail.last_step = j;
+    double t = L0 - ln_h(j);
+    if (!(t < tail_cutoff)) break;
+    // An infinite sum stays infinite whatever is added (no term is negative
+    // or not a number), so past that point only the scaled pass needs them.
+    if (!std::isinf(tail.sum)) tail.sum += std::exp(-t);
+    largest = std::max(largest, -t);
+    added_last = j;
+  }
+  if (!std::isinf(tail.sum)) {
+    tail.log_sum = std::log(tail.sum);
+    return tail;
+  }
+  // Far below the mode the terms exceed the double range; the same terms,
+  // scaled by the largest, give ln of the sum without overflow.
+  double scaled = 0.0;
+  scaled += std::exp(0.0 - largest);
+  for (int j = k0 + 1; j <= added_last; ++j) {
+    double t = L0 - ln_h(j);
+    scaled += std::exp(-t - largest);
+  }
+  tail.log_sum = largest + std::log(scaled);
+  return tail;
+}
+
+}  // namespace
+
+double ln_factorial(int n) {
+  if (n < 1) return 0.0;
+  if (n < filled) return sums[n];
+  return ln_factorial_beyond_table(n);
 }
 
 double ln_hypergeometric(int k, int K, int n, int N) {
@@ -43,31 +120,17 @@ double ln_hypergeometric(int k, int K, int n, int N) {
 }
 
 TailSum tail_sum(int k0, double L0, int K, int n, int N, int m) {
-  TailSum tail{1.0, 0.0, k0};
-  double largest = 0.0;  // largest exponent, the first term's 0 included
-  int added_last = k0;
-  for (int j = k0 + 1; j <= m; ++j) {
-    tail.last_step = j;
-    double t = L0 - ln_hypergeometric(j, K, n, N);
-    if (!(t < tail_cutoff)) break;
-    tail.sum += std::exp(-t);
-    largest = std::max(largest, -t);
-    added_last = j;
+  // The largest argument any step passes to ln_factorial: j runs up to m,
+  // K - j, n - j and N - K - n + j are largest at the ends of the range.
+  int first = k0 + 1;
+  int largest_argument =
+      std::max({K, N - K, n, N - n, N, m, K - first, n - first, N - K - n + m});
+  if (first > m || largest_argument >= table_size) {
+    return sum_tail(k0, L0, m,
+                    [K, n, N](int j) { return ln_hypergeometric(j, K, n, N); });
   }
-  if (!std::isinf(tail.sum)) {
-    tail.log_sum = std::log(tail.sum);
-    return tail;
-  }
-  // Far below the mode the terms exceed the double range; the same terms,
-  // scaled by the largest, give ln of the sum without overflow.
-  double scaled = 0.0;
-  scaled += std::exp(0.0 - largest);
-  for (int j = k0 + 1; j <= added_last; ++j) {
-    double t = L0 - ln_hypergeometric(j, K, n, N);
-    scaled += std::exp(-t - largest);
-  }
-  tail.log_sum = largest + std::log(scaled);
-  return tail;
+  fill_table(largest_argument);
+  return sum_tail(k0, L0, m, TableTerms(K, n, N));
 }
 
 Significance significance(const ColumnCounts& counts,
