@@ -1,0 +1,168 @@
+#!/usr/bin/env bash
+# Whole-process cost of hcapair against bench/floor.c, the least that any
+# one-process-per-file program pays (open the alignment, read it whole, append
+# one line to results.txt). For each case prints the median wall time of
+# both, the ratio hcapair / floor and the peak resident memory of both; the
+# same floor linked statically is shown beside it as the stricter reference.
+#
+#   bench/process.sh                          build (Release) and measure
+#   RUNS=1000 BATCH_RUNS=20 bench/process.sh  more runs per case
+#
+# Builds into build-process/ beside the sources (HCAPAIR_PROCESS_BUILD moves
+# it); the alignments are generated into a temporary directory and removed.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${HCAPAIR_PROCESS_BUILD:-$root/build-process}
+runs=${RUNS:-300}
+batch_runs=${BATCH_RUNS:-10}
+batch_size=2000
+target_ratio=1.2
+target_extra_kib=4096
+
+need=()
+command -v cmake >/dev/null || need+=(cmake)
+command -v g++ >/dev/null || need+=(g++)
+command -v hyperfine >/dev/null || need+=(hyperfine)
+[ -x /usr/bin/time ] || need+=(time)
+if [ ${#need[@]} -gt 0 ]; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "process.sh: missing ${need[*]} (apt-get install ${need[*]})" >&2
+    exit 1
+  fi
+  apt-get update
+  DEBIAN_FRONTEND=noninteractive apt-get install -y "${need[@]}"
+fi
+
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DHCAPAIR_TESTS=OFF \
+  -DHCAPAIR_BENCH=ON >/dev/null
+cmake --build "$build" -j2 \
+  --target hcapair hcapair_floor hcapair_make_alignments >/dev/null
+tool=$build/hcapair
+floor=$build/bench/hcapair_floor
+make_alignments=$build/bench/hcapair_make_alignments
+# Without a static C library there is no static floor; its columns stay empty.
+static_floor=
+if cmake --build "$build" --target hcapair_floor_static >/dev/null 2>&1; then
+  static_floor=$build/bench/hcapair_floor_static
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+"$make_alignments" typical 300 1 typical_300.aln
+for n in 100 300 1000 2799; do
+  "$make_alignments" worst "$n" "worst_$n.aln"
+done
+mkdir batch
+"$make_alignments" batch "$batch_size" batch
+find batch -name '*.aln' | sort >batch.list
+
+# Median wall time in seconds of command number `index` (0 first) in one of
+# hyperfine's CSV exports; the column is found by its name.
+median_of() {
+  awk -F, -v row=$(($2 + 2)) '
+    NR == 1 { for (i = 1; i <= NF; ++i) if ($i == "median") col = i }
+    NR == row { print $col }' "$1"
+}
+
+# Median peak resident set size, in KiB, of 21 runs of a command.
+peak_rss() {
+  for _ in $(seq 21); do
+    /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1
+  done | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
+}
+
+# Largest peak resident set size, in KiB, of any one process in the batch.
+batch_peak_rss() {
+  rm -f rss.txt
+  xargs -a batch.list -n1 -P2 /usr/bin/time -a -o rss.txt -f %M "$1" \
+    >/dev/null
+  sort -n rss.txt | tail -n 1
+}
+
+# hyperfine over hcapair, the floor and (when there is one) the static
+# floor; its warnings about noise go to a log shown only on failure.
+time_commands() {
+  local name=$1 warmup=$2 count=$3
+  shift 3
+  if ! hyperfine -N --warmup "$warmup" --runs "$count" \
+    --export-csv "$name.csv" "$@" >"$name.log" 2>&1; then
+    cat "$name.log" >&2
+    exit 1
+  fi
+}
+
+rows=()
+missed=0
+
+# One line of the table from the CSV of `name` and the three peak sizes.
+report() {
+  local name=$1 rss_tool=$2 rss_floor=$3 rss_static=${4:-}
+  local tool_s floor_s static_s=
+  tool_s=$(median_of "$name.csv" 0)
+  floor_s=$(median_of "$name.csv" 1)
+  [ -n "$static_floor" ] && static_s=$(median_of "$name.csv" 2)
+  local line
+  line=$(awk -v n="$name" -v t="$tool_s" -v f="$floor_s" -v s="$static_s" \
+    -v rt="$rss_tool" -v rf="$rss_floor" -v rs="$rss_static" \
+    -v limit="$target_ratio" -v extra="$target_extra_kib" 'BEGIN {
+      ratio = t / f
+      met = ratio <= limit && rt - rf < extra
+      static_ms = s == "" ? "-" : sprintf("%.3f", s * 1000)
+      static_ratio = s == "" ? "-" : sprintf("%.2f", t / s)
+      printf "%-17s %9.3f %9.3f %6.2f %9s %6s %8d %8d %8s  %s\n",
+             n, t * 1000, f * 1000, ratio, static_ms, static_ratio,
+             rt, rf, rs == "" ? "-" : rs, met ? "met" : "MISSED"
+    }')
+  rows+=("$line")
+  case $line in *MISSED) missed=1 ;; esac
+}
+
+single_case() {
+  local name=$1 file=$2
+  local commands=("$tool $file" "$floor $file")
+  [ -n "$static_floor" ] && commands+=("$static_floor $file")
+  time_commands "$name" 20 "$runs" "${commands[@]}"
+  report "$name" "$(peak_rss "$tool" "$file")" \
+    "$(peak_rss "$floor" "$file")" \
+    "$([ -n "$static_floor" ] && peak_rss "$static_floor" "$file")"
+}
+
+batch_case() {
+  local name=batch_${batch_size}
+  local commands=("xargs -a batch.list -n1 -P2 $tool"
+    "xargs -a batch.list -n1 -P2 $floor")
+  [ -n "$static_floor" ] &&
+    commands+=("xargs -a batch.list -n1 -P2 $static_floor")
+  time_commands "$name" 1 "$batch_runs" "${commands[@]}"
+  report "$name" "$(batch_peak_rss "$tool")" "$(batch_peak_rss "$floor")" \
+    "$([ -n "$static_floor" ] && batch_peak_rss "$static_floor")"
+}
+
+echo "hcapair against the floor program, one process per alignment"
+echo "machine: $(nproc) cores, load average" \
+  "$(cut -d' ' -f1-3 /proc/loadavg) at start; $(hyperfine --version)"
+echo "commit: $(git -C "$root" rev-parse --short HEAD 2>/dev/null ||
+  echo unknown); $runs runs per case, $batch_runs per batch of" \
+  "$batch_size files (xargs -n1 -P2)"
+
+single_case typical_300 typical_300.aln
+single_case worst_2799 worst_2799.aln
+batch_case
+for n in 100 300 1000; do
+  single_case "worst_$n" "worst_$n.aln"
+done
+
+echo
+echo "wall time: median, ms; memory: peak resident set, KiB"
+printf "%-17s %9s %9s %6s %9s %6s %8s %8s %8s  %s\n" case hcapair floor \
+  ratio static "ratio" "hcapair" "floor" "static" target
+printf "%s\n" "${rows[@]}"
+echo
+echo "target: hcapair / floor <= $target_ratio, and hcapair's peak memory" \
+  "less than $target_extra_kib KiB above the floor's"
+if [ "$missed" -ne 0 ]; then
+  echo "some case missed its target"
+fi
