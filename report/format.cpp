@@ -53,8 +53,9 @@ void append_fixed(std::string& out, double value, int decimals, int width) {
   if (round_up) {
     for (int i = length - 1;; --i) {
       if (i < 0 || text[i] == '-') {
-        // Carry out of the leading digit: 9.999 -> 10.00.
-        std::memmove(text + i + 2, text + i + 1,
+        // Carry out of the leading digit: 9.999 -> 10.00. The offsets are
+        // summed first: with i at -1, text + i would point before the array.
+        std::memmove(text + (i + 2), text + (i + 1),
                      static_cast<std::size_t>(length - (i + 1)));
         text[i + 1] = '1';
         ++length;
