@@ -67,11 +67,22 @@ median_of() {
     NR == row { print $col }' "$1"
 }
 
+# Median of the numbers on standard input, one a line.
+median() {
+  sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
+}
+
+# Median over the rounds of `name` of command `index`'s median.
+round_median() {
+  local csv
+  for csv in "$1".round*.csv; do median_of "$csv" "$2"; done | median
+}
+
 # Median peak resident set size, in KiB, of 21 runs of a command.
 peak_rss() {
   for _ in $(seq 21); do
     /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1
-  done | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
+  done | median
 }
 
 # Largest peak resident set size, in KiB, of any one process in the batch.
@@ -83,27 +94,32 @@ batch_peak_rss() {
 }
 
 # hyperfine over hcapair, the floor and (when there is one) the static
-# floor; its warnings about noise go to a log shown only on failure.
+# floor, in `rounds` rounds of `count` runs each: the machine's load drifts,
+# and rounds spread the drift over all commands alike. Warnings about noise
+# go to a log shown only on failure.
 time_commands() {
-  local name=$1 warmup=$2 count=$3
-  shift 3
-  if ! hyperfine -N --warmup "$warmup" --runs "$count" \
-    --export-csv "$name.csv" "$@" >"$name.log" 2>&1; then
-    cat "$name.log" >&2
-    exit 1
-  fi
+  local name=$1 warmup=$2 rounds=$3 count=$4
+  shift 4
+  local round
+  for round in $(seq "$rounds"); do
+    if ! hyperfine -N --warmup "$warmup" --runs "$count" \
+      --export-csv "$name.round$round.csv" "$@" >"$name.log" 2>&1; then
+      cat "$name.log" >&2
+      exit 1
+    fi
+  done
 }
 
 rows=()
 missed=0
 
-# One line of the table from the CSV of `name` and the three peak sizes.
+# One line of the table from the rounds of `name` and the three peak sizes.
 report() {
   local name=$1 rss_tool=$2 rss_floor=$3 rss_static=${4:-}
   local tool_s floor_s static_s=
-  tool_s=$(median_of "$name.csv" 0)
-  floor_s=$(median_of "$name.csv" 1)
-  [ -n "$static_floor" ] && static_s=$(median_of "$name.csv" 2)
+  tool_s=$(round_median "$name" 0)
+  floor_s=$(round_median "$name" 1)
+  [ -n "$static_floor" ] && static_s=$(round_median "$name" 2)
   local line
   line=$(awk -v n="$name" -v t="$tool_s" -v f="$floor_s" -v s="$static_s" \
     -v rt="$rss_tool" -v rf="$rss_floor" -v rs="$rss_static" \
@@ -124,7 +140,7 @@ single_case() {
   local name=$1 file=$2
   local commands=("$tool $file" "$floor $file")
   [ -n "$static_floor" ] && commands+=("$static_floor $file")
-  time_commands "$name" 20 "$runs" "${commands[@]}"
+  time_commands "$name" 5 10 $(((runs + 9) / 10)) "${commands[@]}"
   report "$name" "$(peak_rss "$tool" "$file")" \
     "$(peak_rss "$floor" "$file")" \
     "$([ -n "$static_floor" ] && peak_rss "$static_floor" "$file")"
@@ -136,7 +152,7 @@ batch_case() {
     "xargs -a batch.list -n1 -P2 $floor")
   [ -n "$static_floor" ] &&
     commands+=("xargs -a batch.list -n1 -P2 $static_floor")
-  time_commands "$name" 1 "$batch_runs" "${commands[@]}"
+  time_commands "$name" 0 "$batch_runs" 1 "${commands[@]}"
   report "$name" "$(batch_peak_rss "$tool")" "$(batch_peak_rss "$floor")" \
     "$([ -n "$static_floor" ] && batch_peak_rss "$static_floor")"
 }
@@ -145,8 +161,8 @@ echo "hcapair against the floor program, one process per alignment"
 echo "machine: $(nproc) cores, load average" \
   "$(cut -d' ' -f1-3 /proc/loadavg) at start; $(hyperfine --version)"
 echo "commit: $(git -C "$root" rev-parse --short HEAD 2>/dev/null ||
-  echo unknown); $runs runs per case, $batch_runs per batch of" \
-  "$batch_size files (xargs -n1 -P2)"
+  echo unknown); $runs runs per case in 10 rounds; $batch_runs rounds of" \
+  "one run for the batch of $batch_size files (xargs -n1 -P2)"
 
 single_case typical_300 typical_300.aln
 single_case worst_2799 worst_2799.aln
@@ -156,7 +172,8 @@ for n in 100 300 1000; do
 done
 
 echo
-echo "wall time: median, ms; memory: peak resident set, KiB"
+echo "wall time: median over the rounds of each round's median, ms;" \
+  "memory: peak resident set, KiB"
 printf "%-17s %9s %9s %6s %9s %6s %8s %8s %8s  %s\n" case hcapair floor \
   ratio static "ratio" "hcapair" "floor" "static" target
 printf "%s\n" "${rows[@]}"

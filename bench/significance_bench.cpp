@@ -74,8 +74,10 @@ void table_fill(benchmark::State& state) {
   }
 }
 
-// Keeps each benchmark's time per iteration (the median when repetitions
-// are asked for) so the table and literal rows can be set side by side.
+// Keeps each benchmark's CPU time per iteration (the median when repetitions
+// are asked for; CPU time, because other work on the machine stretches the
+// wall time of both sides unevenly) so the table and literal rows can be set
+// side by side.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -87,7 +89,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (run.run_type == Run::RT_Aggregate && !median) continue;
       std::string name = run.run_name.function_name;
       if (median || !medians_.count(name)) {
-        seconds_[name] = run.GetAdjustedRealTime() /
+        seconds_[name] = run.GetAdjustedCPUTime() /
                          benchmark::GetTimeUnitMultiplier(run.time_unit);
       }
       if (median) medians_[name] = true;
@@ -95,8 +97,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
   void print_ratios() const {
-    std::printf("\n%-18s %14s %14s %12s\n", "window", "table", "literal",
-                "literal/table");
+    std::printf("\nCPU time per call\n%-18s %14s %14s %12s\n", "window",
+                "table", "literal", "literal/table");
     for (const Case& c : cases) {
       auto table = seconds_.find(std::string("table/") + c.name);
       auto literal = seconds_.find(std::string("literal/") + c.name);

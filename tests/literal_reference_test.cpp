@@ -1,6 +1,6 @@
 // The fast paths against their literal forms: the table-backed significance
 // against fresh sums (same bits, on the windows that matter most and on
-// seeded random counts), and the trace's integer text against printf.
+// seeded random counts), and the trace's numbers against printf.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,11 +8,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "app/run.h"
 #include "report/format.h"
 #include "stats/significance.h"
 #include "tests/literal_significance.h"
@@ -149,6 +151,52 @@ TEST(LiteralReference, integer_text_matches_printf) {
     hcapair::append_int(text, value);
     EXPECT_EQ(text, std::string("x") + expected);
   }
+}
+
+// What the trace holds for the steps after..last, written by printf.
+std::string printf_steps(const char* format, int after, int last) {
+  std::string text;
+  char step[32];
+  for (int j = after + 1; j <= last; ++j) {
+    std::snprintf(step, sizeof step, format, j);
+    text += step;
+  }
+  return text;
+}
+
+TEST(LiteralReference, trace_steps_match_printf_on_the_longest_tails) {
+  // The observed tail of this window steps through 2..1400 and the expected
+  // one through 701..760: numbers of one to four digits, thousands of bytes.
+  std::string alignment =
+      ">a\n" + std::string(1400, 'V') + std::string(1399, 'A') + "*\n>b\n" +
+      std::string(1399, 'G') + std::string(1400, 'L') + "*\n";
+  std::FILE* in = fmemopen(alignment.data(), alignment.size(), "r");
+  char* console_text = nullptr;
+  std::size_t console_size = 0;
+  std::FILE* console = open_memstream(&console_text, &console_size);
+  ASSERT_TRUE(in && console);
+  std::string row;
+  ASSERT_TRUE(hcapair::judge_alignment(in, "worst.aln", console, row));
+  std::fclose(in);
+  std::fclose(console);
+  std::string trace(console_text, console_size);
+  std::free(console_text);
+
+  ColumnCounts counts{};
+  counts.shared_hydrophobic = 1;
+  counts.total_hydrophobic_a = counts.total_hydrophobic_b = 1400;
+  counts.hydrophobic_a = counts.hydrophobic_b = 1400;
+  counts.ungapped_columns = 2799;
+  hcapair::Significance s =
+      hcapair::significance(counts, CommonWindow{0, 2798, 2799});
+  ASSERT_EQ(s.observed_last, 1400);
+  ASSERT_EQ(s.expected_count, 700);
+  // From the second record's indices to the share line, steps included.
+  std::string expected =
+      "0 2798" + printf_steps("%d ", 1, s.observed_last) +
+      hcapair::format_fixed(s.observed_log, 6) + " \n" +
+      printf_steps("oi %d ", s.expected_count, s.expected_last) + " \n\n";
+  EXPECT_NE(trace.find(expected), std::string::npos);
 }
 
 }  // namespace
