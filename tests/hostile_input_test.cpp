@@ -14,6 +14,7 @@
 
 namespace {
 
+using namespace std::string_literals;
 using hcapair_test::read_file;
 using hcapair_test::run_tool;
 using hcapair_test::TempDir;
@@ -25,7 +26,7 @@ const std::string header = hcapair::results_header;
 // Rows written by earlier runs and other tools, binary bytes included; no
 // run may rewrite them or put a header below them.
 const std::string earlier_table =
-    "earlier.aln \t 4  \t 0\n" + std::string("\xB4\0\x1A\r\n", 5);
+    "earlier.aln \t 4  \t 0\n" + "\xB4\0\x1A\r\n"s;
 
 std::string repeat(const std::string& s, std::size_t times) {
   std::string out;
@@ -113,7 +114,7 @@ const std::string vvvv_llll_row =
 
 TEST(HostileInput, fixed_inputs_get_their_trace_or_message) {
   const std::string long_line = repeat("h", 100000);
-  const std::string nul_and_eof_bytes("a\0b\x1A", 4);
+  const std::string nul_and_eof_bytes = "a\0b\x1A"s;
   struct Case {
     const char* name;
     std::string alignment;
@@ -141,7 +142,7 @@ TEST(HostileInput, fixed_inputs_get_their_trace_or_message) {
            "LLLL*\n",
        "a\n" + vvvv_llll_trace, vvvv_llll_row},
       {"megabyte of junk after the second record is never read",
-       pair("VVVV", "LLLL") + repeat(std::string("\0>\xFF*\n", 5), 200000),
+       pair("VVVV", "LLLL") + repeat("\0>\xFF*\n"s, 200000),
        "a\n" + vvvv_llll_trace, vvvv_llll_row},
       {"many records, only two read",
        repeat(pair("VVVV", "LLLL"), 2000) + repeat(">x\nA", 1000),
@@ -158,7 +159,7 @@ TEST(HostileInput, fixed_inputs_get_their_trace_or_message) {
 TEST(HostileInput, random_bytes_end_normally) {
   // The full byte range rarely forms a record; the alignment alphabet, with
   // NUL and the DOS end-of-file byte mixed in, often forms odd ones.
-  const std::string alphabet("><*-\n\r\t AVLPKDEXmk\0\x1A", 21);
+  const std::string alphabet = "><*-\n\r\t AVLPKDEXmk\0\x1A"s;
   for (bool full_range : {true, false}) {
     for (std::size_t size : {1, 2, 64, 1000, 4096, 100000}) {
       for (unsigned seed : {1u, 2u, 3u}) {
