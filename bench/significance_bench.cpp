@@ -6,6 +6,7 @@
 // rows are the steady state; what a one-run process pays once on top is the
 // table fill, timed as its own row (the same additions as ln 2799!).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <map>
@@ -80,6 +81,9 @@ void table_fill(benchmark::State& state) {
 // side by side.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  // Colour only on a terminal, so the report can be kept in a file.
+  RatioReporter() : ConsoleReporter(isatty(1) ? OO_Defaults : OO_Tabular) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
