@@ -60,42 +60,16 @@ bool read_record(std::FILE* alignment, std::FILE* console, int number,
   return true;
 }
 
-// Appends "<prefix><j> " for j = after + 1 .. last, with after >= 0 (the
-// counts never go negative). The longest windows trace some two thousand
-// steps, so each number's text is the previous one counted up in place, and
-// the steps are gathered in a block that is appended whole.
+// Appends "<prefix><j> " for j = after + 1 .. last.
 void append_steps(std::string& out, const char* prefix, int after, int last) {
-  if (last <= after) return;
-  // prefix (at most 3 characters), number, blank; always copied whole, the
-  // next step overwriting what lies past the blank
-  constexpr std::size_t step_size = 4 + int_text_size;
-  char step[step_size] = {};
+  char step[4 + int_text_size];  // prefix (at most 3), number, blank
   std::size_t prefix_length = std::strlen(prefix);
   std::memcpy(step, prefix, prefix_length);
-  char* digits = step + prefix_length;
-  int digit_count = static_cast<int>(write_int(digits, after + 1) - digits);
-
-  char block[4096];
-  std::size_t used = 0;
-  for (int j = after + 1;; ++j) {
-    digits[digit_count] = ' ';
-    std::memcpy(block + used, step, step_size);
-    used += prefix_length + static_cast<std::size_t>(digit_count) + 1;
-    if (j == last) break;
-    if (used > sizeof block - step_size) {
-      out.append(block, used);
-      used = 0;
-    }
-    int i = digit_count - 1;
-    while (i >= 0 && digits[i] == '9') digits[i--] = '0';
-    if (i >= 0) {
-      ++digits[i];
-    } else {  // 99 -> 100
-      digits[0] = '1';
-      digits[digit_count++] = '0';
-    }
+  for (int j = after + 1; j <= last; ++j) {
+    char* end = write_int(step + prefix_length, j);
+    *end++ = ' ';
+    out.append(step, static_cast<std::size_t>(end - step));
   }
-  out.append(block, used);
 }
 
 }  // namespace
