@@ -42,14 +42,8 @@ const Case cases[] = {
 };
 
 hcapair::ColumnCounts counts_of(const Case& c) {
-  hcapair::ColumnCounts counts{};
-  counts.shared_hydrophobic = c.k;
-  counts.total_hydrophobic_a = c.K;
-  counts.total_hydrophobic_b = c.n;
-  counts.hydrophobic_a = c.hydrophobic_a;
-  counts.hydrophobic_b = c.hydrophobic_b;
-  counts.ungapped_columns = c.ungapped;
-  return counts;
+  return hcapair_literal::significance_counts(c.k, c.K, c.n, c.hydrophobic_a,
+                                              c.hydrophobic_b, c.ungapped);
 }
 
 template <hcapair::Significance (*compute)(const hcapair::ColumnCounts&,

@@ -42,14 +42,8 @@ struct Window {
 };
 
 ColumnCounts counts_of(const Window& w) {
-  ColumnCounts c{};
-  c.shared_hydrophobic = w.k;
-  c.total_hydrophobic_a = w.K;
-  c.total_hydrophobic_b = w.n;
-  c.hydrophobic_a = w.hydrophobic_a;
-  c.hydrophobic_b = w.hydrophobic_b;
-  c.ungapped_columns = w.ungapped;
-  return c;
+  return hcapair_literal::significance_counts(w.k, w.K, w.n, w.hydrophobic_a,
+                                              w.hydrophobic_b, w.ungapped);
 }
 
 std::string describe(const Window& w) {

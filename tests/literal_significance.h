@@ -11,6 +11,23 @@
 
 namespace hcapair_literal {
 
+// The counts the significance reads, and nothing else: k shared, K and n
+// hydrophobic in each record, the guarded restricted counts and the ungapped
+// columns.
+inline hcapair::ColumnCounts significance_counts(int k, int K, int n,
+                                                 int hydrophobic_a,
+                                                 int hydrophobic_b,
+                                                 int ungapped) {
+  hcapair::ColumnCounts c{};
+  c.shared_hydrophobic = k;
+  c.total_hydrophobic_a = K;
+  c.total_hydrophobic_b = n;
+  c.hydrophobic_a = hydrophobic_a;
+  c.hydrophobic_b = hydrophobic_b;
+  c.ungapped_columns = ungapped;
+  return c;
+}
+
 inline double ln_factorial(int n) {
   double s = 0.0;
   for (int i = 1; i <= n; ++i) s += std::log(i);

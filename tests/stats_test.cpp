@@ -9,6 +9,7 @@
 #include "stats/column_counts.h"
 #include "stats/pair_scores.h"
 #include "stats/significance.h"
+#include "tests/literal_significance.h"
 
 namespace {
 
@@ -126,13 +127,8 @@ TEST(Significance, tails_and_score_of_the_worked_windows) {
       {40, 40, 40, 100, 40, 40, 75, 40, 21, 28, 61.30},
   };
   for (const Case& c : cases) {
-    ColumnCounts counts{};
-    counts.shared_hydrophobic = c.k;
-    counts.total_hydrophobic_a = c.K;
-    counts.total_hydrophobic_b = c.n;
-    counts.hydrophobic_a = c.ha;
-    counts.hydrophobic_b = c.hb;
-    counts.ungapped_columns = c.u;
+    ColumnCounts counts =
+        hcapair_literal::significance_counts(c.k, c.K, c.n, c.ha, c.hb, c.u);
     Significance s = significance(counts, CommonWindow{0, c.N - 1, c.N});
     EXPECT_TRUE(s.traced);
     EXPECT_EQ(s.observed_last, c.observed_last);
