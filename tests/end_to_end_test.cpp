@@ -12,7 +12,9 @@
 namespace {
 
 using hcapair_test::file_exists;
+using hcapair_test::pair;
 using hcapair_test::read_file;
+using hcapair_test::repeat;
 using hcapair_test::run_tool;
 using hcapair_test::TempDir;
 using hcapair_test::write_file;
@@ -21,16 +23,6 @@ const std::string header =
     "FILE.ALN\t Align length\tIdentities\tHydrophobic A\tLength A\t"
     "Hydrophobic B\tLength B\tCommon Hydrophobic\tHCA score\tProline score\t"
     "Charged aa score\t -log P\xB4 \tLength (no gaps)\tLength\tThreshold\n";
-
-std::string pair(const std::string& a, const std::string& b) {
-  return ">a\n" + a + "*\n>b\n" + b + "*\n";
-}
-
-std::string repeat(const std::string& s, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += s;
-  return out;
-}
 
 struct Case {
   const char* name;

@@ -15,7 +15,9 @@
 namespace {
 
 using namespace std::string_literals;
+using hcapair_test::pair;
 using hcapair_test::read_file;
+using hcapair_test::repeat;
 using hcapair_test::run_tool;
 using hcapair_test::TempDir;
 using hcapair_test::ToolRun;
@@ -27,16 +29,6 @@ const std::string header = hcapair::results_header;
 // run may rewrite them or put a header below them.
 const std::string earlier_table =
     "earlier.aln \t 4  \t 0\n" + "\xB4\0\x1A\r\n"s;
-
-std::string repeat(const std::string& s, std::size_t times) {
-  std::string out;
-  for (std::size_t i = 0; i < times; ++i) out += s;
-  return out;
-}
-
-std::string pair(const std::string& a, const std::string& b) {
-  return ">a\n" + a + "*\n>b\n" + b + "*\n";
-}
 
 bool ends_with(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() &&

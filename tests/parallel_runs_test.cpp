@@ -18,17 +18,12 @@
 namespace {
 
 using hcapair_test::read_file;
+using hcapair_test::repeat;
 using hcapair_test::TempDir;
 using hcapair_test::write_file;
 
 constexpr int worker_count = 10;
 constexpr int run_count = 400;
-
-std::string repeat(const std::string& s, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += s;
-  return out;
-}
 
 // The row a run over `path` holding `alignment` appends, from the judge
 // itself: this test is about the table staying whole, not about the values.

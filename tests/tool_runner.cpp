@@ -42,6 +42,17 @@ bool file_exists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
+std::string repeat(const std::string& s, std::size_t times) {
+  std::string out;
+  out.reserve(s.size() * times);
+  for (std::size_t i = 0; i < times; ++i) out += s;
+  return out;
+}
+
+std::string pair(const std::string& a, const std::string& b) {
+  return ">a\n" + a + "*\n>b\n" + b + "*\n";
+}
+
 namespace {
 
 std::string drain(int fd) {

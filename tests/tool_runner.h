@@ -2,6 +2,7 @@
 // what it writes, so tests compare console and table bytes exactly.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,13 @@ struct TempDir {
 void write_file(const std::string& path, const std::string& bytes);
 std::string read_file(const std::string& path);  // "" when missing
 bool file_exists(const std::string& path);
+
+// `s` written `times` times over.
+std::string repeat(const std::string& s, std::size_t times);
+
+// An alignment file of two records, headers "a" and "b", with the bodies
+// given.
+std::string pair(const std::string& a, const std::string& b);
 
 struct ToolRun {
   std::string console;  // every byte written to standard output
