@@ -1,13 +1,10 @@
 #include "alignment/reader.h"
 
+#include <cstring>
+
 namespace hcapair {
 
 namespace {
-
-// One character at a time, as the format demands: getc is a library call
-// with a lock check per character, while getc_unlocked reads the stream's
-// buffer in place. The reader is the stream's only user while it runs.
-int next_char(std::FILE* in) { return getc_unlocked(in); }
 
 void find_non_gap_stretch(AlignmentRecord& record) {
   // Scans stay inside the stored characters, so a record of gaps only (or an
@@ -21,36 +18,41 @@ void find_non_gap_stretch(AlignmentRecord& record) {
   record.last_non_gap = last;
 }
 
-}  // namespace
+// Skips to the byte after the next '>'; false at the end of the input.
+bool skip_past_record_mark(ByteCursor& in) {
+  for (;;) {
+    if (in.next == in.end && !refill(in)) return false;
+    auto size = static_cast<std::size_t>(in.end - in.next);
+    const void* mark = std::memchr(in.next, '>', size);
+    if (mark) {
+      in.next = static_cast<const char*>(mark) + 1;
+      return true;
+    }
+    in.next = in.end;
+  }
+}
 
-ReadStatus read_alignment_record(std::FILE* in, std::FILE* echo,
-                                 AlignmentRecord& record) {
-  record.sequence[0] = '\0';
-  record.stored_length = 0;
-  record.residue_count = 0;
-  record.first_non_gap = -1;
-  record.last_non_gap = -1;
-  record.header_length = 0;
+// Appends the rest of the line, its line feed included; false when the input
+// ends first.
+bool take_line(ByteCursor& in, std::string& line) {
+  for (;;) {
+    if (in.next == in.end && !refill(in)) return false;
+    auto size = static_cast<std::size_t>(in.end - in.next);
+    const void* feed = std::memchr(in.next, '\n', size);
+    const char* stop = feed ? static_cast<const char*>(feed) + 1 : in.end;
+    line.append(in.next, static_cast<std::size_t>(stop - in.next));
+    in.next = stop;
+    if (feed) return true;
+  }
+}
 
-  int c;
-  do {
-    c = next_char(in);
-    if (c == EOF) return ReadStatus::ended_before_header;
-  } while (c != '>');
-
-  do {
-    c = next_char(in);
-    if (c == EOF) return ReadStatus::ended_in_header;
-    putc_unlocked(c, echo);
-    ++record.header_length;
-  } while (c != '\n');
-
-  ReadStatus status = ReadStatus::complete;
+ReadStatus read_body(ByteCursor& in, AlignmentRecord& record) {
   int length = 0;
   int residues = 0;
+  ReadStatus status = ReadStatus::complete;
   for (;;) {
-    c = next_char(in);
-    if (c == EOF) {
+    int c = next_byte(in);
+    if (c < 0) {
       status = ReadStatus::ended_in_body;
       break;
     }
@@ -67,8 +69,30 @@ ReadStatus read_alignment_record(std::FILE* in, std::FILE* echo,
   record.sequence[length] = '\0';
   record.stored_length = length;
   record.residue_count = residues;
-  find_non_gap_stretch(record);
   return status;
+}
+
+}  // namespace
+
+void read_alignment_record(ByteCursor& in, RecordRead& out) {
+  AlignmentRecord& record = out.record;
+  record.sequence[0] = '\0';
+  record.stored_length = 0;
+  record.residue_count = 0;
+  record.first_non_gap = -1;
+  record.last_non_gap = -1;
+  out.header.clear();
+
+  if (!skip_past_record_mark(in)) {
+    out.status = ReadStatus::ended_before_header;
+    return;
+  }
+  if (!take_line(in, out.header)) {
+    out.status = ReadStatus::ended_in_header;
+    return;
+  }
+  out.status = read_body(in, record);
+  find_non_gap_stretch(record);
 }
 
 }  // namespace hcapair

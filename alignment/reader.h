@@ -1,9 +1,12 @@
-// Alignment record reader: turns the two records of an alignment file into
-// AlignmentRecord values, echoing each header line to the console on the way.
-// It knows nothing of columns or scores; those belong to stats/.
+// Alignment record reader: turns the records of an alignment file into
+// AlignmentRecord values and the header lines as read. It writes nothing; the
+// console text is built from what it returns (report/console.h). It knows
+// nothing of columns or scores; those belong to stats/.
 #pragma once
 
-#include <cstdio>
+#include <string>
+
+#include "alignment/byte_source.h"
 
 namespace hcapair {
 
@@ -21,26 +24,31 @@ struct AlignmentRecord {
   // holds no letter at all.
   int first_non_gap;
   int last_non_gap;
-  // Header characters echoed to the console, line feed included; lets the
-  // caller tell whether an interrupted echo left the console mid-line.
-  long header_length;
 };
 
 // How a call to read_alignment_record ended.
 enum class ReadStatus {
   complete,             // record read through its closing '*'
-  ended_before_header,  // end of file before the record's '>'
-  ended_in_header,      // end of file before the header line's line feed
-  ended_in_body,        // end of file before the body's closing '*'
+  ended_before_header,  // end of input before the record's '>'
+  ended_in_header,      // end of input before the header line's line feed
+  ended_in_body,        // end of input before the body's closing '*'
   too_long,  // body held a 2800th letter or gap; reading stopped there
 };
 
-// Skips to the next '>', copies the header line after it (line feed included)
-// to `echo` one character at a time, then stores the body up to the next '*':
-// capital letters and '-' are stored, every other character is skipped.
-// Leaves `in` on the character after the '*'. Every field of `record` is
-// filled whatever the outcome; `sequence` holds what was stored so far.
-ReadStatus read_alignment_record(std::FILE* in, std::FILE* echo,
-                                 AlignmentRecord& record);
+// What one call read.
+struct RecordRead {
+  ReadStatus status;
+  // Bytes of the header line after the '>', every byte kept, its line feed
+  // included when the line was complete; empty when no '>' was found.
+  std::string header;
+  // Every field filled whatever the outcome; `sequence` holds what was
+  // stored before reading stopped.
+  AlignmentRecord record;
+};
+
+// Skips to the next '>', takes the header line after it, then stores the
+// body up to the next '*': capital letters and '-' are stored, every other
+// byte is skipped. Leaves `in` on the byte after the '*'.
+void read_alignment_record(ByteCursor& in, RecordRead& out);
 
 }  // namespace hcapair

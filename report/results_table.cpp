@@ -1,5 +1,7 @@
 #include "report/results_table.h"
 
+#include <cstring>
+
 #include "report/format.h"
 
 namespace hcapair {
@@ -11,15 +13,18 @@ const char results_header[] =
     "Hydrophobic B\tLength B\tCommon Hydrophobic\tHCA score\tProline score\t"
     "Charged aa score\t -log P\xB4 \tLength (no gaps)\tLength\tThreshold\n";
 
-std::string format_results_row(const char* path, const AlignmentRecord& first,
-                               const AlignmentRecord& second,
-                               const CommonWindow& window,
-                               const ColumnCounts& counts,
-                               const PairScores& scores,
-                               double significance_score, double threshold,
-                               Verdict verdict) {
-  std::string row;
-  row.reserve(256);
+bool path_fits_row(const char* path) {
+  return std::strpbrk(path, "\t\n\r") == nullptr;
+}
+
+void append_results_row(std::string& row, const char* path,
+                        const Judgement& judgement) {
+  const AlignmentRecord& first = judgement.records[0].record;
+  const AlignmentRecord& second = judgement.records[1].record;
+  const CommonWindow& window = judgement.columns.window;
+  const ColumnCounts& counts = judgement.columns.counts;
+  const PairScores& scores = judgement.scores;
+  row.reserve(row.size() + 256);
   auto cell = [&row](long value, const char* after) {
     append_int(row, value);
     row += after;
@@ -40,13 +45,12 @@ std::string format_results_row(const char* path, const AlignmentRecord& first,
   real(scores.hca_score, 2, "  \t ");
   real(scores.proline_score, 6, "\t ");
   real(scores.charged_score, 6, " \t ");
-  real(significance_score, 2, " \t ");
+  real(judgement.significance.score, 2, " \t ");
   cell(counts.ungapped_columns, " \t ");
   cell(window.length, "\t ");
-  row += verdict_text(verdict);
+  row += verdict_text(judgement.verdict);
   row += ": ";
-  real(threshold, 2, " \n");
-  return row;
+  real(judgement.threshold, 2, " \n");
 }
 
 }  // namespace hcapair

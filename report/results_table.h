@@ -1,13 +1,12 @@
 // The results table: one tab-separated row per run appended to results.txt
 // in the working directory, below a header row written once when the table
-// is created. Owns the row's bytes; table_file.h owns how they reach the disk.
+// is created. Owns the row's bytes; platform/platform.h owns how they reach
+// the disk.
 #pragma once
 
 #include <string>
 
-#include "alignment/reader.h"
-#include "stats/pair_scores.h"
-#include "stats/significance.h"
+#include "judge/judge.h"
 
 namespace hcapair {
 
@@ -16,13 +15,20 @@ extern const char results_file_name[];  // "results.txt"
 // Latin-1 code page, kept as one byte for tables read by older tools.
 extern const char results_header[];
 
-// One data row for the alignment at `path`, line feed included.
-std::string format_results_row(const char* path, const AlignmentRecord& first,
-                               const AlignmentRecord& second,
-                               const CommonWindow& window,
-                               const ColumnCounts& counts,
-                               const PairScores& scores,
-                               double significance_score, double threshold,
-                               Verdict verdict);
+// Whether `path` can be a row's first cell: a tab or line break in it would
+// split the row and shift every later reader's columns.
+bool path_fits_row(const char* path);
+
+// Appends the data row for the alignment at `path`, line feed included.
+// `judgement` must not have stopped.
+void append_results_row(std::string& out, const char* path,
+                        const Judgement& judgement);
+
+inline std::string format_results_row(const char* path,
+                                      const Judgement& judgement) {
+  std::string row;
+  append_results_row(row, path, judgement);
+  return row;
+}
 
 }  // namespace hcapair

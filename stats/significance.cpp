@@ -11,27 +11,22 @@ namespace {
 // larger arguments continue the sum past the table.
 constexpr int table_size = max_stored_length + 1;
 
-// sums[i] is ln i! for every i below filled.
-double sums[table_size];
-int filled = 0;
-
-// Extends the table through min(n, table_size - 1), one addition per entry
-// as the literal sum would make them.
-void fill_table(int n) {
-  int top = std::min(n, table_size - 1);
-  if (filled == 0) {
+// sums[i] is ln i!, each entry one addition onto the one before, as the
+// literal sum makes them.
+struct LnFactorialTable {
+  double sums[table_size];
+  LnFactorialTable() {
     sums[0] = 0.0;
-    filled = 1;
+    for (int i = 1; i < table_size; ++i) sums[i] = sums[i - 1] + std::log(i);
   }
-  for (; filled <= top; ++filled)
-    sums[filled] = sums[filled - 1] + std::log(filled);
-}
+};
 
-double ln_factorial_beyond_table(int n) {
-  fill_table(n);
-  double s = sums[std::min(n, table_size - 1)];
-  for (int i = table_size; i <= n; ++i) s += std::log(i);
-  return s;
+// Built on first use, under the language's guarantee that a local static is
+// initialised exactly once even when several threads arrive together; never
+// written after that.
+const double* ln_factorials() {
+  static const LnFactorialTable table;
+  return table.sums;
 }
 
 // ln_hypergeometric(j, K, n, N) for the j of one tail. The four terms that do
@@ -41,7 +36,8 @@ double ln_factorial_beyond_table(int n) {
 // argument lies inside the filled table.
 class TableTerms {
  public:
-  TableTerms(int K, int n, int N) : K_(K), n_(n), rest_(N - K - n) {
+  TableTerms(int K, int n, int N)
+      : sums_(ln_factorials()), K_(K), n_(n), rest_(N - K - n) {
     head_ = at(K);
     head_ += at(N - K);
     head_ += at(n);
@@ -60,7 +56,8 @@ class TableTerms {
   }
 
  private:
-  static double at(int i) { return i < 1 ? 0.0 : sums[i]; }
+  double at(int i) const { return i < 1 ? 0.0 : sums_[i]; }
+  const double* sums_;
   int K_, n_, rest_;
   double head_, ln_N_;
 };
@@ -102,8 +99,11 @@ TailSum sum_tail(int k0, double L0, int m, const LnHypergeometric& ln_h) {
 
 double ln_factorial(int n) {
   if (n < 1) return 0.0;
-  if (n < filled) return sums[n];
-  return ln_factorial_beyond_table(n);
+  const double* sums = ln_factorials();
+  if (n < table_size) return sums[n];
+  double s = sums[table_size - 1];
+  for (int i = table_size; i <= n; ++i) s += std::log(i);
+  return s;
 }
 
 double ln_hypergeometric(int k, int K, int n, int N) {
@@ -129,7 +129,6 @@ TailSum tail_sum(int k0, double L0, int K, int n, int N, int m) {
     return sum_tail(k0, L0, m,
                     [K, n, N](int j) { return ln_hypergeometric(j, K, n, N); });
   }
-  fill_table(largest_argument);
   return sum_tail(k0, L0, m, TableTerms(K, n, N));
 }
 

@@ -20,8 +20,10 @@ constexpr double tail_cutoff = 10;
 constexpr double no_shared_sentinel = -0x1.387FFDF3B645Bp+13;
 
 // ln n!, as 0.0 + ln 1 + ln 2 + ... + ln n added in increasing order; 0 for
-// n < 1. Served from a cumulative table built by those same additions, so the
-// bits equal a fresh summation. Not thread-safe: the table grows on first use.
+// n < 1. Served from a cumulative table of all 2,800 entries the records can
+// need, built once by those same additions (so the bits equal a fresh
+// summation) and read-only after that: safe to call from any number of
+// threads.
 double ln_factorial(int n);
 
 // ln [C(K,k) C(N-K,n-k) / C(N,n)], as nine ln_factorial terms accumulated left

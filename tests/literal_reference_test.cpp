@@ -10,11 +10,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "app/run.h"
+#include "judge/judge.h"
+#include "report/console.h"
 #include "report/format.h"
 #include "stats/significance.h"
 #include "tests/literal_significance.h"
@@ -164,17 +166,10 @@ TEST(LiteralReference, trace_steps_match_printf_on_the_longest_tails) {
   std::string alignment =
       ">a\n" + std::string(1400, 'V') + std::string(1399, 'A') + "*\n>b\n" +
       std::string(1399, 'G') + std::string(1400, 'L') + "*\n";
-  std::FILE* in = fmemopen(alignment.data(), alignment.size(), "r");
-  char* console_text = nullptr;
-  std::size_t console_size = 0;
-  std::FILE* console = open_memstream(&console_text, &console_size);
-  ASSERT_TRUE(in && console);
-  std::string row;
-  ASSERT_TRUE(hcapair::judge_alignment(in, "worst.aln", console, row));
-  std::fclose(in);
-  std::fclose(console);
-  std::string trace(console_text, console_size);
-  std::free(console_text);
+  auto judgement = std::make_unique<hcapair::Judgement>();
+  hcapair::judge_bytes(alignment, *judgement);
+  ASSERT_EQ(judgement->stop, hcapair::Stop::none);
+  std::string trace = hcapair::console_text(*judgement);
 
   ColumnCounts counts{};
   counts.shared_hydrophobic = 1;

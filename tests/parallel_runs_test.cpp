@@ -8,10 +8,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/run.h"
+#include "judge/judge.h"
 #include "report/results_table.h"
 #include "tool_runner.h"
 
@@ -27,15 +28,11 @@ constexpr int run_count = 400;
 
 // The row a run over `path` holding `alignment` appends, from the judge
 // itself: this test is about the table staying whole, not about the values.
-std::string row_for(const std::string& path, std::string alignment) {
-  std::FILE* in = fmemopen(alignment.data(), alignment.size(), "r");
-  std::FILE* console = std::fopen("/dev/null", "w");
-  std::string row;
-  bool judged =
-      in && console && hcapair::judge_alignment(in, path.c_str(), console, row);
-  if (in) std::fclose(in);
-  if (console) std::fclose(console);
-  return judged ? row : "";
+std::string row_for(const std::string& path, const std::string& alignment) {
+  auto judgement = std::make_unique<hcapair::Judgement>();
+  hcapair::judge_bytes(alignment, *judgement);
+  if (judgement->stop != hcapair::Stop::none) return "";
+  return hcapair::format_results_row(path.c_str(), *judgement);
 }
 
 // Runs the binary on each of `names` in turn inside `dir`, once the gate

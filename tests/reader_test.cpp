@@ -3,38 +3,46 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <string_view>
 
 namespace {
 
 using hcapair::AlignmentRecord;
 using hcapair::ReadStatus;
 
-// Reads records from `file` in turn, collecting the echo.
+// Reads records from `file` in turn, collecting the header lines; the bytes
+// arrive `chunk` at a time, so lines and bodies cross the cursor's refills.
 struct ReaderFixture {
-  explicit ReaderFixture(const std::string& file)
+  explicit ReaderFixture(const std::string& file, std::size_t chunk = 1 << 20)
       : bytes(file),
-        in(fmemopen(bytes.data(), bytes.size() ? bytes.size() : 1, "r")),
-        echo(open_memstream(&echo_text, &echo_size)) {
-    if (bytes.empty()) std::fgetc(in);  // an empty file: start at its end
+        rest(bytes),
+        step(chunk),
+        cursor(std::make_unique<hcapair::ByteCursor>(
+            hcapair::ByteSource{read_some, this})) {}
+  static std::size_t read_some(void* self, char* buffer, std::size_t capacity) {
+    auto* f = static_cast<ReaderFixture*>(self);
+    std::size_t n = std::min({capacity, f->step, f->rest.size()});
+    f->rest.copy(buffer, n);
+    f->rest.remove_prefix(n);
+    return n;
   }
-  ~ReaderFixture() {
-    std::fclose(in);
-    std::fclose(echo);
-    std::free(echo_text);
+  ReadStatus read() {
+    hcapair::read_alignment_record(*cursor, out);
+    echo += out.header;
+    return out.status;
   }
-  ReadStatus read() { return hcapair::read_alignment_record(in, echo, record); }
-  std::string echoed() {
-    std::fflush(echo);
-    return std::string(echo_text, echo_size);
-  }
+  std::string echoed() const { return echo; }
   std::string bytes;
-  std::FILE* in;
-  char* echo_text = nullptr;
-  std::size_t echo_size = 0;
-  std::FILE* echo;
-  AlignmentRecord record;
+  std::string_view rest;
+  std::size_t step;
+  std::unique_ptr<hcapair::ByteCursor> cursor;
+  hcapair::RecordRead out;
+  AlignmentRecord& record = out.record;
+  std::string echo;
 };
 
 struct BodyCase {
@@ -79,7 +87,7 @@ TEST(Reader, echoes_header_lines_whole_and_reads_on_after_the_star) {
       "text\n>seq2\r\nLL*trailing never read");
   EXPECT_EQ(f.read(), ReadStatus::complete);
   EXPECT_STREQ(f.record.sequence, "MKV");
-  EXPECT_EQ(f.record.header_length, 11);
+  EXPECT_EQ(f.out.header, "seq1 (a*b)\n");
   // The '>' inside the text after the star opens the second record.
   EXPECT_EQ(f.read(), ReadStatus::complete);
   EXPECT_STREQ(f.record.sequence, "LL");
@@ -99,20 +107,41 @@ TEST(Reader, reports_where_the_file_ended) {
   struct EndCase {
     const char* file;
     ReadStatus status;
-    long header_length;
+    const char* header;  // what the reader kept of the header line
   };
   const EndCase cases[] = {
-      {"", ReadStatus::ended_before_header, 0},
-      {"no marker here", ReadStatus::ended_before_header, 0},
-      {">", ReadStatus::ended_in_header, 0},
-      {">head", ReadStatus::ended_in_header, 4},
-      {">head\nMKV", ReadStatus::ended_in_body, 5},
+      {"", ReadStatus::ended_before_header, ""},
+      {"no marker here", ReadStatus::ended_before_header, ""},
+      {">", ReadStatus::ended_in_header, ""},
+      {">head", ReadStatus::ended_in_header, "head"},
+      {">head\nMKV", ReadStatus::ended_in_body, "head\n"},
   };
   for (const EndCase& c : cases) {
     SCOPED_TRACE(c.file);
     ReaderFixture f(c.file);
     EXPECT_EQ(f.read(), c.status);
-    EXPECT_EQ(f.record.header_length, c.header_length);
+    EXPECT_EQ(f.out.header, c.header);
+  }
+}
+
+TEST(Reader, reads_the_same_whatever_the_source_delivers_at_once) {
+  const std::string file = "junk >first header line\r\nMK-LV\nEE*x\n>" +
+                           std::string(70000, 'h') + "\n" +
+                           std::string(40000, 'a') + "LL-V*trailing";
+  for (std::size_t chunk : {std::size_t{1}, std::size_t{7}, std::size_t{4096},
+                            std::size_t{1} << 20}) {
+    SCOPED_TRACE(chunk);
+    ReaderFixture f(file, chunk);
+    EXPECT_EQ(f.read(), ReadStatus::complete);
+    EXPECT_STREQ(f.record.sequence, "MK-LVEE");
+    EXPECT_EQ(f.read(), ReadStatus::complete);
+    EXPECT_STREQ(f.record.sequence, "LL-V");
+    EXPECT_EQ(f.echoed(),
+              "first header line\r\n" + std::string(70000, 'h') + "\n");
+    // Byte by byte, the reader visibly pulls nothing after the second star.
+    if (chunk == 1) {
+      EXPECT_EQ(f.rest, "trailing");
+    }
   }
 }
 

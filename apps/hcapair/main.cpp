@@ -2,6 +2,6 @@
 // results.txt. See README.md.
 #include <cstdio>
 
-#include "app/run.h"
+#include "apps/hcapair/run.h"
 
 int main(int argc, char** argv) { return hcapair::run(argc, argv, stdout); }

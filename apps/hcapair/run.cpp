@@ -1,0 +1,65 @@
+#include "apps/hcapair/run.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "judge/judge.h"
+#include "platform/platform.h"
+#include "report/console.h"
+#include "report/results_table.h"
+
+namespace hcapair {
+
+namespace {
+
+void write_text(std::FILE* console, std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), console);
+}
+
+void write_line(std::FILE* console, const char* message) {
+  std::fputs(message, console);
+  std::fputc('\n', console);
+}
+
+}  // namespace
+
+int run(int argc, const char* const* argv, std::FILE* console) {
+  if (argc < 2) {
+    std::fputs("usage: hcapair ALIGNMENT_FILE\n", console);
+    return 0;
+  }
+  const char* path = argv[argc - 1];
+  if (!path_fits_row(path)) {
+    write_line(console, path_breaks_row);
+    return 0;
+  }
+
+  InputFile* alignment = open_input(path);
+  if (!alignment) {
+    write_line(console, file_failed_to_open);
+    return 0;
+  }
+  // Opened before any record is read, so a new table gets its header even
+  // when the alignment turns out to be unreadable.
+  TableFile* table = open_table(results_file_name, results_header);
+  if (!table) {
+    close_input(alignment);
+    write_line(console, results_failed_to_open);
+    return 0;
+  }
+
+  auto judgement = std::make_unique<Judgement>();
+  judge_alignment(input_source(alignment), *judgement);
+  close_input(alignment);
+  write_text(console, console_text(*judgement));
+  // A row that did not reach the table is a result lost from the batch; say
+  // so rather than end as if it had been kept.
+  if (judgement->stop == Stop::none &&
+      !append_to_table(table, format_results_row(path, *judgement)))
+    write_line(console, results_not_written);
+  close_table(table);
+  return 0;
+}
+
+}  // namespace hcapair

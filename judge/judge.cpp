@@ -1,0 +1,61 @@
+#include "judge/judge.h"
+
+#include <memory>
+
+namespace hcapair {
+
+namespace {
+
+Stop stop_of(const RecordRead& read) {
+  switch (read.status) {
+    case ReadStatus::ended_before_header:
+      return Stop::ended_before_header;
+    case ReadStatus::ended_in_header:
+      return Stop::ended_in_header;
+    case ReadStatus::ended_in_body:
+      return Stop::ended_in_body;
+    case ReadStatus::too_long:
+      return Stop::too_long;
+    case ReadStatus::complete:
+      break;
+  }
+  return read.record.residue_count == 0 ? Stop::no_residue : Stop::none;
+}
+
+}  // namespace
+
+void judge_alignment(ByteSource source, Judgement& out) {
+  // The cursor's buffer is too large to sit on a thread's stack comfortably.
+  auto cursor = std::make_unique<ByteCursor>(source);
+  out.stop = Stop::none;
+  out.stopped_record = 0;
+  out.records[1].header.clear();
+  out.records[1].status = ReadStatus::ended_before_header;
+  out.records[1].record = AlignmentRecord{};
+  out.records[1].record.first_non_gap = out.records[1].record.last_non_gap = -1;
+  for (int i = 0; i < 2; ++i) {
+    read_alignment_record(*cursor, out.records[i]);
+    out.stop = stop_of(out.records[i]);
+    if (out.stop != Stop::none) {
+      out.stopped_record = i + 1;
+      return;
+    }
+  }
+
+  const AlignmentRecord& first = out.records[0].record;
+  const AlignmentRecord& second = out.records[1].record;
+  out.columns = count_columns(first, second);
+  out.scores = pair_scores(out.columns.counts, out.columns.window);
+  out.significance = significance(out.columns.counts, out.columns.window);
+  out.share = static_cast<double>(out.columns.counts.ungapped_columns) /
+              out.columns.window.length;
+  out.threshold = significance_threshold(out.columns.window.length);
+  out.verdict = choose_verdict(out.significance.score, out.threshold,
+                               out.scores.ungapped_fraction);
+}
+
+void judge_bytes(std::string_view bytes, Judgement& out) {
+  judge_alignment(memory_source(&bytes), out);
+}
+
+}  // namespace hcapair

@@ -1,0 +1,48 @@
+// Every operating-system service the programs use, behind one small
+// interface: the alignment files they read and the results table they append
+// to. One source file per platform implements it (posix.cpp, windows.cpp),
+// chosen by the build; no other file includes an operating-system header.
+#pragma once
+
+#include <string_view>
+
+#include "alignment/byte_source.h"
+
+namespace hcapair {
+
+// --- Alignment files -------------------------------------------------------
+
+struct InputFile;  // an open alignment file; opaque
+
+// Opens `path` for reading, the way the platform's text streams read it.
+// Returns null when it cannot be opened or its first read fails (a directory
+// opens on some systems but cannot be read; it counts as not opened).
+InputFile* open_input(const char* path);
+
+// The file's bytes from the start; a read error ends them like end of file.
+ByteSource input_source(InputFile* file);
+
+void close_input(InputFile* file);  // null is allowed
+
+// --- The results table -----------------------------------------------------
+//
+// Many processes may append to one table at once. A new table appears with
+// its header already in it, and each row lands with a single append, so
+// concurrent runs never tear, interleave or lose rows.
+
+struct TableFile;  // an open table; opaque
+
+// Opens the table `name` in the working directory for appending. When no file
+// of that name exists, it is created holding `header` (a concurrent run that
+// loses the race to create it appends no header). A file that exists but
+// cannot be opened for reading counts as new and has `header` appended.
+// Returns null when the table cannot be opened for appending.
+TableFile* open_table(const char* name, std::string_view header);
+
+// Appends `bytes`, in one write where the system allows; false when they
+// could not all be written.
+bool append_to_table(TableFile* table, std::string_view bytes);
+
+void close_table(TableFile* table);  // null is allowed
+
+}  // namespace hcapair

@@ -1,0 +1,98 @@
+#include "report/console.h"
+
+#include <cstring>
+
+#include "report/format.h"
+
+namespace hcapair {
+
+const char file_failed_to_open[] = "File failed to open";
+const char path_breaks_row[] = "File name contains a tab or line break";
+const char results_failed_to_open[] = "Results file failed to open";
+const char results_not_written[] = "Results file could not be written";
+
+namespace {
+
+// Appends "<prefix><j> " for j = after + 1 .. last.
+void append_steps(std::string& out, const char* prefix, int after, int last) {
+  char step[4 + int_text_size];  // prefix (at most 3), number, blank
+  std::size_t prefix_length = std::strlen(prefix);
+  std::memcpy(step, prefix, prefix_length);
+  for (int j = after + 1; j <= last; ++j) {
+    char* end = write_int(step + prefix_length, j);
+    *end++ = ' ';
+    out.append(step, static_cast<std::size_t>(end - step));
+  }
+}
+
+void append_indices(std::string& out, const AlignmentRecord& record) {
+  append_int(out, record.first_non_gap);
+  out += ' ';
+  append_int(out, record.last_non_gap);
+}
+
+void append_trace(std::string& out, const Significance& sig, double share) {
+  if (sig.traced) {
+    long steps = (sig.observed_last - sig.observed_count) +
+                 (sig.expected_last - sig.expected_count);
+    out.reserve(out.size() + static_cast<std::size_t>(64 + 8 * steps));
+    append_steps(out, "", sig.observed_count, sig.observed_last);
+    append_fixed(out, sig.observed_log, 6);
+    out += " \n";
+    append_steps(out, "oi ", sig.expected_count, sig.expected_last);
+  }
+  out += " \n\n ";
+  append_fixed(out, share, 2, 6);
+  out += "  \n\n";
+}
+
+}  // namespace
+
+std::string stop_message(const Judgement& judgement) {
+  std::string text;
+  const char* number = judgement.stopped_record == 1 ? "1" : "2";
+  switch (judgement.stop) {
+    case Stop::none:
+      break;
+    case Stop::ended_before_header:
+    case Stop::ended_in_header:
+    case Stop::ended_in_body:
+      text = "Alignment file ended before record ";
+      text += number;
+      text += " was complete";
+      break;
+    case Stop::too_long:
+      text = "Record ";
+      text += number;
+      text += " is longer than ";
+      append_int(text, max_stored_length);
+      text += " characters";
+      break;
+    case Stop::no_residue:
+      text = "Record ";
+      text += number;
+      text += " holds no residue";
+      break;
+  }
+  return text;
+}
+
+void append_console_text(std::string& out, const Judgement& judgement) {
+  std::size_t start = out.size();
+  int records = judgement.stop == Stop::none ? 2 : judgement.stopped_record;
+  for (int i = 0; i < records; ++i) {
+    const RecordRead& read = judgement.records[i];
+    out += read.header;
+    if (i + 1 == judgement.stopped_record) break;
+    append_indices(out, read.record);
+  }
+  if (judgement.stop != Stop::none) {
+    if (out.size() > start && out.back() != '\n') out += '\n';
+    out += stop_message(judgement);
+    out += '\n';
+    return;
+  }
+  append_trace(out, judgement.significance, judgement.share);
+}
+
+}  // namespace hcapair

@@ -1,0 +1,35 @@
+// The console text of one judgement, built as bytes: the header echoes, each
+// record's first and last non-gap index, the significance trace and the
+// gap-free share, or the message that says why judging stopped. Also the
+// fixed messages a program prints about its files. Line ends are line feeds;
+// a program writing to a text stream lets the platform change them.
+#pragma once
+
+#include <string>
+
+#include "judge/judge.h"
+
+namespace hcapair {
+
+// Messages about a run's files, without their line feed.
+extern const char file_failed_to_open[];     // "File failed to open"
+extern const char path_breaks_row[];         // the path holds a tab or CR/LF
+extern const char results_failed_to_open[];  // "Results file failed to open"
+extern const char results_not_written[];     // the row did not reach the disk
+
+// Appends exactly what the console shows for `judgement`. When judging
+// stopped, the stop message ends it, on a line of its own: a line feed goes
+// before it when the text so far ends mid-line.
+void append_console_text(std::string& out, const Judgement& judgement);
+
+inline std::string console_text(const Judgement& judgement) {
+  std::string s;
+  append_console_text(s, judgement);
+  return s;
+}
+
+// Why judging stopped, without a line feed, e.g. "Record 2 holds no residue";
+// empty for a judgement that did not stop.
+std::string stop_message(const Judgement& judgement);
+
+}  // namespace hcapair
