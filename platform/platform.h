@@ -4,11 +4,35 @@
 // chosen by the build; no other file includes an operating-system header.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "alignment/byte_source.h"
 
 namespace hcapair {
+
+// --- The process ----------------------------------------------------------
+
+// The command-line arguments, program name first, each as UTF-8 bytes where
+// the platform knows their encoding (on Windows they are taken as wide
+// characters, so any file name survives), else as the bytes given.
+std::vector<std::string> command_line(int argc, char** argv);
+
+// Whether standard error is a terminal (for progress displays).
+bool standard_error_is_terminal();
+
+// --- Whole files -----------------------------------------------------------
+
+// Reads the file at `path` whole, as bytes. False with `error` set to the
+// system's description when it cannot be opened or read.
+bool read_whole_file(const char* path, std::string& bytes, std::string& error);
+
+// Makes `path` hold exactly `bytes`, or leaves it as it was: writes a private
+// file beside it, then renames that into place. False with `error` set when
+// anything failed; no private file is left behind.
+bool write_whole_file(const char* path, std::string_view bytes,
+                      std::string& error);
 
 // --- Alignment files -------------------------------------------------------
 

@@ -1,18 +1,108 @@
 // The platform interface on POSIX systems: plain byte reads, O_APPEND rows and
 // a header file linked into place.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "platform/platform.h"
 #include "platform/posix_calls.h"
 
 namespace hcapair {
+
+// --- The process ----------------------------------------------------------
+
+std::vector<std::string> command_line(int argc, char** argv) {
+  return std::vector<std::string>(argv, argv + argc);
+}
+
+bool standard_error_is_terminal() { return ::isatty(2) == 1; }
+
+// --- Whole files -----------------------------------------------------------
+
+namespace {
+
+long read_retrying(int fd, char* buffer, std::size_t capacity) {
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, capacity);
+    if (n >= 0 || errno != EINTR) return n;
+  }
+}
+
+bool write_fully(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool read_whole_file(const char* path, std::string& bytes, std::string& error) {
+  bytes.clear();
+  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  char buffer[1 << 16];
+  for (;;) {
+    long n = read_retrying(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      error = std::strerror(errno);
+      ::close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return true;
+}
+
+bool write_whole_file(const char* path, std::string_view bytes,
+                      std::string& error) {
+  // The private file sits in the target's directory, so the rename never
+  // crosses file systems and replaces the target in one step.
+  static std::atomic<unsigned> serial{0};
+  std::string target(path);
+  std::string::size_type slash = target.rfind('/');
+  std::string directory =
+      slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+  std::string temp = directory + ".hca-" + std::to_string(::getpid()) + "-" +
+                     std::to_string(serial++) + ".tmp";
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  bool ok = write_fully(fd, bytes.data(), bytes.size());
+  int saved = errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    saved = errno;
+  }
+  if (ok && ::rename(temp.c_str(), path) != 0) {
+    ok = false;
+    saved = errno;
+  }
+  if (!ok) {
+    ::unlink(temp.c_str());
+    error = std::strerror(saved);
+  }
+  return ok;
+}
 
 // --- Alignment files -------------------------------------------------------
 
@@ -26,13 +116,6 @@ struct InputFile {
 };
 
 namespace {
-
-long read_retrying(int fd, char* buffer, std::size_t capacity) {
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, capacity);
-    if (n >= 0 || errno != EINTR) return n;
-  }
-}
 
 std::size_t read_input(void* context, char* buffer, std::size_t capacity) {
   auto* file = static_cast<InputFile*>(context);
