@@ -1,5 +1,7 @@
 #include "plot/results_reader.h"
 
+#include <algorithm>
+
 namespace hcapair {
 
 namespace {
@@ -132,6 +134,8 @@ std::string read_row(std::string_view line, TableRow& row) {
 
 ResultsTable read_results_table(std::string_view bytes) {
   ResultsTable table;
+  table.rows.reserve(static_cast<std::size_t>(
+      std::count(bytes.begin(), bytes.end(), '\n') + 1));
   long number = 0;
   while (!bytes.empty()) {
     std::size_t end = bytes.find('\n');
