@@ -1,6 +1,9 @@
 #include "plot/pair_svg.h"
 
 #include <algorithm>
+#include <map>
+#include <utility>
+#include <vector>
 
 #include "plot/svg.h"
 #include "plot/text.h"
@@ -100,18 +103,56 @@ void put_cluster(std::string& out, const std::string& path) {
       cluster_fill, "\" stroke=\"", cluster_fill, "\" stroke-width=\"10\"/>\n");
 }
 
-void put_band(std::string& out, const HelixPlot& plot, const Block& block,
+// One sequence's plot with what is drawn of it, computed once for all
+// blocks.
+struct Band {
+  const HelixPlot& plot;
+  std::vector<HelixMark> marks;          // two per residue, in residue order
+  std::vector<HelixTriangle> triangles;  // by first residue
+};
+
+// Items of `items` whose first residue lies in [low, end), ordered by it.
+template <typename Item, typename First>
+std::pair<typename std::vector<Item>::const_iterator,
+          typename std::vector<Item>::const_iterator>
+first_residue_range(const std::vector<Item>& items, int low, int end,
+                    First first) {
+  auto below = [&first](const Item& item, int r) { return first(item) < r; };
+  return {std::lower_bound(items.begin(), items.end(), low, below),
+          std::lower_bound(items.begin(), items.end(), end, below)};
+}
+
+// Lines reach at most this many residues forward: links 4, zigzags 2, and a
+// triangle's two links 8.
+constexpr int link_reach = 4;
+constexpr int triangle_reach = 8;
+
+void put_band(std::string& out, const Band& band, const Block& block,
               int band_top) {
+  const HelixPlot& plot = band.plot;
   put(out, "<g transform=\"translate(", left, " ", band_top,
       ")\"><g clip-path=\"url(#band)\">\n");
+  // Residues low..end-1 stand in the block; a line belongs to it when it
+  // ends at or after `low` and starts before `end`.
+  auto by_column = [&plot](int column) {
+    return static_cast<int>(
+        std::lower_bound(plot.residues.begin(), plot.residues.end(), column,
+                         [](const HelixResidue& residue, int c) {
+                           return residue.column < c;
+                         }) -
+        plot.residues.begin());
+  };
+  const int low = by_column(block.first), end = by_column(block.last + 1);
+  auto link_from = [](const HelixLink& link) { return link.from; };
 
   std::string zigzags;
   HelixSegment segments[2];
-  for (const HelixLink& link : plot.zigzags) {
-    int c1 = plot.residues[link.from].column,
-        c2 = plot.residues[link.to].column;
-    if (c2 < block.first || c1 > block.last) continue;
-    int n = link_segments(link, segments);
+  auto zig =
+      first_residue_range(plot.zigzags, low - link_reach, end, link_from);
+  for (auto it = zig.first; it != zig.second; ++it) {
+    if (it->to < low) continue;
+    int c1 = plot.residues[it->from].column, c2 = plot.residues[it->to].column;
+    int n = link_segments(*it, segments);
     for (int i = 0; i < n; ++i)
       put_zigzag(zigzags, local_x(block, c1), local_y(segments[i].from_level),
                  local_x(block, c2), local_y(segments[i].to_level));
@@ -120,48 +161,49 @@ void put_band(std::string& out, const HelixPlot& plot, const Block& block,
     put(out, "<path d=\"", zigzags,
         "\" fill=\"none\" stroke=\"#444\" stroke-width=\"1\"/>\n");
 
-  std::vector<std::string> clusters(
-      static_cast<std::size_t>(plot.cluster_count));
-  for (const HelixLink& link : plot.links) {
-    int c1 = plot.residues[link.from].column,
-        c2 = plot.residues[link.to].column;
-    if (c2 < block.first || c1 > block.last) continue;
-    std::string& path = clusters[plot.residues[link.from].cluster];
-    int n = link_segments(link, segments);
+  // Each cluster's path, in cluster order.
+  std::map<int, std::string> clusters;
+  auto links =
+      first_residue_range(plot.links, low - link_reach, end, link_from);
+  for (auto it = links.first; it != links.second; ++it) {
+    if (it->to < low) continue;
+    int c1 = plot.residues[it->from].column, c2 = plot.residues[it->to].column;
+    std::string& path = clusters[plot.residues[it->from].cluster];
+    int n = link_segments(*it, segments);
     for (int i = 0; i < n; ++i) {
       put_point(path, "M", local_x(block, c1), local_y(segments[i].from_level));
       put_point(path, "L", local_x(block, c2), local_y(segments[i].to_level));
     }
   }
-  for (const HelixTriangle& t : helix_triangles(plot)) {
-    int c1 = plot.residues[t.residue[0]].column;
-    int c3 = plot.residues[t.residue[2]].column;
-    if (c3 < block.first || c1 > block.last) continue;
-    std::string& path = clusters[plot.residues[t.residue[0]].cluster];
+  auto triangles =
+      first_residue_range(band.triangles, low - triangle_reach, end,
+                          [](const HelixTriangle& t) { return t.residue[0]; });
+  for (auto it = triangles.first; it != triangles.second; ++it) {
+    if (it->residue[2] < low) continue;
+    std::string& path = clusters[plot.residues[it->residue[0]].cluster];
     for (int i = 0; i < 3; ++i)
       put_point(path, i == 0 ? "M" : "L",
-                local_x(block, plot.residues[t.residue[i]].column),
-                local_y(t.level[i]));
+                local_x(block, plot.residues[it->residue[i]].column),
+                local_y(it->level[i]));
     path += "Z";
   }
-  const std::vector<HelixMark> marks = helix_marks(plot);
-  for (const HelixMark& mark : marks) {
-    int cluster = plot.residues[mark.residue].cluster;
-    if (cluster < 0 || !block.holds(mark.column)) continue;
-    put_point(clusters[cluster], "M", local_x(block, mark.column),
-              local_y(mark.level));
+  const auto marks_begin = band.marks.begin() + 2 * low;
+  const auto marks_end = band.marks.begin() + 2 * end;
+  for (auto mark = marks_begin; mark != marks_end; ++mark) {
+    int cluster = plot.residues[mark->residue].cluster;
+    if (cluster < 0) continue;
+    put_point(clusters[cluster], "M", local_x(block, mark->column),
+              local_y(mark->level));
     clusters[cluster] += "h0";
   }
   out += "<g stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
-  for (const std::string& path : clusters)
-    if (!path.empty()) put_cluster(out, path);
+  for (const auto& cluster : clusters) put_cluster(out, cluster.second);
   out += "</g>\n";
 
   std::string letters, symbols;
-  for (const HelixMark& mark : marks) {
-    if (!block.holds(mark.column)) continue;
-    const HelixResidue& residue = plot.residues[mark.residue];
-    int x = local_x(block, mark.column), y = local_y(mark.level);
+  for (auto mark = marks_begin; mark != marks_end; ++mark) {
+    const HelixResidue& residue = plot.residues[mark->residue];
+    int x = local_x(block, mark->column), y = local_y(mark->level);
     if (const char* id = symbol_id(residue.symbol)) {
       put(symbols, "<use xlink:href=\"", id, "\" x=\"", x, "\" y=\"", y,
           "\"/>");
@@ -177,7 +219,8 @@ void put_band(std::string& out, const HelixPlot& plot, const Block& block,
       "<g>", symbols, "</g>\n</g></g>\n");
 }
 
-void put_block(std::string& out, const PairGeometry& g, const Block& block) {
+void put_block(std::string& out, const PairGeometry& g, const Band bands[2],
+               const Block& block) {
   int width = (block.last - block.first + 1) * column_width;
   auto column_left = [&block](int column) {
     return left + (column - block.first) * column_width;
@@ -192,10 +235,11 @@ void put_block(std::string& out, const PairGeometry& g, const Block& block) {
   out += "<g fill=\"";
   out += common_mark;
   out += "\" fill-opacity=\"0.45\">";
-  for (int column : g.common_columns)
-    if (block.holds(column))
-      put(out, "<rect x=\"", column_left(column), "\" y=\"", block.top,
-          "\" width=\"", column_width, "\" height=\"", block_height, "\"/>");
+  for (auto column = std::lower_bound(g.common_columns.begin(),
+                                      g.common_columns.end(), block.first);
+       column != g.common_columns.end() && *column <= block.last; ++column)
+    put(out, "<rect x=\"", column_left(*column), "\" y=\"", block.top,
+        "\" width=\"", column_width, "\" height=\"", block_height, "\"/>");
   out += "</g>\n";
 
   for (int p = 0; p < 2; ++p) {
@@ -208,7 +252,7 @@ void put_block(std::string& out, const PairGeometry& g, const Block& block) {
         left / 2, "\" y=\"", top + band_height / 2 + 6,
         "\" font-size=\"16\" font-weight=\"bold\" text-anchor=\"middle\">",
         p == 0 ? "A" : "B", "</text>\n");
-    put_band(out, g.plots[p], block, top);
+    put_band(out, bands[p], block, top);
   }
 
   // Column numbers every 10, counted from 1 as sequence viewers count.
@@ -339,11 +383,14 @@ std::string pair_svg(const Judgement& judgement, const PairGeometry& g) {
       band_height + 2 * pad, "\"/></clipPath>\n", symbol_definitions,
       "</defs>\n");
   put_title(out, judgement);
+  const Band bands[2] = {
+      {g.plots[0], helix_marks(g.plots[0]), helix_triangles(g.plots[0])},
+      {g.plots[1], helix_marks(g.plots[1]), helix_triangles(g.plots[1])}};
   for (int b = 0; b < g.blocks; ++b) {
     Block block{b * g.block_width,
                 std::min((b + 1) * g.block_width, g.columns) - 1,
                 title_height + b * (block_height + block_gap)};
-    put_block(out, g, block);
+    put_block(out, g, bands, block);
   }
   put_key(out, blocks_end);
   close_svg(out);

@@ -124,91 +124,60 @@ TEST(Hcaplot, title_figures_equal_the_row_hcapair_writes_for_the_examples) {
   }
 }
 
-TEST(Hcaplot, help_version_and_wrong_calls) {
+const std::string usage =
+    "usage: hcaplot pair ALIGNMENT_FILE [--width N] [-o OUT.svg]\n"
+    "       hcaplot table [RESULTS_FILE] [-o OUT.svg]\n"
+    "       hcaplot --help | --version\n";
+
+TEST(Hcaplot, help_and_version_go_to_standard_output) {
   std::string version = read_file(HCAPAIR_VERSION_FILE);
   version = version.substr(0, version.find('\n'));
-  const std::string usage =
-      "usage: hcaplot pair ALIGNMENT_FILE [--width N] [-o OUT.svg]\n"
-      "       hcaplot table [RESULTS_FILE] [-o OUT.svg]\n"
-      "       hcaplot --help | --version\n";
   struct Case {
-    const char* name;
     std::vector<std::string> args;
-    int status;
     std::string console_start;  // what standard output starts with
-    std::string errors;
   };
   const std::vector<Case> cases = {
-      {"help", {"--help"}, 0, usage, ""},
-      {"help after a command", {"pair", "x.aln", "-h"}, 0, usage, ""},
-      {"version", {"--version"}, 0, "hcaplot " + version + "\n", ""},
-      {"nothing", {}, 2, "", "hcaplot: no command given\n" + usage},
-      {"unknown command",
-       {"draw"},
-       2,
-       "",
-       "hcaplot: unknown command 'draw'\n" + usage},
-      {"pair without a file",
-       {"pair"},
-       2,
-       "",
-       "hcaplot: pair takes one alignment file\n" + usage},
-      {"pair with two files",
-       {"pair", "a", "b"},
-       2,
-       "",
-       "hcaplot: pair takes one alignment file\n" + usage},
-      {"table with two files",
-       {"table", "a", "b"},
-       2,
-       "",
-       "hcaplot: table takes at most one results file\n" + usage},
-      {"-o without a name",
-       {"pair", "a", "-o"},
-       2,
-       "",
-       "hcaplot: -o needs a file name\n" + usage},
-      {"width zero",
-       {"pair", "a", "--width", "0"},
-       2,
-       "",
-       "hcaplot: --width takes a whole number from 1 to 2799\n" + usage},
-      {"width too large",
-       {"pair", "a", "--width=2800"},
-       2,
-       "",
-       "hcaplot: --width takes a whole number from 1 to 2799\n" + usage},
-      {"width not a number",
-       {"pair", "a", "--width", "1e2"},
-       2,
-       "",
-       "hcaplot: --width takes a whole number from 1 to 2799\n" + usage},
-      {"width missing",
-       {"pair", "a", "--width"},
-       2,
-       "",
-       "hcaplot: --width takes a whole number from 1 to 2799\n" + usage},
-      {"width for a table",
-       {"table", "--width", "50"},
-       2,
-       "",
-       "hcaplot: --width is for pair only\n" + usage},
-      {"unknown option",
-       {"table", "--colour"},
-       2,
-       "",
-       "hcaplot: unknown option '--colour'\n" + usage},
+      {{"--help"}, usage},
+      {{"pair", "x.aln", "-h"}, usage},
+      {{"--version"}, "hcaplot " + version + "\n"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.args[0]);
     TempDir dir;
     auto run = hcaplot(dir.path, c.args);
-    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.console.substr(0, c.console_start.size()), c.console_start);
-    if (c.console_start.empty()) {
-      EXPECT_EQ(run.console, "");
-    }
-    EXPECT_EQ(run.errors, c.errors);
+    EXPECT_EQ(run.errors, "");
+  }
+}
+
+TEST(Hcaplot, a_wrong_call_says_why_and_shows_the_usage_with_status_2) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string reason;
+  };
+  const std::string width = "--width takes a whole number from 1 to 2799";
+  const std::vector<Case> cases = {
+      {{}, "no command given"},
+      {{"draw"}, "unknown command 'draw'"},
+      {{"pair"}, "pair takes one alignment file"},
+      {{"pair", "a", "b"}, "pair takes one alignment file"},
+      {{"table", "a", "b"}, "table takes at most one results file"},
+      {{"pair", "a", "-o"}, "-o needs a file name"},
+      {{"pair", "a", "--width", "0"}, width},
+      {{"pair", "a", "--width=2800"}, width},
+      {{"pair", "a", "--width", "1e2"}, width},
+      {{"pair", "a", "--width"}, width},
+      {{"table", "--width", "50"}, "--width is for pair only"},
+      {{"table", "--colour"}, "unknown option '--colour'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    TempDir dir;
+    auto run = hcaplot(dir.path, c.args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.console, "");
+    EXPECT_EQ(run.errors, "hcaplot: " + c.reason + "\n" + usage);
     EXPECT_EQ(directory_listing(dir.path), std::vector<std::string>{});
   }
 }

@@ -42,7 +42,8 @@ cmp "$prefix/run/results.txt" <(head -n 2 "$source_dir/examples/expected-results
   fail "the installed tool wrote another row for close-pair.aln"
 
 if command -v groff >/dev/null; then
-  for source in "$page" "$source_dir/docs/hcapair.1"; do
+  for source in "$page" "$source_dir/docs/hcapair.1" \
+    "$prefix/share/man/man1/hcaplot.1" "$source_dir/docs/hcaplot.1"; do
     warnings=$(groff -ww -man -Tutf8 "$source" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "groff warns on $source:
 $warnings"
@@ -80,13 +81,6 @@ fi
   "$plot_binary" table -o table.svg) || fail "the installed hcaplot cannot draw"
 head -c 5 "$prefix/run/close-pair.svg" | grep -q '<?xml' ||
   fail "the installed hcaplot wrote no SVG"
-if command -v groff >/dev/null; then
-  for source in "$plot_page" "$source_dir/docs/hcaplot.1"; do
-    warnings=$(groff -ww -man -Tutf8 "$source" 2>&1 >/dev/null)
-    [ -z "$warnings" ] || fail "groff warns on $source:
-$warnings"
-  done
-fi
 if command -v man >/dev/null; then
   found=$(man -M "$prefix/share/man" -w hcaplot 2>/dev/null || true)
   [ "$found" = "$plot_page" ] || fail "man -M PREFIX/share/man -w hcaplot gave '$found'"
