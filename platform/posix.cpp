@@ -56,6 +56,11 @@ bool read_whole_file(const char* path, std::string& bytes, std::string& error) {
     error = std::strerror(errno);
     return false;
   }
+  // Room for the whole file up front: a large results table would otherwise
+  // be copied again each time the string grows.
+  struct stat status;
+  if (::fstat(fd, &status) == 0 && status.st_size > 0)
+    bytes.reserve(static_cast<std::size_t>(status.st_size));
   char buffer[1 << 16];
   for (;;) {
     long n = read_retrying(fd, buffer, sizeof buffer);

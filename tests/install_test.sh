@@ -42,7 +42,8 @@ cmp "$prefix/run/results.txt" <(head -n 2 "$source_dir/examples/expected-results
   fail "the installed tool wrote another row for close-pair.aln"
 
 if command -v groff >/dev/null; then
-  for source in "$page" "$source_dir/docs/hcapair.1"; do
+  for source in "$page" "$source_dir/docs/hcapair.1" \
+    "$prefix/share/man/man1/hcaplot.1" "$source_dir/docs/hcaplot.1"; do
     warnings=$(groff -ww -man -Tutf8 "$source" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "groff warns on $source:
 $warnings"
@@ -64,4 +65,26 @@ else
   echo "man not installed: man -l not checked"
 fi
 
+# hcaplot, installed beside hcapair with its own page.
+plot_binary=$prefix/bin/hcaplot
+plot_page=$prefix/share/man/man1/hcaplot.1
+[ -x "$plot_binary" ] || fail "no executable $plot_binary"
+[ -f "$plot_page" ] || fail "no manual page $plot_page"
+grep -q "^\.TH HCAPLOT 1 .*\"hcaplot $version\"" "$plot_page" ||
+  fail "the installed hcaplot page's title line does not carry version $version"
+if grep -q '@[A-Z_]*@' "$plot_page"; then
+  fail "the installed hcaplot page still holds a placeholder"
+fi
+[ "$("$plot_binary" --version)" = "hcaplot $version" ] ||
+  fail "the installed hcaplot does not report version $version"
+(cd "$prefix/run" && "$plot_binary" pair close-pair.aln -o close-pair.svg &&
+  "$plot_binary" table -o table.svg) || fail "the installed hcaplot cannot draw"
+head -c 5 "$prefix/run/close-pair.svg" | grep -q '<?xml' ||
+  fail "the installed hcaplot wrote no SVG"
+if command -v man >/dev/null; then
+  found=$(man -M "$prefix/share/man" -w hcaplot 2>/dev/null || true)
+  [ "$found" = "$plot_page" ] || fail "man -M PREFIX/share/man -w hcaplot gave '$found'"
+fi
+
 echo "install: $binary and $page, version $version"
+echo "install: $plot_binary and $plot_page"

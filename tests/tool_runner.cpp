@@ -68,6 +68,11 @@ std::string drain(int fd) {
 }  // namespace
 
 ToolRun run_tool(const std::string& dir, const std::vector<std::string>& args) {
+  return run_program(HCAPAIR_BINARY, dir, args);
+}
+
+ToolRun run_program(const std::string& program, const std::string& dir,
+                    const std::vector<std::string>& args) {
   std::string errors_path =
       dir + "/../" + std::filesystem::path(dir).filename().string() + ".stderr";
   int out[2];
@@ -80,8 +85,8 @@ ToolRun run_tool(const std::string& dir, const std::vector<std::string>& args) {
     ::close(out[0]);
     if (::chdir(dir.c_str()) != 0) ::_exit(127);
     std::vector<char*> argv;
-    std::string program = HCAPAIR_BINARY;
-    argv.push_back(program.data());
+    std::string name = program;
+    argv.push_back(name.data());
     std::vector<std::string> copies(args);
     for (auto& a : copies) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -1,5 +1,6 @@
-// Runs the built hcapair binary in a fresh temporary directory and captures
-// what it writes, so tests compare console and table bytes exactly.
+// Runs a built program (hcapair unless told otherwise) in a fresh temporary
+// directory and captures what it writes, so tests compare console, table and
+// picture bytes exactly.
 #pragma once
 
 #include <cstddef>
@@ -35,7 +36,12 @@ struct ToolRun {
   int status;           // exit status, or -1 when killed by a signal
 };
 
-// Runs the binary with `args` (program name excluded) in directory `dir`.
+// Runs the hcapair binary with `args` (program name excluded) in directory
+// `dir`.
 ToolRun run_tool(const std::string& dir, const std::vector<std::string>& args);
+
+// The same for the binary at `program`.
+ToolRun run_program(const std::string& program, const std::string& dir,
+                    const std::vector<std::string>& args);
 
 }  // namespace hcapair_test

@@ -1,6 +1,8 @@
 // Fuzz target over the whole judge: the input bytes are the alignment file,
 // judged from memory through the reader, counts, scores and significance,
-// then turned into console text and a results row. Linked with libFuzzer
+// then turned into console text, a results row and the pair picture; the same
+// bytes are also read as a results table and drawn. Both pictures must be
+// well-formed XML whatever the bytes hold. Linked with libFuzzer
 // (docs/fuzzing.md) or with replay_main.cpp, which replays the committed
 // corpus under CTest.
 #include <cstdint>
@@ -11,8 +13,13 @@
 #include <string_view>
 
 #include "judge/judge.h"
+#include "plot/pair_geometry.h"
+#include "plot/pair_svg.h"
+#include "plot/results_reader.h"
+#include "plot/table_plot.h"
 #include "report/console.h"
 #include "report/results_table.h"
+#include "xml_check.h"
 
 namespace {
 
@@ -42,6 +49,16 @@ void check_console(const std::string& text) {
   }
 }
 
+// A browser refuses a picture over one broken tag or byte.
+void check_picture(const std::string& svg, const char* what) {
+  std::string fault = hcapair_test::xml_fault(svg);
+  if (!fault.empty()) {
+    std::fprintf(stderr, "%s is not well-formed XML: %s\n", what,
+                 fault.c_str());
+    std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
@@ -51,7 +68,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   hcapair::judge_bytes(bytes, *judgement);
   check_console(hcapair::console_text(*judgement));
   const char* path = "fuzz.aln";
-  if (judgement->stop == hcapair::Stop::none)
+  if (judgement->stop == hcapair::Stop::none) {
     check_row(hcapair::format_results_row(path, *judgement), path);
+    // A narrow block width makes links cross block edges often.
+    for (int width : {hcapair::default_block_width, 7})
+      check_picture(hcapair::pair_svg(
+                        *judgement, hcapair::pair_geometry(*judgement, width)),
+                    "pair picture");
+  }
+  hcapair::ResultsTable table = hcapair::read_results_table(bytes);
+  check_picture(
+      hcapair::table_svg(table, hcapair::table_geometry(table), bytes),
+      "table picture");
   return 0;
 }

@@ -1,0 +1,24 @@
+// Outside text made safe for an SVG file: header lines and file names arrive
+// as arbitrary bytes, and a browser refuses the whole picture over one stray
+// '<' or one byte that is not UTF-8. Owns that escaping and nothing else.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace hcapair {
+
+// Appends `bytes` as XML character data that is also safe inside a quoted
+// attribute value: < & > " ' become entity references; each byte that does
+// not start a valid UTF-8 sequence, and each character XML forbids (U+FFFE,
+// U+FFFF), becomes U+FFFD; control characters other than tab (C0, DEL and
+// C1) are dropped, which also drops a header line's CR and LF.
+void append_xml_text(std::string& out, std::string_view bytes);
+
+inline std::string xml_text(std::string_view bytes) {
+  std::string s;
+  append_xml_text(s, bytes);
+  return s;
+}
+
+}  // namespace hcapair

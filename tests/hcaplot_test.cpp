@@ -1,0 +1,333 @@
+// hcaplot run as a user runs it, in fresh directories: golden pictures
+// compared as bytes, the title's figures against hcapair's own row, the
+// command line, and what a failed run leaves behind (nothing).
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "apps/hcaplot/run.h"
+#include "fuzzing/xml_check.h"
+#include "tool_runner.h"
+
+namespace {
+
+using namespace std::string_literals;
+using hcapair_test::file_exists;
+using hcapair_test::pair;
+using hcapair_test::read_file;
+using hcapair_test::run_program;
+using hcapair_test::TempDir;
+using hcapair_test::ToolRun;
+using hcapair_test::write_file;
+
+ToolRun hcaplot(const std::string& dir, const std::vector<std::string>& args) {
+  return run_program(HCAPLOT_BINARY, dir, args);
+}
+
+std::string golden(const std::string& name) {
+  return std::string(HCAPLOT_GOLDEN) + "/" + name;
+}
+
+std::vector<std::string> directory_listing(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Compares with a golden file. A deliberate change of the drawing rewrites
+// the file when HCAPLOT_UPDATE_GOLDEN is set; review the diff and commit it.
+void expect_golden(const std::string& bytes, const std::string& name) {
+  if (std::getenv("HCAPLOT_UPDATE_GOLDEN")) write_file(golden(name), bytes);
+  EXPECT_TRUE(bytes == read_file(golden(name)))
+      << name
+      << " differs; if the drawing changed on purpose, rerun with "
+         "HCAPLOT_UPDATE_GOLDEN=1 and review the diff";
+}
+
+TEST(Hcaplot, pair_picture_of_a_small_alignment_matches_its_golden_file) {
+  TempDir dir;
+  write_file(dir.file("small.aln"), read_file(golden("small-pair.aln")));
+  auto run = hcaplot(dir.path, {"pair", "small.aln", "--width", "20"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(hcapair_test::xml_fault(run.console), "");
+  expect_golden(run.console, "small-pair.svg");
+}
+
+TEST(Hcaplot, table_picture_of_a_small_table_matches_its_golden_file) {
+  TempDir dir;
+  write_file(dir.file("results.txt"), read_file(golden("small-results.txt")));
+  auto run = hcaplot(dir.path, {"table", "-o", "table.svg"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.console, "");
+  // The line that is not a row is named, and the picture is drawn anyway.
+  EXPECT_EQ(run.errors,
+            "hcaplot: results.txt: line 5: expected 15 tab-separated cells, "
+            "found 2; skipped\n");
+  std::string svg = read_file(dir.file("table.svg"));
+  EXPECT_EQ(hcapair_test::xml_fault(svg), "");
+  expect_golden(svg, "small-results.svg");
+}
+
+// Cells of a results row, blanks around them removed.
+std::vector<std::string> cells_of(const std::string& row) {
+  std::vector<std::string> cells;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t tab = row.find('\t', start);
+    std::string cell = row.substr(start, tab - start);
+    while (!cell.empty() && (cell.back() == ' ' || cell.back() == '\n'))
+      cell.pop_back();
+    while (!cell.empty() && cell.front() == ' ') cell.erase(0, 1);
+    cells.push_back(cell);
+    if (tab == std::string::npos) return cells;
+    start = tab + 1;
+  }
+}
+
+TEST(Hcaplot, title_figures_equal_the_row_hcapair_writes_for_the_examples) {
+  for (const char* name :
+       {"close-pair.aln", "distant-pair.aln", "gapped-pair.aln"}) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    write_file(dir.file(name),
+               read_file(std::string(HCAPAIR_EXAMPLES) + "/" + name));
+    hcapair_test::run_tool(dir.path, {name});
+    std::string table = read_file(dir.file("results.txt"));
+    std::string row = table.substr(table.find('\n') + 1);
+    std::vector<std::string> c = cells_of(row);
+    ASSERT_EQ(c.size(), 15u);
+    std::string verdict = c[14].substr(0, c[14].rfind(": "));
+    std::string threshold = c[14].substr(c[14].rfind(": ") + 2);
+    const std::string dot = " \xC2\xB7 ";
+    std::string want = "Window length " + c[13] + dot + "Common Hydrophobic " +
+                       c[7] + dot + "HCA score " + c[8] + dot +
+                       "-log P\xC2\xB4 " + c[11] + dot + "Threshold " +
+                       threshold + dot + verdict;
+
+    auto run = hcaplot(dir.path, {"pair", name});
+    ASSERT_EQ(run.status, 0);
+    std::string open = "<text id=\"figures\"";
+    std::size_t at = run.console.find(open);
+    ASSERT_NE(at, std::string::npos);
+    at = run.console.find('>', at) + 1;
+    EXPECT_EQ(run.console.substr(at, run.console.find("</text>", at) - at),
+              want);
+    EXPECT_EQ(hcapair_test::xml_fault(run.console), "");
+  }
+}
+
+const std::string usage =
+    "usage: hcaplot pair ALIGNMENT_FILE [--width N] [-o OUT.svg]\n"
+    "       hcaplot table [RESULTS_FILE] [-o OUT.svg]\n"
+    "       hcaplot --help | --version\n";
+
+TEST(Hcaplot, help_and_version_go_to_standard_output) {
+  std::string version = read_file(HCAPAIR_VERSION_FILE);
+  version = version.substr(0, version.find('\n'));
+  struct Case {
+    std::vector<std::string> args;
+    std::string console_start;  // what standard output starts with
+  };
+  const std::vector<Case> cases = {
+      {{"--help"}, usage},
+      {{"pair", "x.aln", "-h"}, usage},
+      {{"--version"}, "hcaplot " + version + "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    TempDir dir;
+    auto run = hcaplot(dir.path, c.args);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.console.substr(0, c.console_start.size()), c.console_start);
+    EXPECT_EQ(run.errors, "");
+  }
+}
+
+TEST(Hcaplot, a_wrong_call_says_why_and_shows_the_usage_with_status_2) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string reason;
+  };
+  const std::string width = "--width takes a whole number from 1 to 2799";
+  const std::vector<Case> cases = {
+      {{}, "no command given"},
+      {{"draw"}, "unknown command 'draw'"},
+      {{"pair"}, "pair takes one alignment file"},
+      {{"pair", "a", "b"}, "pair takes one alignment file"},
+      {{"table", "a", "b"}, "table takes at most one results file"},
+      {{"pair", "a", "-o"}, "-o needs a file name"},
+      {{"pair", "a", "--width", "0"}, width},
+      {{"pair", "a", "--width=2800"}, width},
+      {{"pair", "a", "--width", "1e2"}, width},
+      {{"pair", "a", "--width"}, width},
+      {{"table", "--width", "50"}, "--width is for pair only"},
+      {{"table", "--colour"}, "unknown option '--colour'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    TempDir dir;
+    auto run = hcaplot(dir.path, c.args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.console, "");
+    EXPECT_EQ(run.errors, "hcaplot: " + c.reason + "\n" + usage);
+    EXPECT_EQ(directory_listing(dir.path), std::vector<std::string>{});
+  }
+}
+
+TEST(Hcaplot, options_may_follow_or_precede_the_file) {
+  TempDir dir;
+  write_file(dir.file("x.aln"), pair("VVVVVAAAAA", "LLLLLGGGGG"));
+  write_file(dir.file("-x.aln"), pair("VVVVVAAAAA", "LLLLLGGGGG"));
+  auto plain = hcaplot(dir.path, {"pair", "x.aln", "--width", "4"});
+  ASSERT_EQ(plain.status, 0);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"pair", "--width", "4", "x.aln"},
+        {"pair", "--width=4", "x.aln"},
+        {"pair", "--width", "4", "--", "-x.aln"}}) {
+    auto run = hcaplot(dir.path, args);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.console, plain.console);
+  }
+}
+
+TEST(Hcaplot,
+     an_unusable_input_fails_with_hcapairs_message_and_writes_nothing) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string errors;
+  };
+  const std::vector<Case> cases = {
+      {"missing alignment",
+       {"pair", "missing.aln", "-o", "out.svg"},
+       "hcaplot: missing.aln: File failed to open\n"},
+      {"directory as alignment",
+       {"pair", "adir", "-o", "out.svg"},
+       "hcaplot: adir: File failed to open\n"},
+      {"second record cut",
+       {"pair", "cut.aln", "-o", "out.svg"},
+       "hcaplot: cut.aln: Alignment file ended before record 2 was "
+       "complete\n"},
+      {"record without residue",
+       {"pair", "empty.aln", "-o", "out.svg"},
+       "hcaplot: empty.aln: Record 2 holds no residue\n"},
+      {"record too long",
+       {"pair", "long.aln", "-o", "out.svg"},
+       "hcaplot: long.aln: Record 1 is longer than 2799 characters\n"},
+      {"missing table",
+       {"table", "-o", "out.svg"},
+       "hcaplot: results.txt: No such file or directory\n"},
+      {"directory as table",
+       {"table", "adir", "-o", "out.svg"},
+       "hcaplot: adir: Is a directory\n"},
+      {"output in a missing directory",
+       {"pair", "good.aln", "-o", "nowhere/out.svg"},
+       "hcaplot: nowhere/out.svg: No such file or directory\n"},
+      {"output onto a directory",
+       {"pair", "good.aln", "-o", "adir"},
+       "hcaplot: adir: Is a directory\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    ::mkdir(dir.file("adir").c_str(), 0755);
+    write_file(dir.file("good.aln"), pair("VVVV", "LLLL"));
+    write_file(dir.file("cut.aln"), ">a\nVVVV*\n>b\nLL");
+    write_file(dir.file("empty.aln"), pair("VVVV", "----"));
+    write_file(dir.file("long.aln"), pair(std::string(2800, 'A'), "LLLL"));
+    auto before = directory_listing(dir.path);
+    auto run = hcaplot(dir.path, c.args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.console, "");
+    EXPECT_EQ(run.errors, c.errors);
+    EXPECT_EQ(directory_listing(dir.path), before);
+    EXPECT_EQ(directory_listing(dir.file("adir")), std::vector<std::string>{});
+  }
+}
+
+TEST(Hcaplot, a_failed_run_leaves_an_existing_picture_as_it_was) {
+  TempDir dir;
+  write_file(dir.file("out.svg"), "earlier picture");
+  write_file(dir.file("cut.aln"), ">a\nVVVV*\n>b\nLL");
+  auto run = hcaplot(dir.path, {"pair", "cut.aln", "-o", "out.svg"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(read_file(dir.file("out.svg")), "earlier picture");
+  write_file(dir.file("good.aln"), pair("VVVV", "LLLL"));
+  run = hcaplot(dir.path, {"pair", "good.aln", "-o", "out.svg"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(read_file(dir.file("out.svg")).substr(0, 5), "<?xml");
+  EXPECT_EQ(directory_listing(dir.path),
+            (std::vector<std::string>{"cut.aln", "good.aln", "out.svg"}));
+}
+
+TEST(Hcaplot, standard_output_that_cannot_be_written_is_a_failure) {
+  std::FILE* full = std::fopen("/dev/full", "w");
+  if (!full) GTEST_SKIP() << "no /dev/full on this system";
+  std::FILE* errors = std::tmpfile();
+  TempDir dir;
+  std::string path = dir.file("x.aln");
+  write_file(path, pair("VVVV", "LLLL"));
+  int status = hcapair::run_hcaplot({"hcaplot", "pair", path}, full, errors);
+  std::fclose(full);
+  EXPECT_EQ(status, 1);
+  std::rewind(errors);
+  char text[128] = {};
+  std::size_t n = std::fread(text, 1, sizeof text - 1, errors);
+  std::fclose(errors);
+  EXPECT_EQ(std::string(text, n),
+            "hcaplot: standard output: could not be written\n");
+}
+
+TEST(Hcaplot, outside_text_of_any_bytes_gives_well_formed_pictures) {
+  std::string every_byte;
+  for (int b = 1; b < 256; ++b)
+    if (b != '\n') every_byte += static_cast<char>(b);
+  TempDir dir;
+  write_file(dir.file("x.aln"),
+             ">" + every_byte + "\nMKVL*\n>\xFF\xFE<&\x01\nMKIL*\n");
+  auto run = hcaplot(dir.path, {"pair", "x.aln"});
+  ASSERT_EQ(run.status, 0);
+  EXPECT_EQ(hcapair_test::xml_fault(run.console), "");
+
+  std::string name = "odd <&> \"name\" \xB4\x01\xC3.aln";
+  write_file(dir.file("results.txt"),
+             name +
+                 " \t 4  \t 0 \t 4 \t 4 \t 4 \t 4  \t 4 \t 1.00  \t "
+                 "0.000000\t 0.000000 \t -0.00 \t 4 \t 4\t Below "
+                 "threshold: 15.45 \n" +
+                 every_byte + "\n");
+  run = hcaplot(dir.path, {"table", "results.txt"});
+  ASSERT_EQ(run.status, 0);
+  EXPECT_EQ(hcapair_test::xml_fault(run.console), "");
+  EXPECT_NE(run.console.find("<title>odd &lt;&amp;&gt; &quot;name&quot; "
+                             "\xEF\xBF\xBD\xEF\xBF\xBD.aln: Below threshold"),
+            std::string::npos);
+}
+
+TEST(Hcaplot, table_points_cost_a_bounded_number_of_bytes) {
+  // Each point costs at most 230 bytes besides its escaped file name.
+  std::string row =
+      " \t 2799  \t 2799 \t 2799 \t 2799 \t 2799 \t 2799  \t 2799 \t 1.00  \t "
+      "1.000000\t 1.000000 \t 12345.67 \t 2799 \t 2799\t Too many gaps, but "
+      "still above threshold: 150.73 \n";
+  std::string name = "alignments/pair_00001.aln";
+  std::string table;
+  const int rows = 2000;
+  for (int i = 0; i < rows; ++i) table += name + row;
+  TempDir dir;
+  write_file(dir.file("results.txt"), table);
+  write_file(dir.file("none.txt"), "");
+  std::size_t base = hcaplot(dir.path, {"table", "none.txt"}).console.size();
+  std::size_t full = hcaplot(dir.path, {"table"}).console.size();
+  EXPECT_LE(full - base, static_cast<std::size_t>(rows) * (230 + name.size()));
+}
+
+}  // namespace
