@@ -18,6 +18,7 @@
 
 namespace {
 
+using hcapair_test::as_written;
 using hcapair_test::read_file;
 using hcapair_test::repeat;
 using hcapair_test::TempDir;
@@ -48,10 +49,7 @@ int run_batch(const std::string& dir, const std::vector<std::string>& names,
     if (pid == 0) {
       std::FILE* null_out = std::freopen("/dev/null", "w", stdout);
       if (!null_out || ::chdir(dir.c_str()) != 0) ::_exit(127);
-      std::string program = HCAPAIR_BINARY, arg = name;
-      char* argv[] = {program.data(), arg.data(), nullptr};
-      ::execv(program.c_str(), argv);
-      ::_exit(127);
+      hcapair_test::exec_tool({name});
     }
     int status = 0;
     if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
@@ -81,7 +79,7 @@ TEST(ParallelRuns, table_stays_whole_when_many_runs_start_at_once) {
                        ".aln";
     const std::string& alignment = alignments[i % alignments.size()];
     write_file(dir.file(name), alignment);
-    expected_rows[name] = row_for(name, alignment);
+    expected_rows[name] = as_written(row_for(name, alignment));
     ASSERT_FALSE(expected_rows[name].empty()) << name;
     batches[i % worker_count].push_back(name);
   }
@@ -111,7 +109,7 @@ TEST(ParallelRuns, table_stays_whole_when_many_runs_start_at_once) {
   }
 
   std::string table = read_file(dir.file("results.txt"));
-  const std::string header = hcapair::results_header;
+  const std::string header = as_written(hcapair::results_header);
   ASSERT_EQ(table.compare(0, header.size(), header), 0)
       << "the table does not start with its header";
   ASSERT_EQ(table.back(), '\n');
