@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ using hcapair_test::read_file;
 using hcapair_test::repeat;
 using hcapair_test::run_tool;
 using hcapair_test::TempDir;
+using hcapair_test::tool_under_test;
 using hcapair_test::write_file;
 
 const std::string header =
@@ -171,9 +173,14 @@ TEST(EndToEnd, path_is_kept_verbatim_in_the_row) {
         protein + "/\xE5\xAF\xB9\xE9\xBD\x90.aln"}) {
     SCOPED_TRACE(name);
     TempDir dir;
-    for (const std::string& sub : {std::string("sub"), donnees, protein})
+    for (const std::string& sub :
+         {std::string("sub"), std::string("back"), donnees, protein})
       ::mkdir(dir.file(sub).c_str(), 0755);
-    write_file(dir.file(name), pair("VVVV", "LLLL"));
+    // On Windows a backslash separates directories, as a slash does.
+    std::string file = name;
+    if (tool_under_test().windows)
+      std::replace(file.begin(), file.end(), '\\', '/');
+    write_file(dir.file(file), pair("VVVV", "LLLL"));
     auto run = run_tool(dir.path, {name});
     EXPECT_EQ(run.console.substr(0, as_written("a\n").size()),
               as_written("a\n"));

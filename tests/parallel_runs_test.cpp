@@ -25,7 +25,11 @@ using hcapair_test::TempDir;
 using hcapair_test::write_file;
 
 constexpr int worker_count = 10;
-constexpr int run_count = 400;
+// A run under an emulator costs some 0.3 s of processor time, most of it in
+// starting wine: there the test runs fewer runs a round and more rounds
+// (tests/windows.cmake), since each round races anew to create the table.
+const int run_count =
+    hcapair_test::tool_under_test().emulator.empty() ? 400 : 150;
 
 // The row a run over `path` holding `alignment` appends, from the judge
 // itself: this test is about the table staying whole, not about the values.

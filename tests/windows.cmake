@@ -52,7 +52,7 @@ else()
   # Several rounds: a race that loses a row may need more than one to show.
   add_test(NAME windows_parallel_runs
            COMMAND ${native_tests} --gtest_filter=ParallelRuns.*
-                   --gtest_repeat=3)
+                   --gtest_repeat=4)
   add_test(NAME windows_examples_match_expected_results
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/examples_test.sh
                    $<TARGET_FILE:hcapair> ${PROJECT_SOURCE_DIR})
