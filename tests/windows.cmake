@@ -60,3 +60,7 @@ else()
                        windows_examples_match_expected_results
                        PROPERTIES ENVIRONMENT "${tool_environment}")
 endif()
+
+add_test(NAME windows_executable_imports_only_system_dlls
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows_imports_test.sh
+                 ${CMAKE_OBJDUMP} $<TARGET_FILE:hcapair>)
