@@ -24,6 +24,8 @@ using hcapair_test::repeat;
 using hcapair_test::run_tool;
 using hcapair_test::TempDir;
 using hcapair_test::ToolRun;
+using hcapair_test::vvvv_llll_row;
+using hcapair_test::vvvv_llll_trace;
 using hcapair_test::write_file;
 
 const std::string header = hcapair::results_header;
@@ -95,13 +97,6 @@ const std::string record_1_cut =
     "Alignment file ended before record 1 was complete\n";
 const std::string record_2_cut =
     "Alignment file ended before record 2 was complete\n";
-
-// Console after each record's header echo, and the row after the path cell,
-// for the records VVVV and LLLL.
-const std::string vvvv_llll_trace = "0 3b\n0 30.000000 \n \n\n   1.00  \n\n";
-const std::string vvvv_llll_row =
-    "x.aln \t 4  \t 0 \t 4 \t 4 \t 4 \t 4  \t 4 \t 1.00  \t 0.000000\t "
-    "0.000000 \t -0.00 \t 4 \t 4\t Below threshold: 15.45 \n";
 
 TEST(HostileInput, fixed_inputs_get_their_trace_or_message) {
   const std::string long_line = repeat("h", 100000);

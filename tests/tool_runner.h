@@ -22,6 +22,14 @@ void write_file(const std::string& path, const std::string& bytes);
 std::string read_file(const std::string& path);  // "" when missing
 bool file_exists(const std::string& path);
 
+// What a run on x.aln holding pair("VVVV", "LLLL") prints after the first
+// header's echo, and the row it appends (as the Linux build writes them).
+inline const std::string vvvv_llll_trace =
+    "0 3b\n0 30.000000 \n \n\n   1.00  \n\n";
+inline const std::string vvvv_llll_row =
+    "x.aln \t 4  \t 0 \t 4 \t 4 \t 4 \t 4  \t 4 \t 1.00  \t 0.000000\t "
+    "0.000000 \t -0.00 \t 4 \t 4\t Below threshold: 15.45 \n";
+
 // `s` written `times` times over.
 std::string repeat(const std::string& s, std::size_t times);
 

@@ -19,16 +19,14 @@ using hcapair_test::read_file;
 using hcapair_test::run_tool;
 using hcapair_test::TempDir;
 using hcapair_test::tool_under_test;
+using hcapair_test::vvvv_llll_row;
+using hcapair_test::vvvv_llll_trace;
 using hcapair_test::write_file;
 
 const std::string header = hcapair::results_header;
 const std::string five_of_ten_row =
     "x.aln \t 10  \t 0 \t 5 \t 10 \t 5 \t 10  \t 5 \t 1.00  \t 0.000000\t "
     "0.000000 \t 5.42 \t 10 \t 10\t Below threshold: 15.74 \n";
-const std::string vvvv_llll_row =
-    "x.aln \t 4  \t 0 \t 4 \t 4 \t 4 \t 4  \t 4 \t 1.00  \t 0.000000\t "
-    "0.000000 \t -0.00 \t 4 \t 4\t Below threshold: 15.45 \n";
-const std::string vvvv_llll_trace = "0 3b\n0 30.000000 \n \n\n   1.00  \n\n";
 
 class WindowsBuild : public ::testing::Test {
  protected:
