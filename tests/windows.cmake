@@ -19,8 +19,9 @@ add_executable(hcapair_unit_tests
   reader_test.cpp
   stats_test.cpp
   literal_reference_test.cpp
+  platform_test.cpp
   text_mode_test.cpp)
-target_link_libraries(hcapair_unit_tests PRIVATE hcapair_core gtest_main)
+target_link_libraries(hcapair_unit_tests PRIVATE hcapair_platform gtest_main)
 # Listed when ctest runs, not when building: the build needs no emulator.
 gtest_discover_tests(hcapair_unit_tests DISCOVERY_MODE PRE_TEST
                      DISCOVERY_TIMEOUT 120)
