@@ -85,10 +85,6 @@ std::string drain(int fd) {
   return out;
 }
 
-}  // namespace
-
-namespace {
-
 [[noreturn]] void exec(const std::string& program, const std::string& emulator,
                        const std::vector<std::string>& args) {
   std::vector<std::string> copies;
@@ -141,11 +137,11 @@ void exec_tool(const std::vector<std::string>& args) {
 }
 
 Outcome expected_outcome(const std::string& path, const std::string& alignment,
-                         const Outcome& linux) {
-  if (!tool_under_test().windows) return linux;
+                         const Outcome& on_linux) {
+  if (!tool_under_test().windows) return on_linux;
   std::string delivered = hcapair::text_mode_read(alignment);
   if (delivered == alignment)
-    return Outcome{as_written(linux.console), as_written(linux.row)};
+    return Outcome{as_written(on_linux.console), as_written(on_linux.row)};
   TempDir dir;
   write_file(dir.file(path), delivered);
   ToolRun reference = run(HCAPAIR_BINARY, "", dir.path, {path});

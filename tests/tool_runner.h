@@ -59,13 +59,13 @@ struct Outcome {
   std::string row;
 };
 
-// What the tool under test gives for the run of which `linux` says what the
-// Linux build gives. The Windows build must give what the Linux build gives
+// What the tool under test gives for the run of which `on_linux` says what
+// the Linux build gives. The Windows build must give what the Linux build gives
 // for the bytes as its text-mode read delivers them, with each LF written as
 // CR LF: when that read changes the bytes, the Linux build is run on the
 // changed bytes to learn what it gives for them.
 Outcome expected_outcome(const std::string& path, const std::string& alignment,
-                         const Outcome& linux);
+                         const Outcome& on_linux);
 
 struct ToolRun {
   std::string console;  // every byte written to standard output
