@@ -1,7 +1,8 @@
 #include "report/format.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 namespace hcapair {
@@ -38,14 +39,19 @@ void append_fixed(std::string& out, double value, int decimals, int width) {
     return pad(out, "inf", 3, width);
   }
 
-  // Printed with at least as many digits as the expansion has, printf cannot
-  // round, so the digit after the kept ones is the true first omitted digit.
-  // A double needs at most 309 integer and 1074 fraction digits.
+  // Written with at least as many digits as the expansion has, the digits
+  // cannot be rounded, so the digit after the kept ones is the true first
+  // omitted digit. to_chars gives the exact expansion on every platform; some
+  // C runtimes' printf writes zeros after the 17th significant digit, which
+  // would hide a tie. A double needs at most 309 integer and 1074 fraction
+  // digits.
   char text[1400];
   int precision = exact_fraction_digits(value);
   if (precision < decimals + 1) precision = decimals + 1;
-  std::snprintf(text, sizeof text, "%.*f", precision, value);
-  char* point = std::strchr(text, '.');
+  char* written = std::to_chars(text, text + sizeof text, value,
+                                std::chars_format::fixed, precision)
+                      .ptr;
+  char* point = std::find(text, written, '.');
   char* end = point + 1 + decimals;  // one past the last kept digit
   bool round_up = *end >= '5';
   int length = static_cast<int>(end - text);

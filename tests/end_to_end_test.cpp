@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,12 +12,15 @@
 
 namespace {
 
+using hcapair_test::as_written;
+using hcapair_test::expected_outcome;
 using hcapair_test::file_exists;
 using hcapair_test::pair;
 using hcapair_test::read_file;
 using hcapair_test::repeat;
 using hcapair_test::run_tool;
 using hcapair_test::TempDir;
+using hcapair_test::tool_under_test;
 using hcapair_test::write_file;
 
 const std::string header =
@@ -104,12 +108,15 @@ TEST(EndToEnd, worked_examples_match_byte_for_byte) {
     TempDir dir;
     write_file(dir.file("x.aln"), c.alignment);
     auto run = run_tool(dir.path, {"x.aln"});
+    auto expected =
+        expected_outcome("x.aln", c.alignment,
+                         {c.console, c.row.empty() ? "" : "x.aln \t " + c.row});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.errors, "");
-    EXPECT_EQ(run.console, c.console);
+    EXPECT_EQ(run.console, expected.console);
     if (!c.row.empty()) {
       EXPECT_EQ(read_file(dir.file("results.txt")),
-                header + "x.aln \t " + c.row);
+                as_written(header) + expected.row);
     }
   }
 }
@@ -128,7 +135,7 @@ TEST(EndToEnd, header_row_is_written_once_and_rows_accumulate) {
   std::string row_two =
       "two.aln \t 10  \t 0 \t 5 \t 10 \t 5 \t 10  \t 5 \t 1.00  \t 0.000000\t "
       "0.000000 \t 5.42 \t 10 \t 10\t Below threshold: 15.74 \n";
-  EXPECT_EQ(table, header + row_one + row_two + row_one);
+  EXPECT_EQ(table, as_written(header + row_one + row_two + row_one));
 }
 
 TEST(EndToEnd, existing_table_gets_no_header) {
@@ -146,21 +153,40 @@ TEST(EndToEnd, only_the_last_argument_is_read_and_named) {
   TempDir dir;
   write_file(dir.file("b.aln"), pair("VVVV", "LLLL"));
   auto run = run_tool(dir.path, {"a.aln", "b.aln"});
-  EXPECT_EQ(run.console.substr(0, 2), "a\n");
-  EXPECT_EQ(read_file(dir.file("results.txt")).substr(header.size(), 8),
-            "b.aln \t ");
+  EXPECT_EQ(run.console.substr(0, as_written("a\n").size()), as_written("a\n"));
+  EXPECT_EQ(
+      read_file(dir.file("results.txt")).substr(as_written(header).size(), 8),
+      "b.aln \t ");
 }
 
 TEST(EndToEnd, path_is_kept_verbatim_in_the_row) {
+  // UTF-8 names, in directories of UTF-8 names too: on Windows they reach
+  // the tool as wide characters, and the row holds them as UTF-8 again.
+  const std::string donnees =
+                        "donn\xC3\xA9"
+                        "es",
+                    protein = "\xE8\x9B\x8B\xE7\x99\xBD";
   for (std::string name :
-       {"with blanks.aln", "back\\slash.aln", "caf\xC3\xA9.aln", "sub/x.aln"}) {
+       {std::string("with blanks.aln"), std::string("back\\slash.aln"),
+        std::string("caf\xC3\xA9.aln"), std::string("sub/x.aln"),
+        donnees + "/\xCE\xB1-\xCE\xB2.aln",
+        protein + "/\xE5\xAF\xB9\xE9\xBD\x90.aln"}) {
     SCOPED_TRACE(name);
     TempDir dir;
-    ::mkdir(dir.file("sub").c_str(), 0755);
-    write_file(dir.file(name), pair("VVVV", "LLLL"));
-    run_tool(dir.path, {name});
+    for (const std::string& sub :
+         {std::string("sub"), std::string("back"), donnees, protein})
+      ::mkdir(dir.file(sub).c_str(), 0755);
+    // On Windows a backslash separates directories, as a slash does.
+    std::string file = name;
+    if (tool_under_test().windows)
+      std::replace(file.begin(), file.end(), '\\', '/');
+    write_file(dir.file(file), pair("VVVV", "LLLL"));
+    auto run = run_tool(dir.path, {name});
+    EXPECT_EQ(run.console.substr(0, as_written("a\n").size()),
+              as_written("a\n"));
     std::string table = read_file(dir.file("results.txt"));
-    EXPECT_EQ(table.substr(header.size(), name.size() + 3), name + " \t ");
+    EXPECT_EQ(table.substr(as_written(header).size(), name.size() + 3),
+              name + " \t ");
   }
 }
 
@@ -201,9 +227,10 @@ TEST(EndToEnd, unusable_records_get_a_message_and_no_row) {
     write_file(dir.file("x.aln"), c.alignment);
     auto run = run_tool(dir.path, {"x.aln"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.console, c.console);
+    EXPECT_EQ(run.console,
+              expected_outcome("x.aln", c.alignment, {c.console, ""}).console);
     // The table was opened before reading: a new one keeps its header.
-    EXPECT_EQ(read_file(dir.file("results.txt")), header);
+    EXPECT_EQ(read_file(dir.file("results.txt")), as_written(header));
   }
 }
 
@@ -212,7 +239,7 @@ TEST(EndToEnd, a_full_body_of_2799_is_accepted) {
   std::string body = repeat("A", 2799);
   write_file(dir.file("x.aln"), pair(body, body));
   auto run = run_tool(dir.path, {"x.aln"});
-  EXPECT_EQ(run.console, "a\n0 2798b\n0 2798 \n\n   1.00  \n\n");
+  EXPECT_EQ(run.console, as_written("a\n0 2798b\n0 2798 \n\n   1.00  \n\n"));
 }
 
 TEST(EndToEnd, bad_paths_leave_the_table_untouched) {
@@ -244,7 +271,7 @@ TEST(EndToEnd, bad_paths_leave_the_table_untouched) {
       if (table_exists) write_file(dir.file("results.txt"), "kept\n");
       auto run = run_tool(dir.path, c.args);
       EXPECT_EQ(run.status, 0);
-      EXPECT_EQ(run.console, c.console);
+      EXPECT_EQ(run.console, as_written(c.console));
       if (table_exists)
         EXPECT_EQ(read_file(dir.file("results.txt")), "kept\n");
       else
@@ -259,7 +286,7 @@ TEST(EndToEnd, table_that_cannot_be_opened_is_reported) {
   write_file(dir.file("x.aln"), pair("VVVV", "LLLL"));
   auto run = run_tool(dir.path, {"x.aln"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.console, "Results file failed to open\n");
+  EXPECT_EQ(run.console, as_written("Results file failed to open\n"));
 }
 
 TEST(EndToEnd, row_that_cannot_be_written_is_reported) {
@@ -268,9 +295,8 @@ TEST(EndToEnd, row_that_cannot_be_written_is_reported) {
   write_file(dir.file("x.aln"), pair("VVVV", "LLLL"));
   auto run = run_tool(dir.path, {"x.aln"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.console,
-            "a\n0 3b\n0 30.000000 \n \n\n   1.00  \n\n"
-            "Results file could not be written\n");
+  EXPECT_EQ(run.console, as_written("a\n0 3b\n0 30.000000 \n \n\n   1.00  \n\n"
+                                    "Results file could not be written\n"));
 }
 
 TEST(EndToEnd, unreadable_table_counts_as_new) {
@@ -282,7 +308,8 @@ TEST(EndToEnd, unreadable_table_counts_as_new) {
   run_tool(dir.path, {"x.aln"});
   ::chmod(dir.file("results.txt").c_str(), 0600);
   std::string table = read_file(dir.file("results.txt"));
-  EXPECT_EQ(table.substr(0, 4 + header.size()), "old\n" + header);
+  EXPECT_EQ(table.substr(0, 4 + as_written(header).size()),
+            "old\n" + as_written(header));
 }
 
 }  // namespace

@@ -4,6 +4,10 @@
 # that README.md shows must work on it as described. The commands are taken
 # from README.md itself, so the test follows the text a user copies.
 #
+# A Windows build (hcapair.exe) runs under the program named by
+# HCAPAIR_TEST_EMULATOR (wine), and writes its table and trace with CR LF line
+# ends: the expected bytes are the same ones with each LF written as CR LF.
+#
 # usage: examples_test.sh HCAPAIR_BINARY SOURCE_DIR
 set -euo pipefail
 
@@ -16,6 +20,20 @@ names=(close-pair.aln distant-pair.aln gapped-pair.aln)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+
+line_end=
+if [[ $hcapair == *.exe ]]; then
+  # Started through a script named hcapair, so that the README's commands
+  # find it on PATH as they find the native tool.
+  mkdir "$work/bin"
+  printf '#!/bin/bash\nexec %q %q "$@"\n' "${HCAPAIR_TEST_EMULATOR:?for $hcapair}" \
+    "$hcapair" >"$work/bin/hcapair"
+  chmod +x "$work/bin/hcapair"
+  hcapair=$work/bin/hcapair
+  line_end=$'\r'
+  sed 's/$/\r/' "$expected" >"$work/expected-results.txt"
+  expected=$work/expected-results.txt
+fi
 
 fail() {
   echo "FAIL: $*" >&2
@@ -97,7 +115,7 @@ loop_command=$(readme_command 'for f in alignments/*.aln; do hcapair')
 run_batch "$work/loop" "$loop_command"
 cmp "$work/loop/results.txt" <(expected_with_prefix alignments/) ||
   fail "the documented shell loop gave another table"
-grep -q '^query_3 region$' "$work/loop/trace.log" ||
+grep -q "^query_3 region$line_end\$" "$work/loop/trace.log" ||
   fail "the documented shell loop kept no trace"
 
 xargs_command=$(readme_command 'find alignments -name ')

@@ -15,12 +15,17 @@
 namespace {
 
 using namespace std::string_literals;
+using hcapair_test::as_written;
+using hcapair_test::expected_outcome;
+using hcapair_test::Outcome;
 using hcapair_test::pair;
 using hcapair_test::read_file;
 using hcapair_test::repeat;
 using hcapair_test::run_tool;
 using hcapair_test::TempDir;
 using hcapair_test::ToolRun;
+using hcapair_test::vvvv_llll_row;
+using hcapair_test::vvvv_llll_trace;
 using hcapair_test::write_file;
 
 const std::string header = hcapair::results_header;
@@ -48,11 +53,6 @@ bool ends_with(const std::string& s, const std::string& tail) {
   return ::testing::AssertionFailure() << "not one intact row: " << row;
 }
 
-struct Outcome {
-  std::string console;
-  std::string row;  // what the run appended to the table
-};
-
 // Runs the tool on x.aln holding `alignment`, once in a directory without a
 // table and once next to an existing one, and checks what every run owes
 // whatever its input: normal exit with status 0, nothing on standard error,
@@ -71,7 +71,8 @@ Outcome run_hostile(const std::string& alignment) {
     EXPECT_EQ(run.errors, "");
 
     std::string table = read_file(dir.file("results.txt"));
-    const std::string& before = table_exists ? earlier_table : header;
+    const std::string before =
+        table_exists ? earlier_table : as_written(header);
     Outcome& outcome = outcomes[table_exists];
     outcome.console = run.console;
     if (table.compare(0, before.size(), before) != 0) {
@@ -81,7 +82,7 @@ Outcome run_hostile(const std::string& alignment) {
     outcome.row = table.substr(before.size());
     // The trace of a judged alignment ends with the gap-free share; every
     // other run ends with a message of its own.
-    bool judged = ends_with(run.console, "  \n\n");
+    bool judged = ends_with(run.console, as_written("  \n\n"));
     EXPECT_EQ(!outcome.row.empty(), judged) << run.console;
     if (!outcome.row.empty()) {
       EXPECT_TRUE(is_intact_row(outcome.row));
@@ -96,13 +97,6 @@ const std::string record_1_cut =
     "Alignment file ended before record 1 was complete\n";
 const std::string record_2_cut =
     "Alignment file ended before record 2 was complete\n";
-
-// Console after each record's header echo, and the row after the path cell,
-// for the records VVVV and LLLL.
-const std::string vvvv_llll_trace = "0 3b\n0 30.000000 \n \n\n   1.00  \n\n";
-const std::string vvvv_llll_row =
-    "x.aln \t 4  \t 0 \t 4 \t 4 \t 4 \t 4  \t 4 \t 1.00  \t 0.000000\t "
-    "0.000000 \t -0.00 \t 4 \t 4\t Below threshold: 15.45 \n";
 
 TEST(HostileInput, fixed_inputs_get_their_trace_or_message) {
   const std::string long_line = repeat("h", 100000);
@@ -143,8 +137,10 @@ TEST(HostileInput, fixed_inputs_get_their_trace_or_message) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Outcome outcome = run_hostile(c.alignment);
-    EXPECT_EQ(outcome.console, c.console);
-    EXPECT_EQ(outcome.row, c.row);
+    Outcome expected =
+        expected_outcome("x.aln", c.alignment, {c.console, c.row});
+    EXPECT_EQ(outcome.console, expected.console);
+    EXPECT_EQ(outcome.row, expected.row);
   }
 }
 
@@ -190,7 +186,7 @@ TEST(HostileInput, stars_and_markers_only) {
         marker == std::string::npos ? "" : alignment.substr(marker + 1);
     Outcome outcome = run_hostile(alignment);
     EXPECT_EQ(outcome.console,
-              echo + (echo.empty() ? "" : "\n") + record_1_cut);
+              as_written(echo + (echo.empty() ? "" : "\n") + record_1_cut));
     EXPECT_EQ(outcome.row, "");
   }
 }
@@ -211,7 +207,8 @@ TEST(HostileInput, every_truncation_of_a_small_file) {
         EXPECT_EQ(cut.row, whole.row);
       } else {
         EXPECT_TRUE(ends_with(
-            cut.console, length > first_star ? record_2_cut : record_1_cut))
+            cut.console,
+            as_written(length > first_star ? record_2_cut : record_1_cut)))
             << cut.console;
         EXPECT_EQ(cut.row, "");
       }
@@ -260,7 +257,7 @@ TEST(HostileInput, existing_table_only_grows) {
     }
     table = now;
   }
-  EXPECT_EQ(table, earlier_table + vvvv_llll_row + vvvv_llll_row)
+  EXPECT_EQ(table, earlier_table + as_written(vvvv_llll_row + vvvv_llll_row))
       << rows_added << " rows added";
 }
 

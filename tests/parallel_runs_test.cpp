@@ -18,13 +18,18 @@
 
 namespace {
 
+using hcapair_test::as_written;
 using hcapair_test::read_file;
 using hcapair_test::repeat;
 using hcapair_test::TempDir;
 using hcapair_test::write_file;
 
 constexpr int worker_count = 10;
-constexpr int run_count = 400;
+// A run under an emulator costs some 0.3 s of processor time, most of it in
+// starting wine: there the test runs fewer runs a round and more rounds
+// (tests/windows.cmake), since each round races anew to create the table.
+const int run_count =
+    hcapair_test::tool_under_test().emulator.empty() ? 400 : 150;
 
 // The row a run over `path` holding `alignment` appends, from the judge
 // itself: this test is about the table staying whole, not about the values.
@@ -48,10 +53,7 @@ int run_batch(const std::string& dir, const std::vector<std::string>& names,
     if (pid == 0) {
       std::FILE* null_out = std::freopen("/dev/null", "w", stdout);
       if (!null_out || ::chdir(dir.c_str()) != 0) ::_exit(127);
-      std::string program = HCAPAIR_BINARY, arg = name;
-      char* argv[] = {program.data(), arg.data(), nullptr};
-      ::execv(program.c_str(), argv);
-      ::_exit(127);
+      hcapair_test::exec_tool({name});
     }
     int status = 0;
     if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
@@ -81,7 +83,7 @@ TEST(ParallelRuns, table_stays_whole_when_many_runs_start_at_once) {
                        ".aln";
     const std::string& alignment = alignments[i % alignments.size()];
     write_file(dir.file(name), alignment);
-    expected_rows[name] = row_for(name, alignment);
+    expected_rows[name] = as_written(row_for(name, alignment));
     ASSERT_FALSE(expected_rows[name].empty()) << name;
     batches[i % worker_count].push_back(name);
   }
@@ -111,7 +113,7 @@ TEST(ParallelRuns, table_stays_whole_when_many_runs_start_at_once) {
   }
 
   std::string table = read_file(dir.file("results.txt"));
-  const std::string header = hcapair::results_header;
+  const std::string header = as_written(hcapair::results_header);
   ASSERT_EQ(table.compare(0, header.size(), header), 0)
       << "the table does not start with its header";
   ASSERT_EQ(table.back(), '\n');

@@ -29,9 +29,7 @@ using hcapair_test::TempDir;
 using hcapair_test::write_file;
 
 const std::string header = hcapair::results_header;
-const std::string our_row =
-    "x.aln \t 4  \t 0 \t 4 \t 4 \t 4 \t 4  \t 4 \t 1.00  \t 0.000000\t "
-    "0.000000 \t -0.00 \t 4 \t 4\t Below threshold: 15.45 \n";
+const std::string our_row = hcapair_test::vvvv_llll_row;
 const std::string other_row = "other.aln \t ...\n";
 
 // What the fakes do, counted per call so a fault can hit one call only.
@@ -72,7 +70,7 @@ struct Case {
 };
 
 TEST(TableFaults, each_failure_keeps_the_table_whole_and_is_reported) {
-  const std::string trace = "a\n0 3b\n0 30.000000 \n \n\n   1.00  \n\n";
+  const std::string trace = "a\n" + hcapair_test::vvvv_llll_trace;
   const std::string earlier = header + other_row;
   // Write calls in a new table: 0 the header into the private file, 1 the row.
   // In an existing one: 0 the row.

@@ -11,6 +11,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "alignment/text_mode.h"
+#include "report/results_table.h"
+
 namespace hcapair_test {
 
 TempDir::TempDir() {
@@ -53,6 +56,23 @@ std::string pair(const std::string& a, const std::string& b) {
   return ">a\n" + a + "*\n>b\n" + b + "*\n";
 }
 
+const Tool& tool_under_test() {
+  static const Tool tool = [] {
+    const char* program = std::getenv("HCAPAIR_TEST_TOOL");
+    const char* emulator = std::getenv("HCAPAIR_TEST_EMULATOR");
+    Tool t{program && *program ? program : HCAPAIR_BINARY,
+           emulator ? emulator : "", false};
+    t.windows = t.program.size() > 4 &&
+                t.program.compare(t.program.size() - 4, 4, ".exe") == 0;
+    return t;
+  }();
+  return tool;
+}
+
+std::string as_written(const std::string& text) {
+  return tool_under_test().windows ? hcapair::text_mode_written(text) : text;
+}
+
 namespace {
 
 std::string drain(int fd) {
@@ -65,14 +85,21 @@ std::string drain(int fd) {
   return out;
 }
 
-}  // namespace
-
-ToolRun run_tool(const std::string& dir, const std::vector<std::string>& args) {
-  return run_program(HCAPAIR_BINARY, dir, args);
+[[noreturn]] void exec(const std::string& program, const std::string& emulator,
+                       const std::vector<std::string>& args) {
+  std::vector<std::string> copies;
+  if (!emulator.empty()) copies.push_back(emulator);
+  copies.push_back(program);
+  copies.insert(copies.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : copies) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  ::execv(argv[0], argv.data());
+  ::_exit(127);
 }
 
-ToolRun run_program(const std::string& program, const std::string& dir,
-                    const std::vector<std::string>& args) {
+ToolRun run(const std::string& program, const std::string& emulator,
+            const std::string& dir, const std::vector<std::string>& args) {
   std::string errors_path =
       dir + "/../" + std::filesystem::path(dir).filename().string() + ".stderr";
   int out[2];
@@ -84,14 +111,7 @@ ToolRun run_program(const std::string& program, const std::string& dir,
     ::dup2(err, 2);
     ::close(out[0]);
     if (::chdir(dir.c_str()) != 0) ::_exit(127);
-    std::vector<char*> argv;
-    std::string name = program;
-    argv.push_back(name.data());
-    std::vector<std::string> copies(args);
-    for (auto& a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execv(program.c_str(), argv.data());
-    ::_exit(127);
+    exec(program, emulator, args);
   }
   ::close(out[1]);
   ToolRun result;
@@ -102,6 +122,40 @@ ToolRun run_program(const std::string& program, const std::string& dir,
   result.errors = read_file(errors_path);
   ::unlink(errors_path.c_str());
   return result;
+}
+
+}  // namespace
+
+ToolRun run_program(const std::string& program, const std::string& dir,
+                    const std::vector<std::string>& args) {
+  return run(program, "", dir, args);
+}
+
+ToolRun run_tool(const std::string& dir, const std::vector<std::string>& args) {
+  const Tool& tool = tool_under_test();
+  return run(tool.program, tool.emulator, dir, args);
+}
+
+void exec_tool(const std::vector<std::string>& args) {
+  const Tool& tool = tool_under_test();
+  exec(tool.program, tool.emulator, args);
+}
+
+Outcome expected_outcome(const std::string& path, const std::string& alignment,
+                         const Outcome& on_linux) {
+  if (!tool_under_test().windows) return on_linux;
+  std::string delivered = hcapair::text_mode_read(alignment);
+  if (delivered == alignment)
+    return Outcome{as_written(on_linux.console), as_written(on_linux.row)};
+  TempDir dir;
+  write_file(dir.file(path), delivered);
+  ToolRun reference = run(HCAPAIR_BINARY, "", dir.path, {path});
+  std::string table = read_file(dir.file("results.txt"));
+  const std::string header = hcapair::results_header;
+  std::string row = table.compare(0, header.size(), header) == 0
+                        ? table.substr(header.size())
+                        : table;
+  return Outcome{as_written(reference.console), as_written(row)};
 }
 
 }  // namespace hcapair_test

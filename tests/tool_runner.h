@@ -23,6 +23,14 @@ void write_file(const std::string& path, const std::string& bytes);
 std::string read_file(const std::string& path);  // "" when missing
 bool file_exists(const std::string& path);
 
+// What a run on x.aln holding pair("VVVV", "LLLL") prints after the first
+// header's echo, and the row it appends (as the Linux build writes them).
+inline const std::string vvvv_llll_trace =
+    "0 3b\n0 30.000000 \n \n\n   1.00  \n\n";
+inline const std::string vvvv_llll_row =
+    "x.aln \t 4  \t 0 \t 4 \t 4 \t 4 \t 4  \t 4 \t 1.00  \t 0.000000\t "
+    "0.000000 \t -0.00 \t 4 \t 4\t Below threshold: 15.45 \n";
+
 // `s` written `times` times over.
 std::string repeat(const std::string& s, std::size_t times);
 
@@ -30,17 +38,51 @@ std::string repeat(const std::string& s, std::size_t times);
 // given.
 std::string pair(const std::string& a, const std::string& b);
 
+// The tool the end-to-end tests run: the native build, unless the
+// environment names another one. HCAPAIR_TEST_TOOL names the program, and
+// HCAPAIR_TEST_EMULATOR the program that starts it (wine for a Windows build,
+// recognised by its .exe name).
+struct Tool {
+  std::string program;
+  std::string emulator;  // "" when the program runs by itself
+  bool windows;          // reads and writes by the Windows text-mode rules
+};
+const Tool& tool_under_test();
+
+// `text`, written with LF line ends as the Linux build writes it, as the tool
+// under test writes it: with CR LF on Windows.
+std::string as_written(const std::string& text);
+
+// What one run on `path` holding `alignment`, in a fresh directory, prints
+// and appends to its new table after the header ("" when no row is due).
+struct Outcome {
+  std::string console;
+  std::string row;
+};
+
+// What the tool under test gives for the run of which `on_linux` says what
+// the Linux build gives. The Windows build must give what the Linux build gives
+// for the bytes as its text-mode read delivers them, with each LF written as
+// CR LF: when that read changes the bytes, the Linux build is run on the
+// changed bytes to learn what it gives for them.
+Outcome expected_outcome(const std::string& path, const std::string& alignment,
+                         const Outcome& on_linux);
+
 struct ToolRun {
   std::string console;  // every byte written to standard output
   std::string errors;   // every byte written to standard error
   int status;           // exit status, or -1 when killed by a signal
 };
 
-// Runs the hcapair binary with `args` (program name excluded) in directory
+// Runs the tool under test with `args` (program name excluded) in directory
 // `dir`.
 ToolRun run_tool(const std::string& dir, const std::vector<std::string>& args);
 
-// The same for the binary at `program`.
+// Replaces the calling process (a fresh child) with the tool under test,
+// given `args`.
+[[noreturn]] void exec_tool(const std::vector<std::string>& args);
+
+// Runs the binary at `program`, natively, with `args` in directory `dir`.
 ToolRun run_program(const std::string& program, const std::string& dir,
                     const std::vector<std::string>& args);
 

@@ -1,0 +1,75 @@
+# Packages made by cpack in a build directory. Each platform's part stands in
+# a block of its own.
+
+# --- Windows: hcapair-VERSION-win64.zip and hcapair-VERSION-win32.zip -------
+# One folder holding hcapair.exe, README.txt, the manual as plain text and
+# the examples, the text files with CR LF line ends so that any Windows editor
+# shows them; expected-results.txt holds the bytes the Windows build writes.
+if(WIN32)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(hcapair_windows_package hcapair-${PROJECT_VERSION}-win64)
+  else()
+    set(hcapair_windows_package hcapair-${PROJECT_VERSION}-win32)
+  endif()
+
+  find_program(HCAPAIR_GROFF groff)
+  set(hcapair_zip_text ${PROJECT_BINARY_DIR}/zip)
+  set(hcapair_to_crlf ${PROJECT_SOURCE_DIR}/cmake/to_crlf.cmake)
+  add_custom_command(
+    OUTPUT ${hcapair_zip_text}/README.txt
+    COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/README.md
+            -DOUT=${hcapair_zip_text}/README.txt -P ${hcapair_to_crlf}
+    DEPENDS ${PROJECT_SOURCE_DIR}/README.md ${hcapair_to_crlf}
+    VERBATIM)
+  if(HCAPAIR_GROFF)
+    # Plain ASCII without overstriking: the page as a terminal shows it.
+    add_custom_command(
+      OUTPUT ${hcapair_zip_text}/hcapair-manual.txt
+      COMMAND ${HCAPAIR_GROFF} -man -Tascii -P-cbou
+              ${PROJECT_BINARY_DIR}/docs/hcapair.1 > ${hcapair_zip_text}/manual.lf
+      COMMAND ${CMAKE_COMMAND} -DIN=${hcapair_zip_text}/manual.lf
+              -DOUT=${hcapair_zip_text}/hcapair-manual.txt -P ${hcapair_to_crlf}
+      DEPENDS ${PROJECT_BINARY_DIR}/docs/hcapair.1 ${hcapair_to_crlf})
+  else()
+    message(WARNING "groff not found: the zip holds the manual page's source")
+    add_custom_command(
+      OUTPUT ${hcapair_zip_text}/hcapair-manual.txt
+      COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_BINARY_DIR}/docs/hcapair.1
+              -DOUT=${hcapair_zip_text}/hcapair-manual.txt -P ${hcapair_to_crlf}
+      DEPENDS ${PROJECT_BINARY_DIR}/docs/hcapair.1 ${hcapair_to_crlf}
+      VERBATIM)
+  endif()
+  add_custom_command(
+    OUTPUT ${hcapair_zip_text}/examples/expected-results.txt
+    COMMAND ${CMAKE_COMMAND}
+            -DIN=${PROJECT_SOURCE_DIR}/examples/expected-results.txt
+            -DOUT=${hcapair_zip_text}/examples/expected-results.txt
+            -P ${hcapair_to_crlf}
+    DEPENDS ${PROJECT_SOURCE_DIR}/examples/expected-results.txt
+            ${hcapair_to_crlf}
+    VERBATIM)
+  add_custom_target(hcapair_zip_text ALL
+    DEPENDS ${hcapair_zip_text}/README.txt ${hcapair_zip_text}/hcapair-manual.txt
+            ${hcapair_zip_text}/examples/expected-results.txt)
+
+  install(TARGETS hcapair RUNTIME DESTINATION . COMPONENT windows_zip)
+  install(FILES ${hcapair_zip_text}/README.txt
+                ${hcapair_zip_text}/hcapair-manual.txt
+          DESTINATION . COMPONENT windows_zip)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/
+          DESTINATION examples COMPONENT windows_zip
+          FILES_MATCHING PATTERN "*.aln")
+  install(FILES ${hcapair_zip_text}/examples/expected-results.txt
+          DESTINATION examples COMPONENT windows_zip)
+
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_NAME hcapair)
+  set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+  set(CPACK_PACKAGE_FILE_NAME ${hcapair_windows_package})
+  # Only the zip's own files: not the POSIX layout of bin/ and share/man/.
+  set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
+  set(CPACK_COMPONENTS_ALL windows_zip)
+  set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+  set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)  # unpacks into one folder
+  include(CPack)
+endif()

@@ -1,0 +1,67 @@
+# The tests of a Windows build, cross-built here and run under the emulator
+# that the toolchain file names (wine):
+# - the unit tests and the fuzz corpus replay, built with GoogleTest from its
+#   sources (Debian's googletest package installs them);
+# - given a native build of this tree, the end-to-end suite and the examples
+#   test, whose native drivers run hcapair.exe under the emulator and derive
+#   what it must print from what the Linux build prints, by the text-mode
+#   rules (alignment/text_mode.h).
+
+set(HCAPAIR_GTEST_SOURCE /usr/src/googletest
+    CACHE PATH "GoogleTest sources, built for the Windows tests")
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(${HCAPAIR_GTEST_SOURCE} googletest EXCLUDE_FROM_ALL)
+
+include(GoogleTest)
+add_executable(hcapair_unit_tests
+  format_test.cpp
+  reader_test.cpp
+  stats_test.cpp
+  literal_reference_test.cpp
+  platform_test.cpp
+  text_mode_test.cpp)
+target_link_libraries(hcapair_unit_tests PRIVATE hcapair_platform gtest_main)
+# Listed when ctest runs, not when building: the build needs no emulator.
+gtest_discover_tests(hcapair_unit_tests DISCOVERY_MODE PRE_TEST
+                     DISCOVERY_TIMEOUT 120)
+
+add_executable(hcapair_fuzz_replay fuzzing/fuzz_judge.cpp fuzzing/replay_main.cpp)
+target_link_libraries(hcapair_fuzz_replay PRIVATE hcapair_core)
+add_test(NAME fuzz_corpus_replay
+         COMMAND hcapair_fuzz_replay ${CMAKE_CURRENT_SOURCE_DIR}/fuzzing/corpus)
+
+set(HCAPAIR_NATIVE_BUILD ${PROJECT_SOURCE_DIR}/build CACHE PATH
+    "A native build of this tree, whose end-to-end tests run against hcapair.exe")
+set(native_tests ${HCAPAIR_NATIVE_BUILD}/tests/hcapair_tests)
+if(NOT HCAPAIR_WINE)
+  message(STATUS "No wine found: the end-to-end tests of hcapair.exe are left out")
+elseif(NOT EXISTS ${HCAPAIR_NATIVE_BUILD}/CMakeCache.txt)
+  message(STATUS "No native build in ${HCAPAIR_NATIVE_BUILD} "
+                 "(HCAPAIR_NATIVE_BUILD): the end-to-end tests of hcapair.exe "
+                 "are left out")
+else()
+  set(tool_environment
+      HCAPAIR_TEST_TOOL=$<TARGET_FILE:hcapair>
+      HCAPAIR_TEST_EMULATOR=${HCAPAIR_WINE}
+      WINEDEBUG=-all
+      WINEDLLOVERRIDES=mscoree,mshtml=
+      LC_ALL=C.UTF-8)
+  add_test(NAME windows_end_to_end
+           COMMAND ${native_tests}
+                   --gtest_filter=EndToEnd.*:HostileInput.*:WindowsBuild.*)
+  # Several rounds: a race that loses a row may need more than one to show.
+  add_test(NAME windows_parallel_runs
+           COMMAND ${native_tests} --gtest_filter=ParallelRuns.*
+                   --gtest_repeat=4)
+  add_test(NAME windows_examples_match_expected_results
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/examples_test.sh
+                   $<TARGET_FILE:hcapair> ${PROJECT_SOURCE_DIR})
+  set_tests_properties(windows_end_to_end windows_parallel_runs
+                       windows_examples_match_expected_results
+                       PROPERTIES ENVIRONMENT "${tool_environment}")
+endif()
+
+add_test(NAME windows_executable_imports_only_system_dlls
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows_imports_test.sh
+                 ${CMAKE_OBJDUMP} $<TARGET_FILE:hcapair>)
