@@ -67,9 +67,13 @@ std::string drain(int fd) {
 
 }  // namespace
 
-ToolRun run_tool(const std::string& dir, const std::vector<std::string>& args) {
-  std::string errors_path =
-      dir + "/../" + std::filesystem::path(dir).filename().string() + ".stderr";
+ToolRun run_program(const std::string& binary, const std::string& dir,
+                    const std::vector<std::string>& args,
+                    const std::string& input) {
+  std::string beside =
+      dir + "/../" + std::filesystem::path(dir).filename().string();
+  std::string errors_path = beside + ".stderr", input_path = beside + ".stdin";
+  write_file(input_path, input);
   int out[2];
   if (::pipe(out) != 0) throw std::runtime_error("pipe failed");
   pid_t pid = ::fork();
@@ -77,10 +81,12 @@ ToolRun run_tool(const std::string& dir, const std::vector<std::string>& args) {
     ::dup2(out[1], 1);
     int err = ::open(errors_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ::dup2(err, 2);
+    int in = ::open(input_path.c_str(), O_RDONLY);
+    ::dup2(in, 0);
     ::close(out[0]);
     if (::chdir(dir.c_str()) != 0) ::_exit(127);
     std::vector<char*> argv;
-    std::string program = HCAPAIR_BINARY;
+    std::string program = binary;
     argv.push_back(program.data());
     std::vector<std::string> copies(args);
     for (auto& a : copies) argv.push_back(a.data());
@@ -96,7 +102,12 @@ ToolRun run_tool(const std::string& dir, const std::vector<std::string>& args) {
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   result.errors = read_file(errors_path);
   ::unlink(errors_path.c_str());
+  ::unlink(input_path.c_str());
   return result;
+}
+
+ToolRun run_tool(const std::string& dir, const std::vector<std::string>& args) {
+  return run_program(HCAPAIR_BINARY, dir, args);
 }
 
 }  // namespace hcapair_test

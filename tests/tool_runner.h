@@ -1,4 +1,5 @@
-// Runs the built hcapair binary in a fresh temporary directory and captures
+// Runs a built program (hcapair, hcabatch) in a fresh temporary directory and
+// captures
 // what it writes, so tests compare console and table bytes exactly.
 #pragma once
 
@@ -35,7 +36,13 @@ struct ToolRun {
   int status;           // exit status, or -1 when killed by a signal
 };
 
-// Runs the binary with `args` (program name excluded) in directory `dir`.
+// Runs `binary` with `args` (program name excluded) in directory `dir`, with
+// `input` as its standard input.
+ToolRun run_program(const std::string& binary, const std::string& dir,
+                    const std::vector<std::string>& args,
+                    const std::string& input = "");
+
+// Runs the hcapair binary with `args` in directory `dir`.
 ToolRun run_tool(const std::string& dir, const std::vector<std::string>& args);
 
 }  // namespace hcapair_test
