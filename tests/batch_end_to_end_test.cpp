@@ -1,11 +1,15 @@
 // hcabatch run as a user runs it, in fresh directories: its table, trace and
 // messages must be exactly what hcapair runs over the same files, one after
 // another, give; whatever the number of threads.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -407,6 +411,77 @@ TEST(BatchEndToEnd, help_and_version_go_to_standard_output) {
   EXPECT_EQ(shown.status, 0);
   EXPECT_EQ(shown.console, "hcabatch " + version + "\n");
   EXPECT_FALSE(file_exists(dir.file("results.txt")));
+}
+
+// Runs hcabatch with `args` in `dir`, its standard error on a terminal (a
+// pseudo-terminal), and returns what the terminal received.
+std::string terminal_errors(const std::string& dir,
+                            const std::vector<std::string>& args) {
+  int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
+    return "no pseudo-terminal";
+  std::string slave_name = ::ptsname(master);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    int slave = ::open(slave_name.c_str(), O_RDWR | O_NOCTTY);
+    int null = ::open("/dev/null", O_WRONLY);
+    if (slave < 0 || null < 0 || ::chdir(dir.c_str()) != 0) ::_exit(127);
+    ::dup2(null, 1);
+    ::dup2(slave, 2);
+    ::close(master);
+    std::vector<std::string> copies(args);
+    std::string program = HCABATCH_BINARY;
+    std::vector<char*> argv = {program.data()};
+    for (auto& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  std::string received;
+  char buffer[4096];
+  for (;;) {
+    ssize_t n = ::read(master, buffer, sizeof buffer);
+    if (n > 0) {
+      received.append(buffer, static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    break;  // EIO once the child has closed the terminal's last descriptor
+  }
+  ::waitpid(pid, nullptr, 0);
+  ::close(master);
+  return received;
+}
+
+TEST(BatchEndToEnd, progress_only_on_a_terminal_and_cleared_at_the_end) {
+  TempDir dir;
+  std::vector<std::string> files;
+  for (int i = 0; i < 3; ++i) {
+    files.push_back("f" + std::to_string(i) + ".aln");
+    write_file(dir.file(files.back()), pair("VVVV", "LLLL"));
+  }
+  std::string shown = terminal_errors(dir.path, files);
+  // The terminal turns each line feed into CR LF.
+  const std::string first = "\rhcabatch: 0 of 3 files";
+  const std::string summary_line =
+      "hcabatch: 3 files judged, 0 failed, 3 "
+      "rows written\r\n";
+  EXPECT_EQ(shown.rfind(first, 0), 0u) << shown;
+  ASSERT_GE(shown.size(), summary_line.size());
+  EXPECT_EQ(shown.substr(shown.size() - summary_line.size()), summary_line);
+  // Cleared before the summary: blanks over the last line, then back.
+  std::string before = shown.substr(0, shown.size() - summary_line.size());
+  std::size_t last = before.rfind('\r', before.size() - 2);
+  ASSERT_NE(last, std::string::npos);
+  EXPECT_EQ(before.back(), '\r');
+  EXPECT_EQ(before.find_first_not_of(' ', last + 1), before.size() - 1)
+      << shown;
+
+  // --quiet: nothing, terminal or not; a pipe never sees progress (every
+  // other test reads standard error from a file and finds none).
+  std::vector<std::string> quiet = files;
+  quiet.push_back("--quiet");
+  EXPECT_EQ(terminal_errors(dir.path, quiet), "");
 }
 
 }  // namespace
