@@ -1,7 +1,9 @@
 #include "batch/pipeline.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -28,6 +30,9 @@ struct Ring {
   std::size_t claimed = 0;  // paths taken by workers so far
   bool list_ended = false;  // no path will be added
   bool stopping = false;    // workers quit without taking more
+  // The path whose result the calling thread waits for; only its worker
+  // wakes it, so a run of results costs one wake-up, not one each.
+  std::size_t awaited = SIZE_MAX;
 
   Slot& slot(std::size_t index) { return slots[index % slots.size()]; }
 };
@@ -39,12 +44,13 @@ void work(Ring& ring, std::size_t worker, const PipelineCalls& calls) {
       return ring.stopping || ring.list_ended || ring.claimed < ring.read;
     });
     if (ring.stopping || ring.claimed == ring.read) return;
-    Slot& slot = ring.slot(ring.claimed++);
+    std::size_t index = ring.claimed++;
+    Slot& slot = ring.slot(index);
     hold.unlock();
     calls.judge(worker, slot.path, slot.result);
     hold.lock();
     slot.done = true;
-    ring.has_done.notify_one();
+    if (index == ring.awaited) ring.has_done.notify_one();
   }
 }
 
@@ -60,34 +66,45 @@ bool run_pipeline(std::size_t threads, const PipelineCalls& calls) {
   bool list_ended = false;
   bool stopped = false;
   while (!stopped) {
-    // The slot of path `read` was last used by path read - size, which has
-    // been written: no worker touches it until `read` passes it.
-    while (!list_ended && ring.read - written < ring.slots.size()) {
-      if (!calls.next_path(ring.slot(ring.read).path)) {
+    // Fill every free slot, then hand the new paths over at once. The slot
+    // of path `read` was last used by path read - size, which has been
+    // written: no worker touches it until `read` passes it.
+    std::size_t added = 0;
+    while (!list_ended && ring.read + added - written < ring.slots.size()) {
+      if (calls.next_path(ring.slot(ring.read + added).path))
+        ++added;
+      else
         list_ended = true;
-        std::lock_guard<std::mutex> hold(ring.lock);
-        ring.list_ended = true;
-        ring.has_work.notify_all();
-        break;
-      }
+    }
+    if (added > 0 || list_ended) {
       std::lock_guard<std::mutex> hold(ring.lock);
-      ++ring.read;
-      ring.has_work.notify_one();
+      ring.read += added;
+      ring.list_ended = list_ended;
+      ring.has_work.notify_all();
     }
     if (written == ring.read) break;
 
     std::size_t ready = 0;
     {
       std::unique_lock<std::mutex> hold(ring.lock);
-      while (!ring.slot(written).done) {
-        if (ring.has_done.wait_for(
-                hold, std::chrono::milliseconds(tick_interval_ms)) ==
-            std::cv_status::timeout) {
-          hold.unlock();
-          if (calls.tick) calls.tick();
-          hold.lock();
+      // Wait for a path half a ring ahead, then for the oldest: results are
+      // then written, and paths refilled, in runs rather than one by one,
+      // while the other half keeps the workers busy.
+      for (std::size_t target :
+           {std::min(ring.read - 1, written + ring.slots.size() / 2),
+            written}) {
+        ring.awaited = target;
+        while (!ring.slot(target).done) {
+          if (ring.has_done.wait_for(
+                  hold, std::chrono::milliseconds(tick_interval_ms)) ==
+              std::cv_status::timeout) {
+            hold.unlock();
+            if (calls.tick) calls.tick();
+            hold.lock();
+          }
         }
       }
+      ring.awaited = SIZE_MAX;
       while (written + ready < ring.read && ring.slot(written + ready).done)
         ++ready;
     }
