@@ -3,8 +3,8 @@
 # alignments (300 columns): `hcabatch -j2` and
 # `find ... -print0 | xargs -0 -n1 -P2 hcapair`, whole wall time, in one run
 # of this script. Also the files per second of hcabatch -j1 and -j2, the time
-# per file beside the cost of only opening and reading each file (cat over
-# all of them), and hcabatch's peak resident size for 1,000 and for 100,000
+# per file beside the cost of only opening and reading each file
+# (bench/read_files.c, one thread), and hcabatch's peak resident size for 1,000 and for 100,000
 # files read from a list.
 #
 #   bench/batch.sh                        build (Release) and measure
@@ -37,10 +37,12 @@ fi
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DHCAPAIR_TESTS=OFF \
   -DHCAPAIR_BENCH=ON >/dev/null
 cmake --build "$build" -j2 \
-  --target hcapair hcabatch hcapair_make_alignments >/dev/null
+  --target hcapair hcabatch hcapair_make_alignments hcapair_read_files \
+  >/dev/null
 hcapair=$build/hcapair
 hcabatch=$build/hcabatch
 make_alignments=$build/bench/hcapair_make_alignments
+read_files=$build/bench/hcapair_read_files
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -76,8 +78,8 @@ hyperfine -N --style basic --prepare 'rm -f results.txt' --warmup 1 \
   "$hcabatch -q -j2 -0 --files-from list" \
   "$hcabatch -q -j1 -0 --files-from list" \
   >batch.log 2>&1 || { cat batch.log >&2; exit 1; }
-hyperfine --style basic --warmup 1 --runs "$runs" --export-csv read.csv \
-  "xargs -0 -a list cat >/dev/null" >read.log 2>&1 ||
+hyperfine -N --style basic --warmup 1 --runs "$runs" --export-csv read.csv \
+  "$read_files list" >read.log 2>&1 ||
   { cat read.log >&2; exit 1; }
 
 # The tables agree: -j1 and -j2 byte for byte, the per-process one in
@@ -118,7 +120,7 @@ awk -v n="$files" -v pp="$per_process" -v j2="$j2" -v j1="$j1" \
     printf "%-44s %10.3f s\n", "xargs -0 -n1 -P2 hcapair (one run)", pp
     printf "%-44s %10.3f s  %8.0f files/s\n", "hcabatch -j2 (median)", j2, n / j2
     printf "%-44s %10.3f s  %8.0f files/s\n", "hcabatch -j1 (median)", j1, n / j1
-    printf "%-44s %10.3f s\n", "open and read every file: xargs cat", rd
+    printf "%-44s %10.3f s\n", "open and read every file (read_files)", rd
     printf "\n"
     printf "per-process / hcabatch -j2: %.0f x  (goal: at least %d x) %s\n",
            pp / j2, goal, (pp / j2 >= goal ? "met" : "MISSED")
