@@ -5,7 +5,7 @@
 # dpkg-deb -x runs on the shipped examples.
 #
 # usage: package_test.sh CPACK_COMMAND BUILD_DIR SOURCE_DIR
-# Exits 77 (skipped) where dpkg-deb is not installed.
+# Exits 77 (skipped) where dpkg-deb or dpkg-shlibdeps is not installed.
 set -euo pipefail
 
 cpack=$1
@@ -13,8 +13,8 @@ build_dir=$(cd "$2" && pwd)
 source_dir=$(cd "$3" && pwd)
 examples=$source_dir/examples
 
-if ! command -v dpkg-deb >/dev/null; then
-  echo "dpkg-deb not installed: skipped"
+if ! command -v dpkg-deb >/dev/null || ! command -v dpkg-shlibdeps >/dev/null; then
+  echo "dpkg-deb or dpkg-shlibdeps not installed (apt-get install dpkg-dev): skipped"
   exit 77
 fi
 
