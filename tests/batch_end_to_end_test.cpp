@@ -332,9 +332,11 @@ TEST(BatchEndToEnd, table_that_cannot_be_opened_stops_the_batch) {
   TempDir dir;
   write_file(dir.file("a.aln"), pair("VVVV", "LLLL"));
   write_file(dir.file("cut.aln"), ">a\nVV");
-  ToolRun run = run_batch(
-      dir.path, {"--table", "no-such-dir/t.txt", "cut.aln", "a.aln", "a.aln"});
+  ToolRun run = run_batch(dir.path, {"--trace", "--table", "no-such-dir/t.txt",
+                                     "cut.aln", "a.aln", "a.aln"});
   EXPECT_EQ(run.status, 2);
+  // hcapair opens the table before it reads the file: no trace either.
+  EXPECT_EQ(run.console, "");
   // The table is needed from the first file that opens, as with hcapair.
   EXPECT_EQ(run.errors,
             "hcabatch: no-such-dir/t.txt: Results file failed to open\n" +

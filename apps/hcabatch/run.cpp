@@ -131,10 +131,9 @@ bool append_pending(Batch& batch) {
 
 bool write_result(Batch& batch, const std::string& path, FileResult& result) {
   ++batch.done;
-  if (batch.options->trace)
-    std::fwrite(result.console.data(), 1, result.console.size(), batch.console);
-  // The table is opened when hcapair would first have opened it, so a batch
-  // whose files all fail to open leaves the directory as hcapair runs would.
+  // The table is opened when hcapair would first have opened it, before it
+  // judges the first file that opens: a batch whose files all fail to open
+  // leaves the directory as hcapair runs would.
   if (!batch.table && opens_table(result.status)) {
     batch.table = open_table(batch.options->table.c_str(), results_header);
     if (!batch.table) {
@@ -142,6 +141,8 @@ bool write_result(Batch& batch, const std::string& path, FileResult& result) {
       return false;
     }
   }
+  if (batch.options->trace)
+    std::fwrite(result.console.data(), 1, result.console.size(), batch.console);
   if (result.status != FileStatus::judged) {
     ++batch.failed;
     report(batch, path, result.message.c_str());
