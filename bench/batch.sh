@@ -20,19 +20,8 @@ files=${FILES:-20000}
 runs=${RUNS:-5}
 target_ratio=50
 
-need=()
-command -v cmake >/dev/null || need+=(cmake)
-command -v g++ >/dev/null || need+=(g++)
-command -v hyperfine >/dev/null || need+=(hyperfine)
-[ -x /usr/bin/time ] || need+=(time)
-if [ ${#need[@]} -gt 0 ]; then
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "batch.sh: missing ${need[*]} (apt-get install ${need[*]})" >&2
-    exit 1
-  fi
-  apt-get update
-  DEBIAN_FRONTEND=noninteractive apt-get install -y "${need[@]}"
-fi
+. "$root/bench/common.sh"
+install_bench_tools batch.sh
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DHCAPAIR_TESTS=OFF \
   -DHCAPAIR_BENCH=ON >/dev/null
@@ -50,14 +39,6 @@ cd "$work"
 mkdir alignments
 "$make_alignments" typicals "$files" 300 alignments
 find alignments -name '*.aln' -print0 >list
-
-# Median wall time in seconds of command number `index` (0 first) in a
-# hyperfine CSV export.
-median_of() {
-  awk -F, -v row=$(($2 + 2)) '
-    NR == 1 { for (i = 1; i <= NF; ++i) if ($i == "median") col = i }
-    NR == row { print $col }' "$1"
-}
 
 echo "hcabatch against one hcapair process per file, $files typical" \
   "300-column alignments"

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -60,6 +61,35 @@ int run_batch(const std::string& dir, const std::vector<std::string>& names,
       ++failures;
   }
   return failures;
+}
+
+// Forks `count` workers, each running work(worker, gate) and exiting with
+// its result; every worker blocks on the gate until it closes, so the first
+// runs, the ones that race to create the table, start together. Expects
+// every worker to end with status 0.
+void run_workers_at_once(int count,
+                         const std::function<int(int worker, int gate)>& work) {
+  int gate[2];
+  ASSERT_EQ(::pipe(gate), 0);
+  std::vector<pid_t> workers;
+  for (int worker = 0; worker < count; ++worker) {
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(gate[1]);
+      int result = work(worker, gate[0]);
+      ::_exit(result < 0 || result > 255 ? 255 : result);
+    }
+    workers.push_back(pid);
+  }
+  ::close(gate[0]);
+  ::close(gate[1]);
+  for (pid_t pid : workers) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "a worker saw runs fail; status " << status;
+  }
 }
 
 // The table starts with its header and holds exactly one intact row for each
@@ -115,29 +145,9 @@ TEST(ParallelRuns, table_stays_whole_when_many_runs_start_at_once) {
     batches[i % worker_count].push_back(name);
   }
 
-  // Every worker blocks on the gate until it closes, so the first runs, the
-  // ones that race to create the table, start together.
-  int gate[2];
-  ASSERT_EQ(::pipe(gate), 0);
-  std::vector<pid_t> workers;
-  for (const auto& batch : batches) {
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      ::close(gate[1]);
-      int failures = run_batch(dir.path, batch, gate[0]);
-      ::_exit(failures > 255 ? 255 : failures);
-    }
-    workers.push_back(pid);
-  }
-  ::close(gate[0]);
-  ::close(gate[1]);
-  for (pid_t pid : workers) {
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << "a worker saw runs fail; status " << status;
-  }
+  run_workers_at_once(worker_count, [&](int worker, int gate) {
+    return run_batch(dir.path, batches[static_cast<std::size_t>(worker)], gate);
+  });
 
   expect_each_row_once(read_file(dir.file("results.txt")), expected_rows);
 
@@ -200,30 +210,11 @@ TEST(BatchParallelRuns, two_batches_and_single_runs_share_one_table) {
   write_file(dir.file("list-0"), lists[0]);
   write_file(dir.file("list-1"), lists[1]);
 
-  int gate[2];
-  ASSERT_EQ(::pipe(gate), 0);
-  std::vector<pid_t> workers;
-  for (int worker = 0; worker < 3; ++worker) {
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      ::close(gate[1]);
-      int result = worker < 2
-                       ? run_hcabatch(dir.path,
-                                      "list-" + std::to_string(worker), gate[0])
-                       : run_batch(dir.path, singles, gate[0]);
-      ::_exit(result == 0 ? 0 : 1);
-    }
-    workers.push_back(pid);
-  }
-  ::close(gate[0]);
-  ::close(gate[1]);
-  for (pid_t pid : workers) {
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << "a worker failed; status " << status;
-  }
+  run_workers_at_once(3, [&](int worker, int gate) {
+    return worker < 2
+               ? run_hcabatch(dir.path, "list-" + std::to_string(worker), gate)
+               : run_batch(dir.path, singles, gate);
+  });
   expect_each_row_once(read_file(dir.file("results.txt")), expected_rows);
 }
 
