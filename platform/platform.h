@@ -81,6 +81,10 @@ struct ListFile;  // an open list; opaque
 // `error` set to the system's description when it cannot be opened.
 ListFile* open_list(const char* path, std::string& error);
 
+// Whether the list is a regular file, which can be opened and read once more
+// (to count its entries ahead); a pipe or terminal cannot.
+bool list_is_regular_file(ListFile* list);
+
 // The list's bytes; a read error ends them, and list_failed() tells.
 ByteSource list_source(ListFile* list);
 

@@ -320,6 +320,11 @@ ListFile* open_list(const char* path, std::string& error) {
   return new ListFile{fd, 0};
 }
 
+bool list_is_regular_file(ListFile* list) {
+  struct stat st;
+  return ::fstat(list->fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
 ByteSource list_source(ListFile* list) { return ByteSource{read_list, list}; }
 
 bool list_failed(ListFile* list, std::string& error) {

@@ -479,6 +479,23 @@ TEST(BatchEndToEnd, progress_only_on_a_terminal_and_cleared_at_the_end) {
   EXPECT_EQ(before.find_first_not_of(' ', last + 1), before.size() - 1)
       << shown;
 
+  // A listed batch shows its total too, read ahead from the list file; a
+  // list in a pipe cannot be read twice, so its total stays unknown and every
+  // path still reaches the batch.
+  write_file(dir.file("list"), "f0.aln\nf1.aln\nf2.aln\n");
+  shown = terminal_errors(dir.path, {"--files-from", "list"});
+  EXPECT_EQ(shown.rfind(first, 0), 0u) << shown;
+  ASSERT_EQ(::mkfifo(dir.file("list.fifo").c_str(), 0600), 0);
+  pid_t writer = ::fork();
+  if (writer == 0) {
+    hcapair_test::write_file(dir.file("list.fifo"), "f0.aln\nf1.aln\nf2.aln\n");
+    ::_exit(0);
+  }
+  shown = terminal_errors(dir.path, {"--files-from", "list.fifo"});
+  ::waitpid(writer, nullptr, 0);
+  EXPECT_EQ(shown.rfind("\rhcabatch: 0 files", 0), 0u) << shown;
+  EXPECT_EQ(shown.substr(shown.size() - summary_line.size()), summary_line);
+
   // --quiet: nothing, terminal or not; a pipe never sees progress (every
   // other test reads standard error from a file and finds none).
   std::vector<std::string> quiet = files;

@@ -156,9 +156,10 @@ bool write_result(Batch& batch, const std::string& path, FileResult& result) {
 }
 
 // The number of paths in the list, read once ahead for the progress display;
-// 0 when the list cannot be read twice (standard input) or fails.
-std::size_t count_list(const BatchOptions& options) {
-  if (options.files_from == "-") return 0;
+// 0 when the list cannot be read twice (a pipe: reading ahead would take the
+// paths away from the batch) or fails.
+std::size_t count_list(const BatchOptions& options, ListFile* opened) {
+  if (options.files_from == "-" || !list_is_regular_file(opened)) return 0;
   std::string error, path;
   ListFile* list = open_list(options.files_from.c_str(), error);
   if (!list) return 0;
@@ -194,7 +195,7 @@ int run_batch(const BatchOptions& options, std::FILE* console,
     batch.list_reader = std::make_unique<PathListReader>(
         list_source(batch.list), options.separator);
     if (batch.progress.shown) {
-      std::size_t listed = count_list(options);
+      std::size_t listed = count_list(options, batch.list);
       if (listed > 0) batch.total = options.files.size() + listed;
     }
   } else {
