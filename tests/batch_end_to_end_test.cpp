@@ -398,6 +398,13 @@ TEST(BatchEndToEnd, wrong_calls_are_usage_errors) {
   ToolRun run = run_batch(dir.path, {"--files-from", "no-such-list"});
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.errors, "hcabatch: no-such-list: No such file or directory\n");
+
+  // A list that opens but cannot be read (here a directory) is not taken for
+  // an empty one: the batch would report success over files it never saw.
+  ::mkdir(dir.file("adir").c_str(), 0755);
+  run = run_batch(dir.path, {"--files-from", "adir"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.errors, "hcabatch: adir: Is a directory\n" + summary(0, 0, 0));
 }
 
 TEST(BatchEndToEnd, help_and_version_go_to_standard_output) {
