@@ -6,6 +6,9 @@
  *   make_alignments typical N SEED FILE a homologous pair of about N columns
  *   make_alignments batch COUNT DIR     COUNT typical pairs of 100 to 700
  *                                       columns, DIR/pair_00001.aln ...
+ *   make_alignments typicals COUNT N DIR
+ *                                       COUNT typical pairs of N columns,
+ *                                       DIR/typical_00001.aln ...
  */
 #include <stdio.h>
 #include <stdlib.h>
@@ -107,10 +110,20 @@ int main(int argc, char **argv) {
       if (typical(length, (unsigned)i, path) != 0) return 1;
     }
     return 0;
+  } else if (argc == 5 && strcmp(argv[1], "typicals") == 0) {
+    int count = atoi(argv[2]), length = atoi(argv[3]);
+    char path[4096];
+    if (length < 30 || length > max_columns) count = -1;
+    for (int i = 1; i <= count; ++i) {
+      snprintf(path, sizeof path, "%s/typical_%05d.aln", argv[4], i);
+      if (typical(length, (unsigned)i, path) != 0) return 1;
+    }
+    if (count >= 0) return 0;
   }
   fputs(
       "usage: make_alignments worst N FILE | typical N SEED FILE |"
-      " batch COUNT DIR\n",
+      " batch COUNT DIR |\n"
+      "       typicals COUNT N DIR\n",
       stderr);
   return 2;
 }

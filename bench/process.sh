@@ -20,19 +20,8 @@ batch_size=2000
 target_ratio=1.2
 target_extra_kib=4096
 
-need=()
-command -v cmake >/dev/null || need+=(cmake)
-command -v g++ >/dev/null || need+=(g++)
-command -v hyperfine >/dev/null || need+=(hyperfine)
-[ -x /usr/bin/time ] || need+=(time)
-if [ ${#need[@]} -gt 0 ]; then
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "process.sh: missing ${need[*]} (apt-get install ${need[*]})" >&2
-    exit 1
-  fi
-  apt-get update
-  DEBIAN_FRONTEND=noninteractive apt-get install -y "${need[@]}"
-fi
+. "$root/bench/common.sh"
+install_bench_tools process.sh
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DHCAPAIR_TESTS=OFF \
   -DHCAPAIR_BENCH=ON >/dev/null
@@ -58,14 +47,6 @@ done
 mkdir batch
 "$make_alignments" batch "$batch_size" batch
 find batch -name '*.aln' | sort >batch.list
-
-# Median wall time in seconds of command number `index` (0 first) in one of
-# hyperfine's CSV exports; the column is found by its name.
-median_of() {
-  awk -F, -v row=$(($2 + 2)) '
-    NR == 1 { for (i = 1; i <= NF; ++i) if ($i == "median") col = i }
-    NR == row { print $col }' "$1"
-}
 
 # Median of the numbers on standard input, one a line.
 median() {

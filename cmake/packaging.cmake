@@ -1,5 +1,23 @@
-# Packages made by cpack in a build directory. Each platform's part stands in
-# a block of its own.
+# Packages of the tools, made by cpack in a build directory from the install
+# rules. Each platform's part stands in a block of its own.
+#
+#   cd build && cpack      hcapair-<version>-Linux.tar.gz and
+#                          hcapair_<version>_amd64.deb
+#   cd build-win64 && cpack  hcapair-<version>-win64.zip (win32 alike)
+
+set(CPACK_PACKAGE_NAME hcapair)
+set(CPACK_PACKAGE_VENDOR "hcapair maintainers")
+set(CPACK_PACKAGE_CONTACT
+    "hcapair maintainers <maintainers@users.noreply.c-seed-4fa504ad.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "judge pairwise protein alignments by their hydrophobic, proline and charged positions")
+set(CPACK_PACKAGE_DESCRIPTION
+    "hcapair judges one pairwise alignment of two protein sequences by how well their hydrophobic, proline and charged positions agree, and appends its verdict as one row to the table results.txt. hcabatch judges many alignments in one process, on several threads, and writes the same rows in the order given. The package holds the project's command-line tools and their manual pages.")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_INSTALL_DIRECTORY hcapair)
+# The licence under which the tools are distributed. No licence has been
+# granted yet; set this (and add the licence text) when one is chosen.
+set(HCAPAIR_LICENSE "all rights reserved; no licence granted yet")
 
 # --- Windows: hcapair-VERSION-win64.zip and hcapair-VERSION-win32.zip -------
 # One folder holding hcapair.exe, README.txt, the manual as plain text and
@@ -63,13 +81,43 @@ if(WIN32)
           DESTINATION examples COMPONENT windows_zip)
 
   set(CPACK_GENERATOR ZIP)
-  set(CPACK_PACKAGE_NAME hcapair)
-  set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
   set(CPACK_PACKAGE_FILE_NAME ${hcapair_windows_package})
   # Only the zip's own files: not the POSIX layout of bin/ and share/man/.
   set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
   set(CPACK_COMPONENTS_ALL windows_zip)
   set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
   set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)  # unpacks into one folder
-  include(CPack)
 endif()
+
+# --- Linux: hcapair-VERSION-Linux.tar.gz and hcapair_VERSION_amd64.deb -----
+if(NOT WIN32)
+  set(CPACK_GENERATOR TGZ DEB)
+  set(CPACK_STRIP_FILES ON)
+  # hcapair-<version>-Linux.tar.gz
+  set(CPACK_SYSTEM_NAME Linux)
+  set(CPACK_PACKAGE_FILE_NAME
+      "${CPACK_PACKAGE_NAME}-${CPACK_PACKAGE_VERSION}-${CPACK_SYSTEM_NAME}")
+
+  # hcapair_<version>_amd64.deb, with the fields Debian expects.
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_SECTION science)
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
+  # The tools are linked statically; dpkg-shlibdeps finds what remains (the
+  # C library at most, where no static one was at hand).
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # Debian keeps a package's licence in /usr/share/doc/<package>/copyright.
+  set(hcapair_copyright "${PROJECT_BINARY_DIR}/packaging/copyright")
+  file(WRITE "${hcapair_copyright}"
+       "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+       "Upstream-Name: hcapair\n"
+       "Upstream-Contact: ${CPACK_PACKAGE_CONTACT}\n"
+       "\n"
+       "Files: *\n"
+       "Copyright: hcapair maintainers\n"
+       "License: ${HCAPAIR_LICENSE}\n")
+  install(FILES "${hcapair_copyright}"
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/hcapair)
+endif()
+
+include(CPack)

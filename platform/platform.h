@@ -69,4 +69,29 @@ bool append_to_table(TableFile* table, std::string_view bytes);
 
 void close_table(TableFile* table);  // null is allowed
 
+// --- Lists of paths --------------------------------------------------------
+//
+// A list of alignment paths, as hcabatch --files-from reads it: plain bytes,
+// with no line-end conversion, so that a list of NUL-terminated names arrives
+// exactly as written.
+
+struct ListFile;  // an open list; opaque
+
+// Opens the list at `path`, or standard input when `path` is "-". Null with
+// `error` set to the system's description when it cannot be opened.
+ListFile* open_list(const char* path, std::string& error);
+
+// Whether the list is a regular file, which can be opened and read once more
+// (to count its entries ahead); a pipe or terminal cannot.
+bool list_is_regular_file(ListFile* list);
+
+// The list's bytes; a read error ends them, and list_failed() tells.
+ByteSource list_source(ListFile* list);
+
+// True, with `error` set, when the source ended on a read error rather than
+// at the end of the list.
+bool list_failed(ListFile* list, std::string& error);
+
+void close_list(ListFile* list);  // null is allowed; keeps standard input open
+
 }  // namespace hcapair

@@ -217,20 +217,25 @@ int create_with_header(const char* name, std::string_view header,
                        bool* lost_race) {
   PosixCalls& sys = posix_calls();
   *lost_race = false;
-  char temp[64];
+  // The private file goes beside the table, which need not be in the working
+  // directory: a link cannot cross file systems.
+  const char* slash = std::strrchr(name, '/');
+  std::string directory(name, slash ? slash - name + 1 : 0);
+  std::string temp;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    std::snprintf(temp, sizeof temp, ".results.%ld.%d.tmp",
-                  static_cast<long>(::getpid()), attempt);
-    fd = sys.open(temp, O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC,
-                  file_mode);
+    temp = directory + ".results." + std::to_string(::getpid()) + "." +
+           std::to_string(attempt) + ".tmp";
+    fd =
+        sys.open(temp.c_str(),
+                 O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, file_mode);
     if (fd < 0 && errno != EEXIST) break;
   }
   if (fd >= 0) {
     bool written = write_all(fd, header);
-    int linked = written ? sys.link(temp, name) : -1;
+    int linked = written ? sys.link(temp.c_str(), name) : -1;
     int link_error = errno;
-    sys.unlink(temp);
+    sys.unlink(temp.c_str());
     if (linked == 0) return fd;
     sys.close(fd);
     if (written && link_error == EEXIST) {
@@ -287,6 +292,56 @@ void close_table(TableFile* table) {
   if (!table) return;
   posix_calls().close(table->fd);
   delete table;
+}
+
+// --- Lists of paths --------------------------------------------------------
+
+struct ListFile {
+  int fd;
+  int read_error;  // errno of the read that failed; 0 while none has
+};
+
+namespace {
+
+std::size_t read_list(void* context, char* buffer, std::size_t capacity) {
+  auto* list = static_cast<ListFile*>(context);
+  long n = read_retrying(list->fd, buffer, capacity);
+  if (n < 0) {
+    list->read_error = errno;
+    return 0;
+  }
+  return static_cast<std::size_t>(n);
+}
+
+}  // namespace
+
+ListFile* open_list(const char* path, std::string& error) {
+  if (std::strcmp(path, "-") == 0) return new ListFile{0, 0};
+  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return nullptr;
+  }
+  return new ListFile{fd, 0};
+}
+
+bool list_is_regular_file(ListFile* list) {
+  struct stat st;
+  return ::fstat(list->fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+ByteSource list_source(ListFile* list) { return ByteSource{read_list, list}; }
+
+bool list_failed(ListFile* list, std::string& error) {
+  if (list->read_error == 0) return false;
+  error = std::strerror(list->read_error);
+  return true;
+}
+
+void close_list(ListFile* list) {
+  if (!list) return;
+  if (list->fd != 0) ::close(list->fd);
+  delete list;
 }
 
 }  // namespace hcapair

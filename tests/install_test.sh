@@ -86,5 +86,25 @@ if command -v man >/dev/null; then
   [ "$found" = "$plot_page" ] || fail "man -M PREFIX/share/man -w hcaplot gave '$found'"
 fi
 
+# hcabatch beside hcapair, with its page, its version and the same row.
+batch_binary=$prefix/bin/hcabatch
+batch_page=$prefix/share/man/man1/hcabatch.1
+[ -x "$batch_binary" ] || fail "no executable $batch_binary"
+[ -f "$batch_page" ] || fail "no manual page $batch_page"
+grep -q "^\.TH HCABATCH 1 .*\"hcapair $version\"" "$batch_page" ||
+  fail "hcabatch's installed page does not carry version $version"
+[ "$("$batch_binary" --version)" = "hcabatch $version" ] ||
+  fail "hcabatch --version gave: $("$batch_binary" --version)"
+mkdir "$prefix/batch"
+cp "$source_dir/examples/close-pair.aln" "$prefix/batch/"
+(cd "$prefix/batch" && "$batch_binary" -q close-pair.aln)
+cmp "$prefix/batch/results.txt" "$prefix/run/results.txt" ||
+  fail "the installed hcabatch wrote another row for close-pair.aln"
+if command -v groff >/dev/null; then
+  warnings=$(groff -ww -man -Tutf8 "$batch_page" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "groff warns on $batch_page:
+$warnings"
+fi
+
 echo "install: $binary and $page, version $version"
 echo "install: $plot_binary and $plot_page"

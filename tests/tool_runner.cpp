@@ -99,9 +99,12 @@ std::string drain(int fd) {
 }
 
 ToolRun run(const std::string& program, const std::string& emulator,
-            const std::string& dir, const std::vector<std::string>& args) {
-  std::string errors_path =
-      dir + "/../" + std::filesystem::path(dir).filename().string() + ".stderr";
+            const std::string& dir, const std::vector<std::string>& args,
+            const std::string& input) {
+  std::string beside =
+      dir + "/../" + std::filesystem::path(dir).filename().string();
+  std::string errors_path = beside + ".stderr", input_path = beside + ".stdin";
+  write_file(input_path, input);
   int out[2];
   if (::pipe(out) != 0) throw std::runtime_error("pipe failed");
   pid_t pid = ::fork();
@@ -109,6 +112,8 @@ ToolRun run(const std::string& program, const std::string& emulator,
     ::dup2(out[1], 1);
     int err = ::open(errors_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ::dup2(err, 2);
+    int in = ::open(input_path.c_str(), O_RDONLY);
+    ::dup2(in, 0);
     ::close(out[0]);
     if (::chdir(dir.c_str()) != 0) ::_exit(127);
     exec(program, emulator, args);
@@ -121,19 +126,21 @@ ToolRun run(const std::string& program, const std::string& emulator,
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   result.errors = read_file(errors_path);
   ::unlink(errors_path.c_str());
+  ::unlink(input_path.c_str());
   return result;
 }
 
 }  // namespace
 
-ToolRun run_program(const std::string& program, const std::string& dir,
-                    const std::vector<std::string>& args) {
-  return run(program, "", dir, args);
+ToolRun run_program(const std::string& binary, const std::string& dir,
+                    const std::vector<std::string>& args,
+                    const std::string& input) {
+  return run(binary, "", dir, args, input);
 }
 
 ToolRun run_tool(const std::string& dir, const std::vector<std::string>& args) {
   const Tool& tool = tool_under_test();
-  return run(tool.program, tool.emulator, dir, args);
+  return run(tool.program, tool.emulator, dir, args, "");
 }
 
 void exec_tool(const std::vector<std::string>& args) {
@@ -149,7 +156,7 @@ Outcome expected_outcome(const std::string& path, const std::string& alignment,
     return Outcome{as_written(on_linux.console), as_written(on_linux.row)};
   TempDir dir;
   write_file(dir.file(path), delivered);
-  ToolRun reference = run(HCAPAIR_BINARY, "", dir.path, {path});
+  ToolRun reference = run(HCAPAIR_BINARY, "", dir.path, {path}, "");
   std::string table = read_file(dir.file("results.txt"));
   const std::string header = hcapair::results_header;
   std::string row = table.compare(0, header.size(), header) == 0

@@ -1,6 +1,6 @@
-// Runs a built program (hcapair unless told otherwise) in a fresh temporary
-// directory and captures what it writes, so tests compare console, table and
-// picture bytes exactly.
+// Runs a built program (hcapair unless told otherwise: hcabatch, hcaplot) in
+// a fresh temporary directory and captures what it writes, so tests compare
+// console, table and picture bytes exactly.
 #pragma once
 
 #include <cstddef>
@@ -82,8 +82,10 @@ ToolRun run_tool(const std::string& dir, const std::vector<std::string>& args);
 // given `args`.
 [[noreturn]] void exec_tool(const std::vector<std::string>& args);
 
-// Runs the binary at `program`, natively, with `args` in directory `dir`.
-ToolRun run_program(const std::string& program, const std::string& dir,
-                    const std::vector<std::string>& args);
+// Runs `binary`, natively, with `args` (program name excluded) in directory
+// `dir`, with `input` as its standard input.
+ToolRun run_program(const std::string& binary, const std::string& dir,
+                    const std::vector<std::string>& args,
+                    const std::string& input = "");
 
 }  // namespace hcapair_test

@@ -1,0 +1,39 @@
+// The hcabatch command line: what it asks for, parsed without side effects,
+// and the help text. main() prints what parsing asks it to and hands the
+// options to run_batch().
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace hcapair {
+
+struct BatchOptions {
+  std::vector<std::string> files;  // alignment paths given as arguments, in
+                                   // order; judged before those of the list
+  std::string files_from;  // path of the list of paths, "-" for standard
+                           // input; empty when there is none
+  char separator = '\n';   // what ends a path in the list: '\n', or '\0'
+                           // with -0
+  std::string table;       // the table appended to; "results.txt" unless
+                           // --table names another
+  std::size_t jobs = 1;    // worker threads, 1 to max_jobs; the number of
+                           // processors unless -j says otherwise
+  bool trace = false;      // write each file's hcapair console text
+  bool quiet = false;      // no progress display and no summary
+};
+
+constexpr std::size_t max_jobs = 256;
+
+enum class Parsed { run, help, version, usage_error };
+
+// Fills `options` from the arguments (program name first). On usage_error,
+// `error` says what is wrong, without a line feed.
+Parsed parse_options(const std::vector<std::string>& args,
+                     BatchOptions& options, std::string& error);
+
+extern const char usage_line[];  // one line, for usage errors
+extern const char help_text[];   // what --help prints
+
+}  // namespace hcapair

@@ -1,0 +1,238 @@
+#include "apps/hcabatch/run.h"
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "apps/hcabatch/progress.h"
+#include "batch/judge_file.h"
+#include "batch/path_list.h"
+#include "batch/pipeline.h"
+#include "judge/judge.h"
+#include "platform/platform.h"
+#include "report/console.h"
+#include "report/results_table.h"
+
+namespace hcapair {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Finished rows are appended together, in one write of whole rows, once this
+// many bytes wait or the pipeline has nothing more ready. O_APPEND keeps one
+// write together, so other writers' rows still fall only between rows.
+constexpr std::size_t append_size = 1 << 16;
+constexpr auto redraw_interval = std::chrono::milliseconds(250);
+
+struct Progress {
+  bool shown = false;  // standard error is a terminal and --quiet was not given
+  Clock::time_point start;
+  Clock::time_point drawn;  // when the line was last drawn
+  std::size_t width = 0;    // characters of the line on screen; 0 when clear
+};
+
+struct Batch {
+  const BatchOptions* options;
+  std::FILE* console;
+  std::FILE* errors;
+  // Where paths come from: options->files first, then the list.
+  std::size_t next_file = 0;
+  ListFile* list = nullptr;
+  std::unique_ptr<PathListReader> list_reader;
+  std::size_t total = 0;  // files in the batch; 0 while not known
+  std::size_t taken = 0;  // paths handed to the pipeline so far
+
+  TableFile* table = nullptr;  // opened at the first file that needs it
+  std::string pending;         // whole rows not yet appended
+  std::string pending_paths;   // their paths, each ended by a NUL
+  std::size_t done = 0, judged = 0, failed = 0, rows_written = 0;
+  Progress progress;
+  std::vector<std::unique_ptr<Judgement>> scratch;  // one per worker
+};
+
+// A path as a message shows it: a tab or line break would split the line.
+std::string shown_path(const std::string& path) {
+  std::string shown;
+  for (char c : path) {
+    if (c == '\t')
+      shown += "\\t";
+    else if (c == '\n')
+      shown += "\\n";
+    else if (c == '\r')
+      shown += "\\r";
+    else
+      shown += c;
+  }
+  return shown;
+}
+
+void clear_progress(Progress& progress, std::FILE* errors) {
+  if (progress.width == 0) return;
+  std::string blank = "\r" + std::string(progress.width, ' ') + "\r";
+  std::fputs(blank.c_str(), errors);
+  std::fflush(errors);
+  progress.width = 0;
+}
+
+void draw_progress(Batch& batch) {
+  Progress& progress = batch.progress;
+  if (!progress.shown) return;
+  Clock::time_point now = Clock::now();
+  if (progress.width > 0 && now - progress.drawn < redraw_interval) return;
+  progress.drawn = now;
+  double seconds = std::chrono::duration<double>(now - progress.start).count();
+  std::string line = progress_line(batch.done, batch.total, seconds);
+  std::size_t width = line.size();
+  if (width < progress.width) line.append(progress.width - width, ' ');
+  std::fputs(("\r" + line).c_str(), batch.errors);
+  std::fflush(batch.errors);
+  progress.width = width;
+}
+
+void report(Batch& batch, const std::string& path, const char* message) {
+  clear_progress(batch.progress, batch.errors);
+  std::fprintf(batch.errors, "hcabatch: %s: %s\n", shown_path(path).c_str(),
+               message);
+}
+
+bool take_path(Batch& batch, std::string& path) {
+  const std::vector<std::string>& files = batch.options->files;
+  if (batch.next_file < files.size()) {
+    path = files[batch.next_file++];
+  } else if (!batch.list_reader || !next_path(*batch.list_reader, path)) {
+    // Every path is known now, and so is their number.
+    batch.total = batch.taken;
+    return false;
+  }
+  ++batch.taken;
+  return true;
+}
+
+// Appends the rows held back; on failure names every file whose row was in
+// that append, since none of them is known to be whole in the table.
+bool append_pending(Batch& batch) {
+  if (batch.pending.empty()) return true;
+  bool written = append_to_table(batch.table, batch.pending);
+  std::size_t rows = 0;
+  for (std::size_t at = 0; at < batch.pending_paths.size(); ++rows) {
+    std::size_t end = batch.pending_paths.find('\0', at);
+    if (!written)
+      report(batch, batch.pending_paths.substr(at, end - at),
+             results_not_written);
+    at = end + 1;
+  }
+  if (written) batch.rows_written += rows;
+  batch.pending.clear();
+  batch.pending_paths.clear();
+  return written;
+}
+
+bool write_result(Batch& batch, const std::string& path, FileResult& result) {
+  ++batch.done;
+  // The table is opened when hcapair would first have opened it, before it
+  // judges the first file that opens: a batch whose files all fail to open
+  // leaves the directory as hcapair runs would.
+  if (!batch.table && opens_table(result.status)) {
+    batch.table = open_table(batch.options->table.c_str(), results_header);
+    if (!batch.table) {
+      report(batch, batch.options->table, results_failed_to_open);
+      return false;
+    }
+  }
+  if (batch.options->trace)
+    std::fwrite(result.console.data(), 1, result.console.size(), batch.console);
+  if (result.status != FileStatus::judged) {
+    ++batch.failed;
+    report(batch, path, result.message.c_str());
+    return true;
+  }
+  ++batch.judged;
+  batch.pending += result.row;
+  batch.pending_paths += path;
+  batch.pending_paths += '\0';
+  return batch.pending.size() < append_size || append_pending(batch);
+}
+
+// The number of paths in the list, read once ahead for the progress display;
+// 0 when the list cannot be read twice (a pipe: reading ahead would take the
+// paths away from the batch) or fails.
+std::size_t count_list(const BatchOptions& options, ListFile* opened) {
+  if (options.files_from == "-" || !list_is_regular_file(opened)) return 0;
+  std::string error, path;
+  ListFile* list = open_list(options.files_from.c_str(), error);
+  if (!list) return 0;
+  std::size_t count = 0;
+  {
+    auto reader =
+        std::make_unique<PathListReader>(list_source(list), options.separator);
+    while (next_path(*reader, path)) ++count;
+  }
+  bool failed = list_failed(list, error);
+  close_list(list);
+  return failed ? 0 : count;
+}
+
+}  // namespace
+
+int run_batch(const BatchOptions& options, std::FILE* console,
+              std::FILE* errors) {
+  Batch batch;
+  batch.options = &options;
+  batch.console = console;
+  batch.errors = errors;
+  batch.progress.shown = !options.quiet && standard_error_is_terminal();
+  batch.progress.start = Clock::now();
+  std::string error;
+  if (!options.files_from.empty()) {
+    batch.list = open_list(options.files_from.c_str(), error);
+    if (!batch.list) {
+      std::fprintf(errors, "hcabatch: %s: %s\n",
+                   shown_path(options.files_from).c_str(), error.c_str());
+      return 2;
+    }
+    batch.list_reader = std::make_unique<PathListReader>(
+        list_source(batch.list), options.separator);
+    if (batch.progress.shown) {
+      std::size_t listed = count_list(options, batch.list);
+      if (listed > 0) batch.total = options.files.size() + listed;
+    }
+  } else {
+    batch.total = options.files.size();
+  }
+  for (std::size_t i = 0; i < options.jobs; ++i)
+    batch.scratch.push_back(std::make_unique<Judgement>());
+
+  PipelineCalls calls;
+  calls.next_path = [&](std::string& path) { return take_path(batch, path); };
+  calls.judge = [&](std::size_t worker, const std::string& path,
+                    FileResult& out) {
+    judge_file(path, options.trace, *batch.scratch[worker], out);
+  };
+  calls.write = [&](const std::string& path, FileResult& result) {
+    return write_result(batch, path, result);
+  };
+  calls.flush = [&] { return append_pending(batch); };
+  calls.tick = [&] { draw_progress(batch); };
+  draw_progress(batch);
+  bool completed = run_pipeline(options.jobs, calls);
+  close_table(batch.table);
+  std::fflush(console);
+
+  bool list_broken = batch.list && list_failed(batch.list, error);
+  close_list(batch.list);
+  clear_progress(batch.progress, errors);
+  if (list_broken)
+    std::fprintf(errors, "hcabatch: %s: %s\n",
+                 shown_path(options.files_from).c_str(), error.c_str());
+  if (!options.quiet)
+    std::fprintf(errors,
+                 "hcabatch: %zu files judged, %zu failed, %zu rows "
+                 "written\n",
+                 batch.judged, batch.failed, batch.rows_written);
+  if (!completed || list_broken) return 2;
+  return batch.failed > 0 ? 1 : 0;
+}
+
+}  // namespace hcapair

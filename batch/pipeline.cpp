@@ -1,0 +1,131 @@
+#include "batch/pipeline.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace hcapair {
+
+namespace {
+
+struct Slot {
+  std::string path;
+  FileResult result;
+  bool done = false;  // the worker has filled result
+};
+
+// What the calling thread and the workers share, under `lock`. Only the
+// calling thread changes `read`, so it may read it without the lock.
+struct Ring {
+  explicit Ring(std::size_t size) : slots(size) {}
+  std::mutex lock;
+  std::condition_variable has_work;  // workers wait here for paths
+  std::condition_variable has_done;  // the calling thread waits for results
+  std::vector<Slot> slots;
+  std::size_t read = 0;     // paths placed in slots so far
+  std::size_t claimed = 0;  // paths taken by workers so far
+  bool list_ended = false;  // no path will be added
+  bool stopping = false;    // workers quit without taking more
+  // The path whose result the calling thread waits for; only its worker
+  // wakes it, so a run of results costs one wake-up, not one each.
+  std::size_t awaited = SIZE_MAX;
+
+  Slot& slot(std::size_t index) { return slots[index % slots.size()]; }
+};
+
+void work(Ring& ring, std::size_t worker, const PipelineCalls& calls) {
+  std::unique_lock<std::mutex> hold(ring.lock);
+  for (;;) {
+    ring.has_work.wait(hold, [&] {
+      return ring.stopping || ring.list_ended || ring.claimed < ring.read;
+    });
+    if (ring.stopping || ring.claimed == ring.read) return;
+    std::size_t index = ring.claimed++;
+    Slot& slot = ring.slot(index);
+    hold.unlock();
+    calls.judge(worker, slot.path, slot.result);
+    hold.lock();
+    slot.done = true;
+    if (index == ring.awaited) ring.has_done.notify_one();
+  }
+}
+
+}  // namespace
+
+bool run_pipeline(std::size_t threads, const PipelineCalls& calls) {
+  Ring ring(threads * slots_per_thread);
+  std::vector<std::thread> workers;
+  for (std::size_t i = 0; i < threads; ++i)
+    workers.emplace_back(work, std::ref(ring), i, std::cref(calls));
+
+  std::size_t written = 0;
+  bool list_ended = false;
+  bool stopped = false;
+  while (!stopped) {
+    // Fill every free slot, then hand the new paths over at once. The slot
+    // of path `read` was last used by path read - size, which has been
+    // written: no worker touches it until `read` passes it.
+    std::size_t added = 0;
+    while (!list_ended && ring.read + added - written < ring.slots.size()) {
+      if (calls.next_path(ring.slot(ring.read + added).path))
+        ++added;
+      else
+        list_ended = true;
+    }
+    if (added > 0 || list_ended) {
+      std::lock_guard<std::mutex> hold(ring.lock);
+      ring.read += added;
+      ring.list_ended = list_ended;
+      ring.has_work.notify_all();
+    }
+    if (written == ring.read) break;
+
+    std::size_t ready = 0;
+    {
+      std::unique_lock<std::mutex> hold(ring.lock);
+      // Wait for a path half a ring ahead, then for the oldest: results are
+      // then written, and paths refilled, in runs rather than one by one,
+      // while the other half keeps the workers busy.
+      for (std::size_t target :
+           {std::min(ring.read - 1, written + ring.slots.size() / 2),
+            written}) {
+        ring.awaited = target;
+        while (!ring.slot(target).done) {
+          if (ring.has_done.wait_for(
+                  hold, std::chrono::milliseconds(tick_interval_ms)) ==
+              std::cv_status::timeout) {
+            hold.unlock();
+            if (calls.tick) calls.tick();
+            hold.lock();
+          }
+        }
+      }
+      ring.awaited = SIZE_MAX;
+      while (written + ready < ring.read && ring.slot(written + ready).done)
+        ++ready;
+    }
+    // Finished slots are the calling thread's until it reuses them.
+    for (; ready > 0 && !stopped; --ready, ++written) {
+      Slot& slot = ring.slot(written);
+      slot.done = false;
+      stopped = !calls.write(slot.path, slot.result);
+    }
+    if (!stopped && calls.flush) stopped = !calls.flush();
+    if (calls.tick) calls.tick();
+  }
+
+  {
+    std::lock_guard<std::mutex> hold(ring.lock);
+    ring.stopping = stopped;
+    ring.list_ended = true;
+    ring.has_work.notify_all();
+  }
+  for (std::thread& worker : workers) worker.join();
+  return !stopped;
+}
+
+}  // namespace hcapair

@@ -1,0 +1,27 @@
+# Shared by the benchmark scripts (sourced): the tools they run, installed
+# from Debian's packages when missing, and reading hyperfine's CSV exports.
+
+# Installs cmake, g++, hyperfine and GNU time where one is missing (as root),
+# or says what is missing and exits. $1: the calling script, for the message.
+install_bench_tools() {
+  local need=()
+  command -v cmake >/dev/null || need+=(cmake)
+  command -v g++ >/dev/null || need+=(g++)
+  command -v hyperfine >/dev/null || need+=(hyperfine)
+  [ -x /usr/bin/time ] || need+=(time)
+  [ ${#need[@]} -eq 0 ] && return
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "$1: missing ${need[*]} (apt-get install ${need[*]})" >&2
+    exit 1
+  fi
+  apt-get update
+  DEBIAN_FRONTEND=noninteractive apt-get install -y "${need[@]}"
+}
+
+# Median wall time in seconds of command number `index` (0 first) in one of
+# hyperfine's CSV exports; the column is found by its name.
+median_of() {
+  awk -F, -v row=$(($2 + 2)) '
+    NR == 1 { for (i = 1; i <= NF; ++i) if ($i == "median") col = i }
+    NR == row { print $col }' "$1"
+}

@@ -1,0 +1,246 @@
+// The parts of hcabatch one at a time: splitting a list of paths, the
+// command line, the progress text, and the ordered pipeline under workers
+// that finish out of order.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "apps/hcabatch/options.h"
+#include "apps/hcabatch/progress.h"
+#include "batch/path_list.h"
+#include "batch/pipeline.h"
+
+namespace {
+
+using hcapair::BatchOptions;
+using hcapair::FileResult;
+using hcapair::Parsed;
+
+// A source that hands out at most `chunk` bytes per read, so that entries
+// cross the reader's buffer refills.
+struct ChunkedBytes {
+  std::string_view rest;
+  std::size_t chunk;
+};
+
+std::size_t read_chunked(void* context, char* buffer, std::size_t capacity) {
+  auto* bytes = static_cast<ChunkedBytes*>(context);
+  std::size_t n = std::min({capacity, bytes->chunk, bytes->rest.size()});
+  bytes->rest.copy(buffer, n);
+  bytes->rest.remove_prefix(n);
+  return n;
+}
+
+std::vector<std::string> entries(const std::string& list, char separator,
+                                 std::size_t chunk) {
+  ChunkedBytes bytes{list, chunk};
+  auto reader = std::make_unique<hcapair::PathListReader>(
+      hcapair::ByteSource{read_chunked, &bytes}, separator);
+  std::vector<std::string> out;
+  std::string path;
+  while (hcapair::next_path(*reader, path)) out.push_back(path);
+  return out;
+}
+
+TEST(BatchPathList, splits_entries_and_skips_empty_ones) {
+  using Paths = std::vector<std::string>;
+  const std::string long_name(70000, 'n');  // longer than the read buffer
+  struct Case {
+    std::string list;
+    char separator;
+    Paths expected;
+  };
+  const std::vector<Case> cases = {
+      {"", '\n', {}},
+      {"\n\n", '\n', {}},
+      {"a.aln\nb.aln\n", '\n', {"a.aln", "b.aln"}},
+      {"a.aln\nb.aln", '\n', {"a.aln", "b.aln"}},
+      {"\na.aln\n\n\nb.aln\n\n", '\n', {"a.aln", "b.aln"}},
+      {"with blank.aln\n\t tab\n", '\n', {"with blank.aln", "\t tab"}},
+      {"crlf.aln\r\n", '\n', {"crlf.aln\r"}},
+      {std::string("a\nb\0c\0", 6), '\0', {"a\nb", "c"}},
+      {std::string("\0\0a\0\0b", 6), '\0', {"a", "b"}},
+      {"no separator at all", '\0', {"no separator at all"}},
+      {long_name + "\nx", '\n', {long_name, "x"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list.substr(0, 40));
+    for (std::size_t chunk :
+         {std::size_t{1}, std::size_t{3}, std::size_t{1} << 20})
+      EXPECT_EQ(entries(c.list, c.separator, chunk), c.expected)
+          << "chunk " << chunk;
+  }
+}
+
+TEST(BatchOptions, parses_what_the_help_shows) {
+  struct Case {
+    std::vector<std::string> args;
+    std::size_t jobs;  // 0: the default
+    std::string files_from, table;
+    char separator;
+    bool trace, quiet;
+    std::vector<std::string> files;
+  };
+  const std::vector<Case> cases = {
+      {{"a", "b"}, 0, "", "results.txt", '\n', false, false, {"a", "b"}},
+      {{"-j", "3", "a"}, 3, "", "results.txt", '\n', false, false, {"a"}},
+      {{"-j12", "a"}, 12, "", "results.txt", '\n', false, false, {"a"}},
+      {{"--jobs=256", "a"}, 256, "", "results.txt", '\n', false, false, {"a"}},
+      {{"--jobs", "1", "a"}, 1, "", "results.txt", '\n', false, false, {"a"}},
+      {{"-0", "--files-from", "-"},
+       0,
+       "-",
+       "results.txt",
+       '\0',
+       false,
+       false,
+       {}},
+      {{"--null", "--files-from=l"},
+       0,
+       "l",
+       "results.txt",
+       '\0',
+       false,
+       false,
+       {}},
+      {{"--table", "t.txt", "--trace", "-q", "a"},
+       0,
+       "",
+       "t.txt",
+       '\n',
+       true,
+       true,
+       {"a"}},
+      {{"--table=d/t", "--quiet", "a"}, 0, "", "d/t", '\n', false, true, {"a"}},
+      {{"-", "--", "-j", "--trace"},
+       0,
+       "",
+       "results.txt",
+       '\n',
+       false,
+       false,
+       {"-", "-j", "--trace"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"hcabatch"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    BatchOptions options;
+    std::string error;
+    SCOPED_TRACE(args[1]);
+    ASSERT_EQ(hcapair::parse_options(args, options, error), Parsed::run)
+        << error;
+    if (c.jobs != 0) {
+      EXPECT_EQ(options.jobs, c.jobs);
+    }
+    EXPECT_GE(options.jobs, 1u);
+    EXPECT_EQ(options.files_from, c.files_from);
+    EXPECT_EQ(options.table, c.table);
+    EXPECT_EQ(options.separator, c.separator);
+    EXPECT_EQ(options.trace, c.trace);
+    EXPECT_EQ(options.quiet, c.quiet);
+    EXPECT_EQ(options.files, c.files);
+  }
+
+  BatchOptions options;
+  std::string error;
+  EXPECT_EQ(hcapair::parse_options({"hcabatch", "a", "-h"}, options, error),
+            Parsed::help);
+  EXPECT_EQ(hcapair::parse_options({"hcabatch", "--version", "--bad"}, options,
+                                   error),
+            Parsed::version);
+}
+
+TEST(BatchProgress, shows_count_rate_and_time_left) {
+  struct Case {
+    std::size_t done, total;
+    double seconds;
+    const char* line;
+  };
+  const std::vector<Case> cases = {
+      {0, 20000, 0.0, "hcabatch: 0 of 20000 files"},
+      {0, 20000, 1.5, "hcabatch: 0 of 20000 files"},
+      {1000, 20000, 0.25,
+       "hcabatch: 1000 of 20000 files, 4000 files/s, 0:05 left"},
+      {1000, 0, 0.25, "hcabatch: 1000 files, 4000 files/s"},
+      {10, 370, 1.0, "hcabatch: 10 of 370 files, 10 files/s, 0:36 left"},
+      {1, 3602, 1.0, "hcabatch: 1 of 3602 files, 1 files/s, 1:00:01 left"},
+      {3, 4, 2.0, "hcabatch: 3 of 4 files, 2 files/s, 0:01 left"},
+      {4, 4, 2.0, "hcabatch: 4 of 4 files, 2 files/s, 0:00 left"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(hcapair::progress_line(c.done, c.total, c.seconds), c.line);
+}
+
+// A pipeline over the numbers 0 .. count - 1 whose workers sleep a seeded
+// random while, so they finish out of order; the written numbers are
+// recorded.
+struct Numbers {
+  std::size_t count = 0;
+  std::size_t stop_after = SIZE_MAX;  // write returns false at this one
+  std::size_t read = 0;
+  std::vector<std::string> written;
+  std::atomic<std::size_t> judged{0};
+};
+
+bool run_numbers(Numbers& numbers, std::size_t threads) {
+  hcapair::PipelineCalls calls;
+  calls.next_path = [&](std::string& path) {
+    if (numbers.read == numbers.count) return false;
+    path = std::to_string(numbers.read++);
+    return true;
+  };
+  calls.judge = [&](std::size_t worker, const std::string& path,
+                    FileResult& out) {
+    EXPECT_LT(worker, threads);
+    std::uint32_t n = static_cast<std::uint32_t>(std::stoul(path));
+    std::uint32_t mix = n * 2654435761u;
+    std::this_thread::sleep_for(std::chrono::microseconds(mix % 200));
+    out.status = hcapair::FileStatus::judged;
+    out.row = path;
+    ++numbers.judged;
+  };
+  calls.write = [&](const std::string& path, FileResult& result) {
+    EXPECT_EQ(result.row, path);
+    numbers.written.push_back(result.row);
+    return numbers.written.size() != numbers.stop_after;
+  };
+  return hcapair::run_pipeline(threads, calls);
+}
+
+TEST(BatchPipeline, writes_in_input_order_whatever_order_workers_finish) {
+  for (std::size_t threads : {1, 2, 8}) {
+    for (std::size_t count : {0, 1, 7, 1000}) {
+      SCOPED_TRACE(std::to_string(threads) + " threads, " +
+                   std::to_string(count) + " paths");
+      Numbers numbers;
+      numbers.count = count;
+      EXPECT_TRUE(run_numbers(numbers, threads));
+      ASSERT_EQ(numbers.written.size(), count);
+      for (std::size_t i = 0; i < count; ++i)
+        ASSERT_EQ(numbers.written[i], std::to_string(i));
+    }
+  }
+}
+
+TEST(BatchPipeline, stopped_write_ends_the_batch_with_bounded_work) {
+  for (std::size_t threads : {1, 2, 8}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    Numbers numbers;
+    numbers.count = 100000;
+    numbers.stop_after = 10;
+    EXPECT_FALSE(run_numbers(numbers, threads));
+    EXPECT_EQ(numbers.written.size(), 10u);
+    // No more is read or judged than the ring holds beyond what was written.
+    std::size_t ring = threads * hcapair::slots_per_thread;
+    EXPECT_LE(numbers.read, 10 + ring);
+    EXPECT_LE(numbers.judged.load(), 10 + ring);
+  }
+}
+
+}  // namespace

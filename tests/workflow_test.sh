@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# workflow/Snakefile run locally, from a working directory of its own, over a
+# few hundred generated alignments in four chunks: its results.txt must equal
+# byte for byte what one hcabatch run over the sorted paths writes. Then more
+# chunks than files with another pattern and table name; and a chunk whose
+# hcabatch loses its table must fail the workflow.
+#
+# usage: workflow_test.sh HCABATCH_BINARY SOURCE_DIR
+# Exits 77 (skipped) when snakemake is not installed.
+set -euo pipefail
+
+hcabatch=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+source_dir=$(cd "$2" && pwd)
+snakefile=$source_dir/workflow/Snakefile
+
+if ! command -v snakemake >/dev/null; then
+  echo "snakemake not installed (apt-get install snakemake): skipped"
+  exit 77
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# Seeded pairs in nested directories, names with blanks and non-ASCII
+# letters, files that cannot be judged, and files the pattern leaves out.
+mkdir -p "$work/run"
+cd "$work/run"
+python3 - <<'EOF'
+import os, random
+rng = random.Random(10)
+pool = "AAARRNNDDCEEQQGGGHHIIILLLLKKKMMFFPPSSSTTVVVVWYY"
+for i in range(300):
+    folder = os.path.join("alignments", f"family {i % 7}", "deep" if i % 3 else "")
+    os.makedirs(folder, exist_ok=True)
+    a = "".join(rng.choice(pool) for _ in range(rng.randint(30, 400)))
+    b = "".join(c if rng.random() < 0.5 else rng.choice(pool + "-") for c in a)
+    name = f"pair {i}.aln" if i % 11 == 0 else f"p{i:03d}-\u00fc.aln"
+    with open(os.path.join(folder, name), "w", encoding="utf-8") as out:
+        out.write(f">q{i}\n{a}*\n>s{i}\n{b}*\n")
+with open("alignments/cut.aln", "w") as out:
+    out.write(">a\nVVVV*\n>b\nLL")
+with open("alignments/family 1/lower.aln", "w") as out:
+    out.write(">a\nvvvv*\n>b\nLLLL*\n")
+for i in range(5):
+    with open(f"alignments/other-{i}.fa", "w") as out:
+        out.write(">a\nVVVVVAAAAA*\n>b\nLLLLLGGGGG*\n")
+with open("alignments/notes.txt", "w") as out:
+    out.write("not an alignment\n")
+EOF
+
+# One hcabatch over the sorted paths: the table the workflow must match.
+one_batch() {  # pattern table
+  find alignments -name "$1" -print0 | LC_ALL=C sort -z |
+    "$hcabatch" -q -0 --files-from - --table "$2" || [ $? -eq 1 ]
+}
+
+bin=$(dirname "$hcabatch")
+PATH="$bin:$PATH" snakemake -s "$snakefile" --cores 2 \
+  --config alignments=alignments chunks=4 >snakemake.log 2>&1 ||
+  { cat snakemake.log; fail "the workflow failed"; }
+one_batch '*.aln' expected.txt
+[ "$(wc -l <results.txt)" -eq 301 ] || fail "results.txt holds $(wc -l <results.txt) lines"
+cmp results.txt expected.txt || fail "the workflow's table differs from one hcabatch run"
+grep -q "^hcabatch: 300 files judged, 2 failed, 300 rows written, in 4 chunks$" snakemake.log ||
+  fail "no summary of the chunks in the log"
+[ "$(cat results.txt.chunks/log-* | grep -c 'cut.aln\|lower.aln')" -eq 2 ] ||
+  fail "the chunk logs do not name the two failed files"
+
+# More chunks than files, another pattern and another table name.
+PATH="$bin:$PATH" snakemake -s "$snakefile" --cores 2 \
+  --config alignments=alignments chunks=16 "pattern=*.fa" out=tables/fa.txt \
+  >snakemake-fa.log 2>&1 || { cat snakemake-fa.log; fail "the .fa workflow failed"; }
+one_batch '*.fa' expected-fa.txt
+cmp tables/fa.txt expected-fa.txt || fail "the .fa table differs from one hcabatch run"
+
+# A table that cannot be written stops the workflow, and no merged table
+# appears. The stand-in hcabatch fails as a full disk would make it fail.
+mkdir "$work/broken"
+printf '#!/bin/sh\necho "hcabatch: x: Results file could not be written" >&2\nexit 2\n' \
+  >"$work/broken/hcabatch"
+chmod +x "$work/broken/hcabatch"
+if PATH="$work/broken:$PATH" snakemake -s "$snakefile" --cores 2 \
+  --config alignments=alignments chunks=2 out=broken.txt >snakemake-broken.log 2>&1; then
+  fail "the workflow succeeded although hcabatch lost its table"
+fi
+[ ! -e broken.txt ] || fail "a merged table appeared although a chunk failed"
+
+echo "workflow: four chunks merged equal one hcabatch run; a lost table stops it"
