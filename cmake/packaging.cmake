@@ -12,7 +12,7 @@ set(CPACK_PACKAGE_CONTACT
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "judge pairwise protein alignments by their hydrophobic, proline and charged positions")
 set(CPACK_PACKAGE_DESCRIPTION
-    "hcapair judges one pairwise alignment of two protein sequences by how well their hydrophobic, proline and charged positions agree, and appends its verdict as one row to the table results.txt. hcabatch judges many alignments in one process, on several threads, and writes the same rows in the order given. The package holds the project's command-line tools and their manual pages.")
+    "hcapair judges one pairwise alignment of two protein sequences by how well their hydrophobic, proline and charged positions agree, and appends its verdict as one row to the table results.txt. hcabatch judges many alignments in one process, on several threads, and writes the same rows in the order given; hcaplot draws an alignment's hydrophobic cluster plots and a results table as SVG pictures. The package holds the project's command-line tools and their manual pages.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_INSTALL_DIRECTORY hcapair)
 # The licence under which the tools are distributed. No licence has been
