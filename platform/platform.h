@@ -1,7 +1,8 @@
 // Every operating-system service the programs use, behind one small
-// interface: the alignment files they read and the results table they append
-// to. One source file per platform implements it (posix.cpp, windows.cpp),
-// chosen by the build; no other file includes an operating-system header.
+// interface: the command line, the alignment files and lists they read, whole
+// files, and the results table they append to. One source file per platform
+// implements it (posix.cpp, windows.cpp), chosen by the build; no other file
+// includes an operating-system header.
 #pragma once
 
 #include <string>
