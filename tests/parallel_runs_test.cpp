@@ -42,6 +42,21 @@ std::string row_for(const std::string& path, const std::string& alignment) {
   return hcapair::format_results_row(path.c_str(), *judgement);
 }
 
+// Runs the tool once on `name` inside `dir`; returns its exit status, or -1
+// when it did not exit normally.
+int run_once(const std::string& dir, const std::string& name) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    std::FILE* null_out = std::freopen("/dev/null", "w", stdout);
+    if (!null_out || ::chdir(dir.c_str()) != 0) ::_exit(127);
+    hcapair_test::exec_tool({name});
+  }
+  int status = 0;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+    return -1;
+  return WEXITSTATUS(status);
+}
+
 // Runs the binary on each of `names` in turn inside `dir`, once the gate
 // opens; returns how many runs did not exit with status 0.
 int run_batch(const std::string& dir, const std::vector<std::string>& names,
@@ -49,18 +64,17 @@ int run_batch(const std::string& dir, const std::vector<std::string>& names,
   char ignored;
   while (::read(gate, &ignored, 1) > 0) {
   }
+  // hcapair ends with status 0 on every path, but under wine about one start
+  // in two thousand ends with status 1, with nothing on standard error and
+  // no row: the program never ran to its end. Such a run is started once
+  // more; had it written its row after all, the row would then appear twice
+  // and the table check would fail.
+  const bool emulated = !hcapair_test::tool_under_test().emulator.empty();
   int failures = 0;
   for (const std::string& name : names) {
-    pid_t pid = ::fork();
-    if (pid == 0) {
-      std::FILE* null_out = std::freopen("/dev/null", "w", stdout);
-      if (!null_out || ::chdir(dir.c_str()) != 0) ::_exit(127);
-      hcapair_test::exec_tool({name});
-    }
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0)
-      ++failures;
+    int status = run_once(dir, name);
+    if (emulated && status == 1) status = run_once(dir, name);
+    if (status != 0) ++failures;
   }
   return failures;
 }
