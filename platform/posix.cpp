@@ -17,6 +17,49 @@
 
 namespace hcapair {
 
+// --- System calls that tests may swap ----------------------------------------
+
+namespace {
+
+int real_open(const char* path, int flags, unsigned mode) {
+  return ::open(path, flags, static_cast<mode_t>(mode));
+}
+long real_write(int fd, const void* data, std::size_t size) {
+  return ::write(fd, data, size);
+}
+
+}  // namespace
+
+PosixCalls real_posix_calls() {
+  return PosixCalls{real_open, real_write, ::link, ::unlink, ::close};
+}
+
+PosixCalls& posix_calls() {
+  static PosixCalls calls = real_posix_calls();
+  return calls;
+}
+
+namespace {
+
+// Writes all of `bytes`, going on after an interrupted or short write.
+bool write_all(int fd, std::string_view bytes) {
+  const char* data = bytes.data();
+  std::size_t size = bytes.size();
+  while (size > 0) {
+    long n = posix_calls().write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) return false;  // no progress: the disk takes nothing more
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
 // --- The process ----------------------------------------------------------
 
 std::vector<std::string> command_line(int argc, char** argv) {
@@ -34,17 +77,6 @@ long read_retrying(int fd, char* buffer, std::size_t capacity) {
     ssize_t n = ::read(fd, buffer, capacity);
     if (n >= 0 || errno != EINTR) return n;
   }
-}
-
-bool write_fully(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
 }
 
 }  // namespace
@@ -92,7 +124,7 @@ bool write_whole_file(const char* path, std::string_view bytes,
     error = std::strerror(errno);
     return false;
   }
-  bool ok = write_fully(fd, bytes.data(), bytes.size());
+  bool ok = write_all(fd, bytes);
   int saved = errno;
   if (::close(fd) != 0 && ok) {
     ok = false;
@@ -164,26 +196,6 @@ void close_input(InputFile* file) {
 
 // --- The results table -----------------------------------------------------
 
-namespace {
-
-int real_open(const char* path, int flags, unsigned mode) {
-  return ::open(path, flags, static_cast<mode_t>(mode));
-}
-long real_write(int fd, const void* data, std::size_t size) {
-  return ::write(fd, data, size);
-}
-
-}  // namespace
-
-PosixCalls real_posix_calls() {
-  return PosixCalls{real_open, real_write, ::link, ::unlink, ::close};
-}
-
-PosixCalls& posix_calls() {
-  static PosixCalls calls = real_posix_calls();
-  return calls;
-}
-
 struct TableFile {
   int fd;  // open for appending
 };
@@ -192,22 +204,6 @@ namespace {
 
 constexpr int append_flags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC;
 constexpr unsigned file_mode = 0666;  // narrowed by the umask, as fopen does
-
-bool write_all(int fd, std::string_view bytes) {
-  const char* data = bytes.data();
-  std::size_t size = bytes.size();
-  while (size > 0) {
-    long n = posix_calls().write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) return false;  // no progress: the disk takes nothing more
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
 
 // Creates the table under a private name, writes the header and links it into
 // place without replacing anything, so no run ever sees the table without its
