@@ -3,7 +3,7 @@
 # few hundred generated alignments in four chunks: its results.txt must equal
 # byte for byte what one hcabatch run over the sorted paths writes. Then more
 # chunks than files with another pattern and table name; and a chunk whose
-# hcabatch loses its table must fail the workflow.
+# hcabatch loses its table, or finds none, must fail the workflow.
 #
 # usage: workflow_test.sh HCABATCH_BINARY SOURCE_DIR
 # Exits 77 (skipped) when snakemake is not installed.
@@ -25,32 +25,9 @@ fail() {
   exit 1
 }
 
-# Seeded pairs in nested directories, names with blanks and non-ASCII
-# letters, files that cannot be judged, and files the pattern leaves out.
 mkdir -p "$work/run"
 cd "$work/run"
-python3 - <<'EOF'
-import os, random
-rng = random.Random(10)
-pool = "AAARRNNDDCEEQQGGGHHIIILLLLKKKMMFFPPSSSTTVVVVWYY"
-for i in range(300):
-    folder = os.path.join("alignments", f"family {i % 7}", "deep" if i % 3 else "")
-    os.makedirs(folder, exist_ok=True)
-    a = "".join(rng.choice(pool) for _ in range(rng.randint(30, 400)))
-    b = "".join(c if rng.random() < 0.5 else rng.choice(pool + "-") for c in a)
-    name = f"pair {i}.aln" if i % 11 == 0 else f"p{i:03d}-\u00fc.aln"
-    with open(os.path.join(folder, name), "w", encoding="utf-8") as out:
-        out.write(f">q{i}\n{a}*\n>s{i}\n{b}*\n")
-with open("alignments/cut.aln", "w") as out:
-    out.write(">a\nVVVV*\n>b\nLL")
-with open("alignments/family 1/lower.aln", "w") as out:
-    out.write(">a\nvvvv*\n>b\nLLLL*\n")
-for i in range(5):
-    with open(f"alignments/other-{i}.fa", "w") as out:
-        out.write(">a\nVVVVVAAAAA*\n>b\nLLLLLGGGGG*\n")
-with open("alignments/notes.txt", "w") as out:
-    out.write("not an alignment\n")
-EOF
+python3 "$source_dir/tests/workflow_alignments.py"
 
 # One hcabatch over the sorted paths: the table the workflow must match.
 one_batch() {  # pattern table
@@ -89,4 +66,19 @@ if PATH="$work/broken:$PATH" snakemake -s "$snakefile" --cores 2 \
 fi
 [ ! -e broken.txt ] || fail "a merged table appeared although a chunk failed"
 
-echo "workflow: four chunks merged equal one hcabatch run; a lost table stops it"
+# A node without hcabatch fails its chunk and says so in the chunk's log.
+bare_path=$(dirname "$(command -v snakemake)"):/usr/bin:/bin
+if PATH=$bare_path command -v hcabatch >/dev/null; then
+  echo "hcabatch is installed system-wide: the case of a node without it is skipped"
+else
+  if PATH=$bare_path snakemake -s "$snakefile" --cores 2 \
+    --config alignments=alignments chunks=2 out=nowhere.txt >snakemake-nowhere.log 2>&1; then
+    fail "the workflow succeeded without hcabatch"
+  fi
+  grep -q "^hcabatch: not found on PATH on $(hostname) " nowhere.txt.chunks/log-0000.txt ||
+    fail "the chunk's log does not say that hcabatch is missing"
+  [ ! -e nowhere.txt ] && ! ls nowhere.txt.chunks/table-* >/dev/null 2>&1 ||
+    fail "a table appeared without hcabatch"
+fi
+
+echo "workflow: four chunks merged equal one hcabatch run; a lost table or a missing hcabatch stops it"
