@@ -1,0 +1,513 @@
+// The page: gathers the files, hands them to the worker in the order given,
+// and shows what comes back. Every byte of a row, trace or picture comes
+// from the core in the worker; this script only moves and shows them.
+'use strict';
+
+const $ = id => document.getElementById(id);
+const workerSource = $('worker-source').textContent;
+const workerUrl = URL.createObjectURL(
+    new Blob([workerSource], {type: 'text/javascript'}));
+const PAIR_BLOCK_WIDTH = 100;  // hcaplot pair's default
+const STATUS_JUDGED = 0;
+
+// Every file given, in order: {path, file | bytes, result}; result is
+// {status, row, rowCrlf, message} once judged.
+let items = [];
+let received = 0;      // items with a result
+let header = null;     // {lf, crlf}: the table's header row
+let sortKey = 'order', sortDescending = false;
+let selected = -1;     // index of the item whose detail is shown
+let batchWorker = null;
+
+const detailWorker = new Worker(workerUrl);
+let detailRequest = 0;
+
+function setState(state) { document.body.dataset.state = state; }
+
+function startBatchWorker() {
+  batchWorker = new Worker(workerUrl);
+  batchWorker.onmessage = onBatchMessage;
+  batchWorker.onerror = event => fail(event.message || 'the worker stopped');
+  batchWorker.postMessage({type: 'hello'});
+}
+
+function fail(message) {
+  $('progress-text').textContent = 'Judging stopped: ' + message;
+  cancel('Not judged: ' + message);
+}
+
+// ---- Gathering files -------------------------------------------------------
+
+const encoder = new TextEncoder();
+
+// Orders paths as their bytes order, as LC_ALL=C sort does.
+function byteOrder(paths) {
+  const keys = paths.map(p => encoder.encode(p.path));
+  const order = keys.map((_, i) => i);
+  order.sort((a, b) => {
+    const x = keys[a], y = keys[b], n = Math.min(x.length, y.length);
+    for (let i = 0; i < n; ++i)
+      if (x[i] !== y[i]) return x[i] - y[i];
+    return x.length - y.length;
+  });
+  return order.map(i => paths[i]);
+}
+
+function readDirectory(reader) {
+  return new Promise((resolve, reject) => reader.readEntries(resolve, reject));
+}
+
+function entryFile(entry) {
+  return new Promise((resolve, reject) => entry.file(resolve, reject));
+}
+
+// Every file under a dropped directory entry, as {path, entry}, path relative
+// to the drop (the directory's own name first).
+async function filesUnder(directory, out) {
+  const reader = directory.createReader();
+  for (;;) {
+    const entries = await readDirectory(reader);
+    if (entries.length === 0) return;
+    for (const entry of entries) {
+      if (entry.isDirectory)
+        await filesUnder(entry, out);
+      else
+        out.push({path: entry.fullPath.replace(/^\//, ''), entry});
+    }
+  }
+}
+
+async function droppedItems(entries) {
+  const gathered = [];
+  for (const entry of entries) {
+    if (!entry) continue;
+    if (entry.isDirectory) {
+      const found = [];
+      await filesUnder(entry, found);
+      for (const f of byteOrder(found)) gathered.push(f);
+    } else {
+      gathered.push({path: entry.name, entry});
+    }
+  }
+  const out = [];
+  for (const g of gathered) {
+    let file = null;
+    try {
+      file = await entryFile(g.entry);
+    } catch (e) {
+      file = null;  // judged as a file that failed to open
+    }
+    out.push({path: g.path, file});
+  }
+  return out;
+}
+
+function add(newItems) {
+  if (newItems.length === 0) return;
+  if (!batchWorker) startBatchWorker();
+  const first = items.length;
+  for (const item of newItems) items.push({path: item.path, file: item.file,
+                                           bytes: item.bytes, result: null});
+  batchWorker.postMessage({type: 'judge', first, items: newItems});
+  showProgress();
+}
+
+// ---- Results from the worker -----------------------------------------------
+
+function onBatchMessage(event) {
+  const message = event.data;
+  if (message.type === 'ready') {
+    header = {lf: message.header, crlf: message.headerCrlf};
+  } else if (message.type === 'results') {
+    const start = items.length;
+    message.results.forEach((result, k) => {
+      const item = items[message.first + k];
+      if (!item || item.result) return;  // cleared or cancelled meanwhile
+      item.result = result;
+      item.cells = cellsOf(result);
+      ++received;
+    });
+    void start;
+    showResults(message.first, message.results.length);
+  } else if (message.type === 'failed') {
+    fail(message.message);
+  }
+}
+
+const rowDecoder = new TextDecoder();
+
+// The cells shown, taken from the row's own text.
+function cellsOf(result) {
+  if (!result.row) return null;
+  const cells = rowDecoder.decode(result.row).split('\t').map(c => c.trim());
+  const last = cells[14], colon = last.lastIndexOf(': ');
+  return {window: cells[13], hca: cells[8], proline: cells[9],
+          charged: cells[10], significance: cells[11],
+          threshold: last.slice(colon + 2), verdict: last.slice(0, colon)};
+}
+
+function counts() {
+  let judged = 0, failed = 0;
+  for (const item of items) {
+    if (!item.result) continue;
+    if (item.result.row) ++judged; else ++failed;
+  }
+  return {judged, failed};
+}
+
+function showProgress() {
+  const working = received < items.length;
+  setState(working ? 'working' : (items.length ? 'done' : 'idle'));
+  $('progress-area').hidden = !working;
+  $('progress').max = Math.max(items.length, 1);
+  $('progress').value = received;
+  if (working)
+    $('progress-text').textContent =
+        `Judged ${received} of ${items.length} files`;
+  const c = counts();
+  $('counts').textContent = `${c.judged} files judged, ${c.failed} failed` +
+      (working ? `, ${items.length - received} to go` : '');
+  if (!working) {
+    updateDownload();
+    if ($('tab-picture').getAttribute('aria-selected') === 'true')
+      requestTablePicture();
+  } else {
+    setLink($('download-table'), null);
+  }
+}
+
+function showResults(first, count) {
+  // In the order given and unfiltered, new rows only go at the end.
+  if (sortKey === 'order' && !sortDescending && !$('filter').value) {
+    const body = $('results').tBodies[0], fragment = document.createDocumentFragment();
+    for (let i = first; i < first + count; ++i) fragment.appendChild(rowElement(i));
+    body.appendChild(fragment);
+  } else {
+    renderRows();
+  }
+  showProgress();
+}
+
+// ---- The results table -----------------------------------------------------
+
+const VERDICT_CLASS = {
+  'Above threshold': 'v-above',
+  'Too many gaps, but still above threshold': 'v-gaps',
+  'Below threshold': 'v-below',
+};
+
+function cell(tr, text, className) {
+  const td = document.createElement('td');
+  td.textContent = text;
+  if (className) td.className = className;
+  tr.appendChild(td);
+  return td;
+}
+
+function rowElement(index) {
+  const item = items[index], tr = document.createElement('tr');
+  tr.tabIndex = 0;
+  tr.dataset.index = index;
+  if (index === selected) tr.setAttribute('aria-selected', 'true');
+  cell(tr, String(index + 1));
+  cell(tr, item.path);
+  const c = item.cells;
+  if (c) {
+    for (const key of ['window', 'hca', 'proline', 'charged', 'significance',
+                       'threshold'])
+      cell(tr, c[key]);
+    cell(tr, c.verdict, VERDICT_CLASS[c.verdict]);
+  } else {
+    cell(tr, item.result ? item.result.message : 'Waiting', 'message')
+        .colSpan = 7;
+  }
+  return tr;
+}
+
+function sortValue(item, key) {
+  if (key === 'file') return item.path;
+  if (key === 'verdict') return item.cells ? item.cells.verdict : null;
+  return item.cells ? parseFloat(item.cells[key]) : null;
+}
+
+function visibleOrder() {
+  const filter = $('filter').value;
+  let order = [];
+  items.forEach((item, i) => {
+    if (!item.result) return;
+    if (filter === 'failed' ? !item.cells
+                            : !filter || (item.cells && item.cells.verdict === filter))
+      order.push(i);
+  });
+  if (sortKey !== 'order') {
+    const sign = sortDescending ? -1 : 1;
+    order.sort((a, b) => {
+      const x = sortValue(items[a], sortKey), y = sortValue(items[b], sortKey);
+      // Files without a value stay at the end whichever way.
+      if (x === null || y === null) return (x === null) - (y === null) || a - b;
+      const by = typeof x === 'string' ? (x < y ? -1 : x > y ? 1 : 0) : x - y;
+      return by * sign || a - b;
+    });
+  } else if (sortDescending) {
+    order.reverse();
+  }
+  return order;
+}
+
+function renderRows() {
+  const body = $('results').tBodies[0], fragment = document.createDocumentFragment();
+  for (const i of visibleOrder()) fragment.appendChild(rowElement(i));
+  body.replaceChildren(fragment);
+}
+
+function sortBy(key) {
+  if (sortKey === key) sortDescending = !sortDescending;
+  else { sortKey = key; sortDescending = false; }
+  for (const th of $('results').tHead.rows[0].cells) {
+    const k = th.querySelector('button').dataset.key;
+    if (k === sortKey) th.setAttribute('aria-sort', sortDescending ? 'descending' : 'ascending');
+    else th.removeAttribute('aria-sort');
+  }
+  renderRows();
+}
+
+// ---- Downloads -------------------------------------------------------------
+
+const links = new Map();  // element -> its blob URL
+
+function setLink(a, blob) {
+  const old = links.get(a);
+  if (old) URL.revokeObjectURL(old);
+  links.delete(a);
+  if (!blob) {
+    a.removeAttribute('href');
+    a.setAttribute('aria-disabled', 'true');
+    return null;
+  }
+  const url = URL.createObjectURL(blob);
+  links.set(a, url);
+  a.href = url;
+  a.removeAttribute('aria-disabled');
+  return url;
+}
+
+function crlfChosen() { return $('line-ends-crlf').checked; }
+
+// The table's bytes: the header and every judged file's row, in order.
+function tableBytes(crlf) {
+  const parts = [crlf ? header.crlf : header.lf];
+  for (const item of items)
+    if (item.result && item.result.row)
+      parts.push(crlf ? item.result.rowCrlf : item.result.row);
+  return new Blob(parts, {type: 'text/tab-separated-values'});
+}
+
+function updateDownload() {
+  if (!header) return;
+  setLink($('download-table'), tableBytes(crlfChosen()));
+}
+
+// ---- Detail: trace and pair picture ----------------------------------------
+
+function showDetail(index) {
+  const item = items[index];
+  if (!item || !item.result) return;
+  selected = index;
+  for (const tr of $('results').tBodies[0].rows)
+    tr.toggleAttribute('aria-selected', Number(tr.dataset.index) === index);
+  for (const tr of $('results').tBodies[0].rows)
+    if (tr.hasAttribute('aria-selected')) tr.setAttribute('aria-selected', 'true');
+  const detail = $('detail');
+  detail.hidden = false;
+  detail.dataset.state = 'working';
+  $('detail-title').textContent = item.path;
+  $('trace').textContent = '';
+  $('pair-picture').removeAttribute('src');
+  setLink($('download-svg'), null);
+  detailWorker.postMessage({type: 'detail', id: ++detailRequest,
+                            item: {path: item.path, file: item.file, bytes: item.bytes},
+                            blockWidth: PAIR_BLOCK_WIDTH});
+}
+
+detailWorker.onmessage = event => {
+  const answer = event.data;
+  if (answer.type === 'detail' && answer.id === detailRequest) {
+    $('trace').textContent =
+        answer.console !== undefined ? answer.console : answer.message + '\n';
+    const image = $('pair-picture');
+    if (answer.picture) {
+      const url = setLink($('download-svg'),
+                          new Blob([answer.picture], {type: 'image/svg+xml'}));
+      $('download-svg').download = baseName(items[selected].path) + '.svg';
+      image.src = url;
+      image.alt = 'Hydrophobic cluster picture of ' + items[selected].path;
+    } else {
+      image.removeAttribute('src');
+      image.alt = '';
+    }
+    $('detail').dataset.state = 'shown';
+  } else if (answer.type === 'table' && answer.id === tableRequest) {
+    const url = setLink($('download-picture'),
+                        new Blob([answer.picture], {type: 'image/svg+xml'}));
+    $('table-picture').src = url;
+    $('panel-picture').dataset.state = 'shown';
+  }
+};
+
+function baseName(path) {
+  return path.slice(path.lastIndexOf('/') + 1).replace(/\.[^.]*$/, '') || 'pair';
+}
+
+async function copyTrace() {
+  const text = $('trace').textContent;
+  try {
+    await navigator.clipboard.writeText(text);
+  } catch (e) {
+    const range = document.createRange();
+    range.selectNodeContents($('trace'));
+    const selection = getSelection();
+    selection.removeAllRanges();
+    selection.addRange(range);
+    document.execCommand('copy');
+  }
+}
+
+// ---- Table picture ---------------------------------------------------------
+
+let tableRequest = 0;
+
+function requestTablePicture() {
+  if (!header) return;
+  $('panel-picture').dataset.state = 'working';
+  tableBytes(false).arrayBuffer().then(bytes => {
+    detailWorker.postMessage({type: 'table', id: ++tableRequest,
+                              bytes: new Uint8Array(bytes), name: 'results.txt'});
+  });
+}
+
+function showTab(tab) {
+  for (const t of document.querySelectorAll('[role="tab"]')) {
+    const chosen = t === tab;
+    t.setAttribute('aria-selected', String(chosen));
+    t.tabIndex = chosen ? 0 : -1;
+    $(t.getAttribute('aria-controls')).hidden = !chosen;
+  }
+  tab.focus();
+  if (tab.id === 'tab-picture' && received === items.length) requestTablePicture();
+}
+
+// ---- Cancel and clear ------------------------------------------------------
+
+function cancel(message) {
+  if (batchWorker) batchWorker.terminate();
+  batchWorker = null;
+  for (const item of items) {
+    if (item.result) continue;
+    item.result = {status: -1, message};
+    item.cells = null;
+    ++received;
+  }
+  renderRows();
+  showProgress();
+}
+
+function clearAll() {
+  if (batchWorker) batchWorker.terminate();
+  batchWorker = null;
+  items = [];
+  received = 0;
+  selected = -1;
+  $('detail').hidden = true;
+  renderRows();
+  showProgress();
+  setLink($('download-picture'), null);
+  $('table-picture').removeAttribute('src');
+}
+
+// ---- Wiring ----------------------------------------------------------------
+
+$('files').addEventListener('change', event => {
+  add(Array.from(event.target.files, file => ({path: file.name, file})));
+  event.target.value = '';
+});
+
+$('folder').addEventListener('change', event => {
+  const chosen = Array.from(event.target.files,
+                            file => ({path: file.webkitRelativePath || file.name, file}));
+  add(byteOrder(chosen));
+  event.target.value = '';
+});
+
+$('paste-judge').addEventListener('click', () => {
+  const name = $('paste-name').value || 'pasted.aln';
+  add([{path: name, bytes: encoder.encode($('paste').value)}]);
+});
+
+let dragDepth = 0;
+document.addEventListener('dragenter', event => {
+  event.preventDefault();
+  if (++dragDepth === 1) document.body.classList.add('dragging');
+});
+document.addEventListener('dragleave', () => {
+  if (--dragDepth === 0) document.body.classList.remove('dragging');
+});
+document.addEventListener('dragover', event => event.preventDefault());
+document.addEventListener('drop', event => {
+  event.preventDefault();
+  dragDepth = 0;
+  document.body.classList.remove('dragging');
+  const transfer = event.dataTransfer;
+  // Entries must be taken while the event lasts.
+  const entries = Array.from(transfer.items || [], i =>
+      i.kind === 'file' && i.webkitGetAsEntry ? i.webkitGetAsEntry() : null);
+  if (entries.some(e => e)) {
+    setState('working');
+    droppedItems(entries).then(add, error => fail(String(error)))
+        .then(showProgress);
+  } else {
+    add(Array.from(transfer.files, file => ({path: file.name, file})));
+  }
+});
+
+$('cancel').addEventListener('click', () => cancel('Cancelled before it was judged'));
+$('clear').addEventListener('click', clearAll);
+$('filter').addEventListener('change', renderRows);
+for (const button of $('results').tHead.querySelectorAll('button'))
+  button.addEventListener('click', () => sortBy(button.dataset.key));
+
+const tbody = $('results').tBodies[0];
+tbody.addEventListener('click', event => {
+  const tr = event.target.closest('tr');
+  if (tr) showDetail(Number(tr.dataset.index));
+});
+tbody.addEventListener('keydown', event => {
+  const tr = event.target.closest('tr');
+  if (!tr) return;
+  if (event.key === 'Enter' || event.key === ' ') {
+    event.preventDefault();
+    showDetail(Number(tr.dataset.index));
+  } else if (event.key === 'ArrowDown' || event.key === 'ArrowUp') {
+    event.preventDefault();
+    const next = event.key === 'ArrowDown' ? tr.nextElementSibling : tr.previousElementSibling;
+    if (next) next.focus();
+  }
+});
+
+$('copy-trace').addEventListener('click', copyTrace);
+for (const tab of document.querySelectorAll('[role="tab"]')) {
+  tab.addEventListener('click', () => showTab(tab));
+  tab.addEventListener('keydown', event => {
+    if (event.key !== 'ArrowRight' && event.key !== 'ArrowLeft') return;
+    const tabs = Array.from(document.querySelectorAll('[role="tab"]'));
+    const at = tabs.indexOf(tab) + (event.key === 'ArrowRight' ? 1 : -1);
+    showTab(tabs[(at + tabs.length) % tabs.length]);
+  });
+}
+
+for (const radio of document.querySelectorAll('input[name="line-ends"]'))
+  radio.addEventListener('change', updateDownload);
+const platform = (navigator.userAgentData && navigator.userAgentData.platform) ||
+                 navigator.platform || '';
+$(/win/i.test(platform) ? 'line-ends-crlf' : 'line-ends-lf').checked = true;
+
+startBatchWorker();
