@@ -16,6 +16,10 @@ const READS_AT_ONCE = 256, BYTES_AT_ONCE = 64 * 1024 * 1024;
 // Results go back together, every this many milliseconds.
 const SEND_INTERVAL = 100;
 
+// The module would fetch its own embedded WebAssembly through a data: URL;
+// without fetch it decodes it in place, and nothing in the worker can send a
+// request.
+self.fetch = undefined;
 const core = createHcapairModule();
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
