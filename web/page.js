@@ -119,7 +119,6 @@ function onBatchMessage(event) {
   if (message.type === 'ready') {
     header = {lf: message.header, crlf: message.headerCrlf};
   } else if (message.type === 'results') {
-    const start = items.length;
     message.results.forEach((result, k) => {
       const item = items[message.first + k];
       if (!item || item.result) return;  // cleared or cancelled meanwhile
@@ -127,7 +126,6 @@ function onBatchMessage(event) {
       item.cells = cellsOf(result);
       ++received;
     });
-    void start;
     showResults(message.first, message.results.length);
   } else if (message.type === 'failed') {
     fail(message.message);
@@ -313,10 +311,10 @@ function showDetail(index) {
   const item = items[index];
   if (!item || !item.result) return;
   selected = index;
-  for (const tr of $('results').tBodies[0].rows)
-    tr.toggleAttribute('aria-selected', Number(tr.dataset.index) === index);
-  for (const tr of $('results').tBodies[0].rows)
-    if (tr.hasAttribute('aria-selected')) tr.setAttribute('aria-selected', 'true');
+  for (const tr of $('results').tBodies[0].rows) {
+    if (Number(tr.dataset.index) === index) tr.setAttribute('aria-selected', 'true');
+    else tr.removeAttribute('aria-selected');
+  }
   const detail = $('detail');
   detail.hidden = false;
   detail.dataset.state = 'working';

@@ -12,7 +12,7 @@ const LARGEST_FILE = 512 * 1024 * 1024;
 const TOO_LARGE = 'File too large for the page (over 512 MiB)';
 // Reads under way at once: enough to keep the browser's file reading busy,
 // few enough that a folder of large files does not fill the memory.
-const READS_AT_ONCE = 256, BYTES_AT_ONCE = 64 * 1024 * 1024;
+const READS_AT_ONCE = 1024, BYTES_AT_ONCE = 64 * 1024 * 1024;
 // Results go back together, every this many milliseconds.
 const SEND_INTERVAL = 100;
 

@@ -1,6 +1,6 @@
 // Starts the system's Chromium headless for the page's tests and benchmark:
 // a fresh profile, no network (every request but the page's own is refused
-// and recorded), downloads into a directory of the caller's.
+// and recorded). `url` defaults to the built hcapair.html.
 'use strict';
 
 const fs = require('node:fs');
@@ -10,7 +10,7 @@ const native = require('./native.js');
 
 const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 
-async function openPage() {
+async function openPage(pageUrl) {
   const profile = native.freshDirectory();
   const browser = await puppeteer.launch({
     executablePath: CHROMIUM,
@@ -25,7 +25,7 @@ async function openPage() {
            '--proxy-server=127.0.0.1:9', '--proxy-bypass-list=<-loopback>'],
   });
   const page = await browser.newPage();
-  const url = 'file://' + path.join(native.webBuild(), 'hcapair.html');
+  const url = pageUrl || 'file://' + path.join(native.webBuild(), 'hcapair.html');
   const others = [];  // every request for something other than the page
   await page.setRequestInterception(true);
   page.on('request', request => {

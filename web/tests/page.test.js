@@ -127,9 +127,14 @@ test('a row shows hcapair\'s trace and hcaplot\'s pair picture', async () => {
   const cutTrace = await showDetail(() => page.keyboard.press('Enter'));
   assert.equal(cutTrace, hcapairSays('gen/Cut.aln'));
   if (process.env.HCAPAIR_SCREENSHOT) {
-    await row.click();
-    await page.waitForFunction(() => document.getElementById('pair-picture').complete);
-    await page.screenshot({path: process.env.HCAPAIR_SCREENSHOT});
+    await showDetail(() => row.click());
+    await page.waitForFunction(() => {
+      const image = document.getElementById('pair-picture');
+      return image.complete && image.naturalWidth > 0;
+    });
+    // The table and the top of the trace and picture, as the README shows it.
+    await page.screenshot({path: process.env.HCAPAIR_SCREENSHOT,
+                           clip: {x: 0, y: 0, width: 1280, height: 1150}});
   }
 });
 
