@@ -8,7 +8,7 @@
 'use strict';
 
 const path = require('node:path');
-const {openPage, waitForState} = require('../web/tests/browser.js');
+const {openPage} = require('../web/tests/browser.js');
 
 async function timeOnce(url, dir) {
   const session = await openPage(url);

@@ -10,17 +10,29 @@ const workerUrl = URL.createObjectURL(
 const PAIR_BLOCK_WIDTH = 100;  // hcaplot pair's default
 const STATUS_JUDGED = 0;
 
-// Every file given, in order: {path, file | bytes, result}; result is
-// {status, row, rowCrlf, message} once judged.
+// Every file given, in order: {path, file | bytes, size, read, result};
+// result is {status, row, rowCrlf, message} once judged.
 let items = [];
 let received = 0;      // items with a result
+let judgedCount = 0, failedCount = 0;
 let header = null;     // {lf, crlf}: the table's header row
 let sortKey = 'order', sortDescending = false;
 let selected = -1;     // index of the item whose detail is shown
 let batchWorker = null;
 
-const detailWorker = new Worker(workerUrl);
+// A second worker draws a row's trace and picture and the table picture,
+// so that they come at once while a long batch is being judged. Started at
+// the first request.
+let detailWorker = null;
 let detailRequest = 0;
+
+function detailPost(message, moved) {
+  if (!detailWorker) {
+    detailWorker = new Worker(workerUrl);
+    detailWorker.onmessage = onDetailMessage;
+  }
+  detailWorker.postMessage(message, moved || []);
+}
 
 function setState(state) { document.body.dataset.state = state; }
 
@@ -105,11 +117,73 @@ async function droppedItems(entries) {
 function add(newItems) {
   if (newItems.length === 0) return;
   if (!batchWorker) startBatchWorker();
-  const first = items.length;
-  for (const item of newItems) items.push({path: item.path, file: item.file,
-                                           bytes: item.bytes, result: null});
-  batchWorker.postMessage({type: 'judge', first, items: newItems});
+  for (const item of newItems)
+    items.push({path: item.path, file: item.file, bytes: item.bytes,
+                size: 0, read: null, result: null});
+  pump();
   showProgress();
+}
+
+// ---- Reading ---------------------------------------------------------------
+
+// The worker copies a file whole into the module's memory, which may not
+// pass 2 GiB.
+const LARGEST_FILE = 512 * 1024 * 1024;
+const TOO_LARGE = 'File too large for the page (over 512 MiB)';
+// Bytes being read or waiting to be judged: enough to keep the browser's
+// file reading busy, little enough that a folder of large files does not
+// fill the memory. One file is always let through, however large.
+const BYTES_AT_ONCE = 64 * 1024 * 1024;
+
+let nextRead = 0;   // first item whose read has not started
+let nextSend = 0;   // first item not yet handed to the worker
+let bytesHeld = 0;  // bytes of items being read or not yet judged
+let sendTimer = null;
+// Counts cancels and clears: a read that ends after one is dropped.
+let generation = 0;
+
+// What the worker is to judge for `item`: its bytes, null bytes for a file
+// the browser could not read, or a message for one the page does not read.
+async function readItem(item) {
+  if (item.bytes) return {bytes: item.bytes.slice()};
+  if (!item.file) return {bytes: null};
+  if (item.file.size > LARGEST_FILE) return {message: TOO_LARGE};
+  try {
+    return {bytes: new Uint8Array(await item.file.arrayBuffer())};
+  } catch (e) {
+    return {bytes: null};
+  }
+}
+
+// Starts reads in the order given, all at once as far as BYTES_AT_ONCE
+// allows; they may end in any order.
+function pump() {
+  while (nextRead < items.length &&
+         (bytesHeld === 0 || bytesHeld < BYTES_AT_ONCE)) {
+    const item = items[nextRead++], now = generation;
+    item.size = item.bytes ? item.bytes.length
+                           : item.file ? Math.min(item.file.size, LARGEST_FILE) : 0;
+    bytesHeld += item.size;
+    readItem(item).then(read => {
+      if (now !== generation) return;
+      item.read = read;
+      if (!sendTimer) sendTimer = setTimeout(send, 0);
+    });
+  }
+}
+
+// Hands the worker every read file that follows those already handed over,
+// in order; their buffers move to it without a copy.
+function send() {
+  sendTimer = null;
+  const first = nextSend, batch = [], moved = [];
+  while (nextSend < items.length && items[nextSend].read) {
+    const item = items[nextSend++], read = item.read;
+    item.read = null;
+    batch.push({path: item.path, bytes: read.bytes, message: read.message});
+    if (read.bytes) moved.push(read.bytes.buffer);
+  }
+  if (batch.length) batchWorker.postMessage({type: 'judge', first, items: batch}, moved);
 }
 
 // ---- Results from the worker -----------------------------------------------
@@ -118,15 +192,16 @@ function onBatchMessage(event) {
   const message = event.data;
   if (message.type === 'ready') {
     header = {lf: message.header, crlf: message.headerCrlf};
+    showProgress();
   } else if (message.type === 'results') {
     message.results.forEach((result, k) => {
       const item = items[message.first + k];
       if (!item || item.result) return;  // cleared or cancelled meanwhile
-      item.result = result;
-      item.cells = cellsOf(result);
-      ++received;
+      settle(item, result);
+      bytesHeld -= item.size;
     });
-    showResults(message.first, message.results.length);
+    pump();
+    showResults(message.first);
   } else if (message.type === 'failed') {
     fail(message.message);
   }
@@ -144,26 +219,24 @@ function cellsOf(result) {
           threshold: last.slice(colon + 2), verdict: last.slice(0, colon)};
 }
 
-function counts() {
-  let judged = 0, failed = 0;
-  for (const item of items) {
-    if (!item.result) continue;
-    if (item.result.row) ++judged; else ++failed;
-  }
-  return {judged, failed};
+function settle(item, result) {
+  item.result = result;
+  item.cells = cellsOf(result);
+  ++received;
+  if (item.cells) ++judgedCount; else ++failedCount;
 }
 
 function showProgress() {
   const working = received < items.length;
-  setState(working ? 'working' : (items.length ? 'done' : 'idle'));
+  // "loading" until the core is ready, "idle" before any file is given.
+  setState(working ? 'working' : items.length ? 'done' : header ? 'idle' : 'loading');
   $('progress-area').hidden = !working;
   $('progress').max = Math.max(items.length, 1);
   $('progress').value = received;
   if (working)
     $('progress-text').textContent =
         `Judged ${received} of ${items.length} files`;
-  const c = counts();
-  $('counts').textContent = `${c.judged} files judged, ${c.failed} failed` +
+  $('counts').textContent = `${judgedCount} files judged, ${failedCount} failed` +
       (working ? `, ${items.length - received} to go` : '');
   if (!working) {
     updateDownload();
@@ -174,11 +247,30 @@ function showProgress() {
   }
 }
 
-function showResults(first, count) {
+// Rows come in small batches; the table and the counts are redrawn at most
+// this often while files are being judged, and at once when the last is in.
+const DRAW_INTERVAL = 100;
+let drawTimer = null, undrawn = -1;  // first row not yet in the table; -1: none
+
+function showResults(first) {
+  if (undrawn < 0) undrawn = first;
+  if (received === items.length) {
+    clearTimeout(drawTimer);
+    draw();
+  } else if (!drawTimer) {
+    drawTimer = setTimeout(draw, DRAW_INTERVAL);
+  }
+}
+
+function draw() {
+  drawTimer = null;
   // In the order given and unfiltered, new rows only go at the end.
-  if (sortKey === 'order' && !sortDescending && !$('filter').value) {
+  if (undrawn >= 0 && sortKey === 'order' && !sortDescending && !$('filter').value) {
     const body = $('results').tBodies[0], fragment = document.createDocumentFragment();
-    for (let i = first; i < first + count; ++i) fragment.appendChild(rowElement(i));
+    for (let i = undrawn; i < items.length && items[i].result; ++i) {
+      fragment.appendChild(rowElement(i));
+      undrawn = i + 1;
+    }
     body.appendChild(fragment);
   } else {
     renderRows();
@@ -256,6 +348,8 @@ function renderRows() {
   const body = $('results').tBodies[0], fragment = document.createDocumentFragment();
   for (const i of visibleOrder()) fragment.appendChild(rowElement(i));
   body.replaceChildren(fragment);
+  // Results come in order: every row with a result is drawn now.
+  undrawn = received;
 }
 
 function sortBy(key) {
@@ -322,12 +416,16 @@ function showDetail(index) {
   $('trace').textContent = '';
   $('pair-picture').removeAttribute('src');
   setLink($('download-svg'), null);
-  detailWorker.postMessage({type: 'detail', id: ++detailRequest,
-                            item: {path: item.path, file: item.file, bytes: item.bytes},
-                            blockWidth: PAIR_BLOCK_WIDTH});
+  const id = ++detailRequest;
+  readItem(item).then(read => {
+    detailPost(
+        {type: 'detail', id, blockWidth: PAIR_BLOCK_WIDTH,
+         item: {path: item.path, bytes: read.bytes, message: read.message}},
+        read.bytes ? [read.bytes.buffer] : []);
+  });
 }
 
-detailWorker.onmessage = event => {
+function onDetailMessage(event) {
   const answer = event.data;
   if (answer.type === 'detail' && answer.id === detailRequest) {
     $('trace').textContent =
@@ -350,7 +448,7 @@ detailWorker.onmessage = event => {
     $('table-picture').src = url;
     $('panel-picture').dataset.state = 'shown';
   }
-};
+}
 
 function baseName(path) {
   return path.slice(path.lastIndexOf('/') + 1).replace(/\.[^.]*$/, '') || 'pair';
@@ -378,8 +476,8 @@ function requestTablePicture() {
   if (!header) return;
   $('panel-picture').dataset.state = 'working';
   tableBytes(false).arrayBuffer().then(bytes => {
-    detailWorker.postMessage({type: 'table', id: ++tableRequest,
-                              bytes: new Uint8Array(bytes), name: 'results.txt'});
+    detailPost({type: 'table', id: ++tableRequest, bytes: new Uint8Array(bytes),
+                name: 'results.txt'}, [bytes]);
   });
 }
 
@@ -396,24 +494,32 @@ function showTab(tab) {
 
 // ---- Cancel and clear ------------------------------------------------------
 
-function cancel(message) {
+function stopJudging() {
   if (batchWorker) batchWorker.terminate();
   batchWorker = null;
+  ++generation;
+  clearTimeout(sendTimer);
+  sendTimer = null;
+  nextRead = nextSend = items.length;
+  bytesHeld = 0;
+}
+
+function cancel(message) {
+  stopJudging();
   for (const item of items) {
     if (item.result) continue;
-    item.result = {status: -1, message};
-    item.cells = null;
-    ++received;
+    item.read = null;
+    settle(item, {status: -1, message});
   }
   renderRows();
   showProgress();
 }
 
 function clearAll() {
-  if (batchWorker) batchWorker.terminate();
-  batchWorker = null;
+  stopJudging();
   items = [];
-  received = 0;
+  received = judgedCount = failedCount = 0;
+  nextRead = nextSend = 0;
   selected = -1;
   $('detail').hidden = true;
   renderRows();

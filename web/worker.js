@@ -1,25 +1,13 @@
-// The page's worker: reads the files it is handed and judges them with the
-// core. Rows go back in the order the files were given; a file that cannot
-// be read or judged gets its message and never stops the others.
+// The page's worker: judges the files the page has read with the core and
+// sends back, for each, its row or its message, in the order given; a file
+// that cannot be read or judged never stops the others. Also draws a file's
+// trace and pair picture, and the table picture, on request.
 'use strict';
 
 // Slots and statuses of web/calls.h.
 const SLOT_CONSOLE = 0, SLOT_ROW = 1, SLOT_MESSAGE = 2, SLOT_PICTURE = 3,
       SLOT_CONVERTED = 4;
 const NOT_OPENED = 2;
-// A file is copied whole into the module's memory, which may not pass 2 GiB.
-const LARGEST_FILE = 512 * 1024 * 1024;
-const TOO_LARGE = 'File too large for the page (over 512 MiB)';
-// Reads under way at once: enough to keep the browser's file reading busy,
-// few enough that a folder of large files does not fill the memory.
-const READS_AT_ONCE = 1024, BYTES_AT_ONCE = 64 * 1024 * 1024;
-// Results go back together, every this many milliseconds.
-const SEND_INTERVAL = 100;
-
-// The module would fetch its own embedded WebAssembly through a data: URL;
-// without fetch it decodes it in place, and nothing in the worker can send a
-// request.
-self.fetch = undefined;
 const core = createHcapairModule();
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
@@ -55,25 +43,16 @@ function crlf(m, bytes) {
   return slotBytes(m, SLOT_CONVERTED);
 }
 
-// The bytes of an item, or a message saying why there are none.
-async function readItem(item) {
-  if (item.bytes) return {bytes: item.bytes};
-  if (item.file.size > LARGEST_FILE) return {message: TOO_LARGE};
-  try {
-    return {bytes: new Uint8Array(await item.file.arrayBuffer())};
-  } catch (e) {
-    return {bytes: null};
-  }
-}
-
-function judgeRead(m, item, read) {
-  if (read.message !== undefined) {
+// An item as the page read it: `bytes`, or null when the file could not be
+// read, or `message` when the page did not read it (too large).
+function judgeItem(m, item) {
+  if (item.message !== undefined) {
     // Checked as hcabatch checks: a path that breaks the row says so first.
     const status = judge(m, null, item.path, 0);
     if (status !== NOT_OPENED) return {status, message: slotText(m, SLOT_MESSAGE)};
-    return {status: NOT_OPENED, message: read.message};
+    return {status: NOT_OPENED, message: item.message};
   }
-  const status = judge(m, read.bytes, item.path, 0);
+  const status = judge(m, item.bytes, item.path, 0);
   const result = {status, message: slotText(m, SLOT_MESSAGE)};
   const row = slotBytes(m, SLOT_ROW);
   if (row.length > 0) {
@@ -83,45 +62,8 @@ function judgeRead(m, item, read) {
   return result;
 }
 
-// Judges `items` in order while up to READS_AT_ONCE of them are being read,
-// sending finished results in order.
-async function judgeBatch(m, first, items) {
-  const reads = new Array(items.length);
-  let started = 0, judged = 0, bytesReading = 0;
-  const startReads = () => {
-    while (started < items.length &&
-           (started === judged || (started - judged < READS_AT_ONCE &&
-                                   bytesReading < BYTES_AT_ONCE))) {
-      const item = items[started];
-      const size = item.bytes ? 0 : Math.min(item.file.size, LARGEST_FILE);
-      bytesReading += size;
-      reads[started] = readItem(item).then(read => {
-        bytesReading -= size;
-        return read;
-      });
-      ++started;
-    }
-  };
-  let pending = [], sent = Date.now();
-  const send = () => {
-    postMessage({type: 'results', first: first + judged - pending.length,
-                 results: pending});
-    pending = [];
-    sent = Date.now();
-  };
-  while (judged < items.length) {
-    startReads();
-    const read = await reads[judged];
-    reads[judged] = null;
-    pending.push(judgeRead(m, items[judged], read));
-    ++judged;
-    if (Date.now() - sent >= SEND_INTERVAL) send();
-  }
-  send();
-}
-
 async function detail(m, request) {
-  const read = await readItem(request.item);
+  const read = request.item;
   if (read.message !== undefined) return {message: read.message};
   const status = judge(m, read.bytes, request.item.path, request.blockWidth);
   // A path that breaks the row still has a judgement worth showing: judge it
@@ -159,8 +101,8 @@ onmessage = event => {
       const header = slotBytes(m, SLOT_CONVERTED);
       postMessage({type: 'ready', header, headerCrlf: crlf(m, header)});
     } else if (request.type === 'judge') {
-      await judgeBatch(m, request.first, request.items);
-      postMessage({type: 'batch-done', first: request.first});
+      postMessage({type: 'results', first: request.first,
+                   results: request.items.map(item => judgeItem(m, item))});
     } else if (request.type === 'detail') {
       postMessage(Object.assign({type: 'detail', id: request.id},
                                 await detail(m, request)));

@@ -42,6 +42,9 @@ async function openPage(pageUrl) {
     if (message.type() === 'error') errors.push(message.text());
   });
   await page.goto(url);
+  // Ready once the core is loaded, as it is long before a person has chosen
+  // any file.
+  await page.waitForFunction(() => document.body.dataset.state !== 'loading');
   const close = async () => {
     await browser.close();
     fs.rmSync(profile, {recursive: true, force: true});
