@@ -170,3 +170,34 @@ test('the page asked for nothing but itself and logged no error', () => {
   assert.deepEqual(browser.others, []);
   assert.deepEqual(browser.errors, []);
 });
+
+test('a pasted alignment is judged under its name; Cancel leaves every file accounted for', async () => {
+  const text = '>s1\nVVVVVAAAAA*\n>s2\nLLLLLGGGGG*\n';
+  await page.click('#paste-area summary');
+  await page.type('#paste', text);
+  await page.$eval('#paste-name', input => { input.value = 'mine.aln'; });
+  await page.click('#paste-judge');
+  await waitForState(page, 'done');
+  await page.click('#line-ends-lf');
+  const table = (await download(page, '#download-table')).bytes.toString('latin1');
+  const dir = native.freshDirectory();
+  fs.writeFileSync(path.join(dir, 'mine.aln'), text);
+  native.run(native.tool('hcapair'), ['mine.aln'], dir);
+  const row = fs.readFileSync(path.join(dir, 'results.txt'), 'latin1').split('\n')[1] + '\n';
+  fs.rmSync(dir, {recursive: true, force: true});
+  assert.ok(table.endsWith(row), 'pasted row differs');
+
+  // However far judging got, after Cancel every file has a row or a message.
+  await (await page.$('#folder')).uploadFile(path.join(work, 'gen'));
+  await page.click('#cancel').catch(() => {});  // hidden again if already done
+  await waitForState(page, 'done');
+  const shown = await page.evaluate(() => ({
+    counts: document.getElementById('counts').textContent,
+    rows: document.querySelectorAll('#results tbody tr').length,
+    waiting: Array.from(document.querySelectorAll('td.message'))
+                  .filter(td => td.textContent === 'Waiting').length,
+  }));
+  const [, judged, failed] = shown.counts.match(/(\d+) files judged, (\d+) failed$/).map(Number);
+  assert.equal(judged + failed, shown.rows);
+  assert.equal(shown.waiting, 0);
+});
