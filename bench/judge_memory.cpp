@@ -1,5 +1,5 @@
 // The judge alone, alignments already in memory: what the page's worker does
-// for each file once it is read (judgement, console text, row), natively, so
+// for each file once it is read (judgement and row), natively, so
 // that bench/web.sh can set the WebAssembly module's time per alignment
 // beside it. Prints the best of ROUNDS rounds in microseconds per alignment.
 //
@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "judge/judge.h"
-#include "report/console.h"
 #include "report/results_table.h"
 
 int main(int argc, char** argv) {
@@ -32,19 +31,17 @@ int main(int argc, char** argv) {
                        std::istreambuf_iterator<char>());
   }
   auto judgement = std::make_unique<hcapair::Judgement>();
-  std::string console, row;
+  std::string row;
   double best = 1e300;
   std::size_t kept = 0;  // so the work cannot be left out
   for (int r = 0; r < rounds; ++r) {
     auto start = std::chrono::steady_clock::now();
     for (const std::string& bytes : files) {
-      console.clear();
       row.clear();
       hcapair::judge_bytes(bytes, *judgement);
-      hcapair::append_console_text(console, *judgement);
       if (judgement->stop == hcapair::Stop::none)
         hcapair::append_results_row(row, "alignment.aln", *judgement);
-      kept += console.size() + row.size();
+      kept += row.size();
     }
     std::chrono::duration<double, std::micro> took =
         std::chrono::steady_clock::now() - start;

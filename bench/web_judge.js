@@ -1,6 +1,6 @@
 // The page's WebAssembly judge alone, under Node, alignments in memory: each
-// file copied into the module, judged (judgement, console text, row) and its
-// row copied out, as the page's worker does once a file is read. Prints the
+// file copied into the module, judged (judgement and row) and its row copied
+// out, as the page's worker does once a file is read. Prints the
 // best of ROUNDS rounds in microseconds per alignment.
 //
 //   node bench/web_judge.js MODULE.js ROUNDS FILE...
@@ -21,7 +21,7 @@ async function main() {
     for (const bytes of files) {
       const at = m._malloc(Math.max(bytes.length, 1));
       m.HEAPU8.set(bytes, at);
-      m._web_judge(at, bytes.length, pathAt, 0);
+      m._web_judge(at, bytes.length, pathAt, 0, 0);
       m._free(at);
       const row = m._web_text(1);
       kept += m.HEAPU8.slice(row, row + m._web_text_size(1)).length;

@@ -31,7 +31,7 @@ int refuse(WebStatus status, const char* message) {
 extern "C" {
 
 int web_judge(const char* bytes, std::size_t size, const char* path,
-              int block_width) {
+              int keep_console, int block_width) {
   using namespace hcapair;
   for (std::string& slot : slots) slot.clear();
   // The same order of checks as hcabatch: the path before the file.
@@ -39,7 +39,7 @@ int web_judge(const char* bytes, std::size_t size, const char* path,
   if (!bytes) return refuse(web_not_opened, file_failed_to_open);
   if (!judgement) judgement = std::make_unique<Judgement>();
   judge_bytes(std::string_view(bytes, size), *judgement);
-  append_console_text(slots[web_console], *judgement);
+  if (keep_console) append_console_text(slots[web_console], *judgement);
   if (judgement->stop != Stop::none) {
     slots[web_message] = stop_message(*judgement);
     return web_stopped;

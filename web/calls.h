@@ -29,10 +29,11 @@ enum WebStatus {
 
 // Judges the alignment file `bytes` (`size` bytes) named `path` (UTF-8, NUL
 // terminated) as hcabatch judges the file at that path. `bytes` null means
-// the file could not be read. The pair picture is drawn only when
-// `block_width` is 1 to 2799 and the file was judged; 0 draws none.
+// the file could not be read. The console text is made only when
+// `keep_console` is not 0 (a batch needs none); the pair picture only when
+// `block_width` is 1 to 2799 and the file was judged (0 draws none).
 int web_judge(const char* bytes, std::size_t size, const char* path,
-              int block_width);
+              int keep_console, int block_width);
 
 // Draws the table picture of the results table `bytes` into web_picture,
 // with `name` in its title; returns the number of lines that are not rows.

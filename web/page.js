@@ -136,7 +136,7 @@ const TOO_LARGE = 'File too large for the page (over 512 MiB)';
 const BYTES_AT_ONCE = 64 * 1024 * 1024;
 
 let nextRead = 0;   // first item whose read has not started
-let nextSend = 0;   // first item not yet handed to the worker
+let readyToSend = [];  // indices of items read and not yet handed over
 let bytesHeld = 0;  // bytes of items being read or not yet judged
 let sendTimer = null;
 // Counts cancels and clears: a read that ends after one is dropped.
@@ -164,26 +164,30 @@ function pump() {
     item.size = item.bytes ? item.bytes.length
                            : item.file ? Math.min(item.file.size, LARGEST_FILE) : 0;
     bytesHeld += item.size;
+    const index = nextRead - 1;
     readItem(item).then(read => {
       if (now !== generation) return;
       item.read = read;
+      readyToSend.push(index);
       if (!sendTimer) sendTimer = setTimeout(send, 0);
     });
   }
 }
 
-// Hands the worker every read file that follows those already handed over,
-// in order; their buffers move to it without a copy.
+// Hands the worker every file read so far, in the order the reads ended (the
+// browser ends them in any order; each result says which file it is for, and
+// the table keeps the order given). Buffers move to it without a copy.
 function send() {
   sendTimer = null;
-  const first = nextSend, batch = [], moved = [];
-  while (nextSend < items.length && items[nextSend].read) {
-    const item = items[nextSend++], read = item.read;
+  const batch = [], moved = [];
+  for (const index of readyToSend) {
+    const item = items[index], read = item.read;
     item.read = null;
-    batch.push({path: item.path, bytes: read.bytes, message: read.message});
+    batch.push({index, path: item.path, bytes: read.bytes, message: read.message});
     if (read.bytes) moved.push(read.bytes.buffer);
   }
-  if (batch.length) batchWorker.postMessage({type: 'judge', first, items: batch}, moved);
+  readyToSend = [];
+  if (batch.length) batchWorker.postMessage({type: 'judge', items: batch}, moved);
 }
 
 // ---- Results from the worker -----------------------------------------------
@@ -194,14 +198,14 @@ function onBatchMessage(event) {
     header = {lf: message.header, crlf: message.headerCrlf};
     showProgress();
   } else if (message.type === 'results') {
-    message.results.forEach((result, k) => {
-      const item = items[message.first + k];
-      if (!item || item.result) return;  // cleared or cancelled meanwhile
+    for (const result of message.results) {
+      const item = items[result.index];
+      if (!item || item.result) continue;  // cleared or cancelled meanwhile
       settle(item, result);
       bytesHeld -= item.size;
-    });
+    }
     pump();
-    showResults(message.first);
+    showResults();
   } else if (message.type === 'failed') {
     fail(message.message);
   }
@@ -250,10 +254,10 @@ function showProgress() {
 // Rows come in small batches; the table and the counts are redrawn at most
 // this often while files are being judged, and at once when the last is in.
 const DRAW_INTERVAL = 100;
-let drawTimer = null, undrawn = -1;  // first row not yet in the table; -1: none
+let drawTimer = null;
+let undrawn = 0;  // first item whose row is not yet in the table
 
-function showResults(first) {
-  if (undrawn < 0) undrawn = first;
+function showResults() {
   if (received === items.length) {
     clearTimeout(drawTimer);
     draw();
@@ -265,13 +269,11 @@ function showResults(first) {
 function draw() {
   drawTimer = null;
   // In the order given and unfiltered, new rows only go at the end.
-  if (undrawn >= 0 && sortKey === 'order' && !sortDescending && !$('filter').value) {
-    const body = $('results').tBodies[0], fragment = document.createDocumentFragment();
-    for (let i = undrawn; i < items.length && items[i].result; ++i) {
-      fragment.appendChild(rowElement(i));
-      undrawn = i + 1;
-    }
-    body.appendChild(fragment);
+  if (sortKey === 'order' && !sortDescending && !$('filter').value) {
+    let html = '';
+    for (; undrawn < items.length && items[undrawn].result; ++undrawn)
+      html += rowHtml(undrawn);
+    if (html) $('results').tBodies[0].insertAdjacentHTML('beforeend', html);
   } else {
     renderRows();
   }
@@ -286,32 +288,26 @@ const VERDICT_CLASS = {
   'Below threshold': 'v-below',
 };
 
-function cell(tr, text, className) {
-  const td = document.createElement('td');
-  td.textContent = text;
-  if (className) td.className = className;
-  tr.appendChild(td);
-  return td;
-}
+const ESCAPES = {'&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;'};
+const escape = text => text.replace(/[&<>"]/g, c => ESCAPES[c]);
 
-function rowElement(index) {
-  const item = items[index], tr = document.createElement('tr');
-  tr.tabIndex = 0;
-  tr.dataset.index = index;
-  if (index === selected) tr.setAttribute('aria-selected', 'true');
-  cell(tr, String(index + 1));
-  cell(tr, item.path);
-  const c = item.cells;
+// A row as HTML: thousands of rows are drawn at once, and one parse of their
+// text is several times faster than building each cell.
+function rowHtml(index) {
+  const item = items[index], c = item.cells;
+  let html = `<tr tabindex="0" data-index="${index}"` +
+             (index === selected ? ' aria-selected="true">' : '>') +
+             `<td>${index + 1}</td><td>${escape(item.path)}</td>`;
   if (c) {
     for (const key of ['window', 'hca', 'proline', 'charged', 'significance',
                        'threshold'])
-      cell(tr, c[key]);
-    cell(tr, c.verdict, VERDICT_CLASS[c.verdict]);
+      html += `<td>${escape(c[key])}</td>`;
+    html += `<td class="${VERDICT_CLASS[c.verdict] || ''}">${escape(c.verdict)}</td>`;
   } else {
-    cell(tr, item.result ? item.result.message : 'Waiting', 'message')
-        .colSpan = 7;
+    html += `<td class="message" colspan="7">${
+        escape(item.result ? item.result.message : 'Waiting')}</td>`;
   }
-  return tr;
+  return html + '</tr>';
 }
 
 function sortValue(item, key) {
@@ -345,11 +341,9 @@ function visibleOrder() {
 }
 
 function renderRows() {
-  const body = $('results').tBodies[0], fragment = document.createDocumentFragment();
-  for (const i of visibleOrder()) fragment.appendChild(rowElement(i));
-  body.replaceChildren(fragment);
-  // Results come in order: every row with a result is drawn now.
-  undrawn = received;
+  $('results').tBodies[0].innerHTML = visibleOrder().map(rowHtml).join('');
+  undrawn = 0;
+  while (undrawn < items.length && items[undrawn].result) ++undrawn;
 }
 
 function sortBy(key) {
@@ -500,7 +494,8 @@ function stopJudging() {
   ++generation;
   clearTimeout(sendTimer);
   sendTimer = null;
-  nextRead = nextSend = items.length;
+  nextRead = items.length;
+  readyToSend = [];
   bytesHeld = 0;
 }
 
@@ -519,7 +514,7 @@ function clearAll() {
   stopJudging();
   items = [];
   received = judgedCount = failedCount = 0;
-  nextRead = nextSend = 0;
+  nextRead = 0;
   selected = -1;
   $('detail').hidden = true;
   renderRows();

@@ -26,11 +26,11 @@ function place(m, bytes) {
   return at;
 }
 
-function judge(m, bytes, path, blockWidth) {
+function judge(m, bytes, path, keepConsole, blockWidth) {
   const pathAt = place(m, encoder.encode(path + '\0'));
   const bytesAt = bytes ? place(m, bytes) : 0;
   const status = m._web_judge(bytesAt, bytes ? bytes.length : 0, pathAt,
-                              blockWidth);
+                              keepConsole ? 1 : 0, blockWidth);
   if (bytesAt) m._free(bytesAt);
   m._free(pathAt);
   return status;
@@ -48,11 +48,11 @@ function crlf(m, bytes) {
 function judgeItem(m, item) {
   if (item.message !== undefined) {
     // Checked as hcabatch checks: a path that breaks the row says so first.
-    const status = judge(m, null, item.path, 0);
+    const status = judge(m, null, item.path, false, 0);
     if (status !== NOT_OPENED) return {status, message: slotText(m, SLOT_MESSAGE)};
     return {status: NOT_OPENED, message: item.message};
   }
-  const status = judge(m, item.bytes, item.path, 0);
+  const status = judge(m, item.bytes, item.path, false, 0);
   const result = {status, message: slotText(m, SLOT_MESSAGE)};
   const row = slotBytes(m, SLOT_ROW);
   if (row.length > 0) {
@@ -65,12 +65,12 @@ function judgeItem(m, item) {
 async function detail(m, request) {
   const read = request.item;
   if (read.message !== undefined) return {message: read.message};
-  const status = judge(m, read.bytes, request.item.path, request.blockWidth);
+  const status = judge(m, read.bytes, request.item.path, true, request.blockWidth);
   // A path that breaks the row still has a judgement worth showing: judge it
   // under a name that fits, as hcaplot pair would draw it.
   if (status === 1 && read.bytes) {
     const message = slotText(m, SLOT_MESSAGE);
-    judge(m, read.bytes, 'alignment', request.blockWidth);
+    judge(m, read.bytes, 'alignment', true, request.blockWidth);
     return {console: message + '\n', message,
             picture: slotBytes(m, SLOT_PICTURE)};
   }
@@ -101,8 +101,8 @@ onmessage = event => {
       const header = slotBytes(m, SLOT_CONVERTED);
       postMessage({type: 'ready', header, headerCrlf: crlf(m, header)});
     } else if (request.type === 'judge') {
-      postMessage({type: 'results', first: request.first,
-                   results: request.items.map(item => judgeItem(m, item))});
+      postMessage({type: 'results', results: request.items.map(item =>
+          Object.assign(judgeItem(m, item), {index: item.index}))});
     } else if (request.type === 'detail') {
       postMessage(Object.assign({type: 'detail', id: request.id},
                                 await detail(m, request)));

@@ -34,7 +34,7 @@ function slot(n) {
 function judge(bytes, name, width) {
   const nameAt = place(Buffer.from(name + '\0'));
   const bytesAt = bytes ? place(bytes) : 0;
-  const status = m._web_judge(bytesAt, bytes ? bytes.length : 0, nameAt, width);
+  const status = m._web_judge(bytesAt, bytes ? bytes.length : 0, nameAt, 1, width);
   if (bytesAt) m._free(bytesAt);
   m._free(nameAt);
   return {status, console: slot(SLOT_CONSOLE), row: slot(SLOT_ROW),
