@@ -8,7 +8,6 @@ const workerSource = $('worker-source').textContent;
 const workerUrl = URL.createObjectURL(
     new Blob([workerSource], {type: 'text/javascript'}));
 const PAIR_BLOCK_WIDTH = 100;  // hcaplot pair's default
-const STATUS_JUDGED = 0;
 
 // Every file given, in order: {path, file | bytes, size, read, result};
 // result is {status, row, rowCrlf, message} once judged.

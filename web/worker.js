@@ -8,6 +8,10 @@
 const SLOT_CONSOLE = 0, SLOT_ROW = 1, SLOT_MESSAGE = 2, SLOT_PICTURE = 3,
       SLOT_CONVERTED = 4;
 const NOT_OPENED = 2;
+// The module would fetch its own embedded WebAssembly through a data: URL;
+// without fetch it decodes it in place, and nothing in the worker can send a
+// request.
+self.fetch = undefined;
 const core = createHcapairModule();
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
