@@ -78,7 +78,8 @@ test('the worked cases and the shipped examples give hcapair\'s bytes', () => {
     // A gap-free share of 3/40, which lies just below 0.075.
     ['share.aln', record('a', 'L'.repeat(40)) +
                       record('b', 'L' + '-'.repeat(37) + 'LL')],
-    ['one-eighth.aln', record('a', 'V'.repeat(8)) + record('b', 'V' + '-'.repeat(6) + 'V')],
+    // A share of exactly 1/8, a tie that rounds away from zero.
+    ['one-eighth.aln', record('a', 'V'.repeat(16)) + record('b', 'V' + '-'.repeat(14) + 'V')],
   ];
   for (const [name, text] of cases) compare(Buffer.from(text), name);
   const examples = path.join(native.source, 'examples');
