@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The browser page: builds hcapair.html with the command README.md gives,
 # then runs its tests under Node: the WebAssembly core against the native
-# programs, and the page itself in headless Chromium (puppeteer-core from
-# web/package-lock.json, driving Debian's Chromium; it downloads no browser).
+# programs, and the page itself in headless Chromium and Firefox
+# (puppeteer-core from web/package-lock.json, driving Debian's browsers; it
+# downloads none).
 # A screenshot of the page with results is left in build-web/ for CI's
 # artefacts.
 set -euo pipefail
@@ -16,6 +17,10 @@ command -v npm >/dev/null || need+=(npm)
 if [ ${#need[@]} -gt 0 ]; then
   apt-get update
   DEBIAN_FRONTEND=noninteractive apt-get install -y "${need[@]}"
+fi
+if ! command -v firefox-esr >/dev/null; then
+  apt-get update
+  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends firefox-esr
 fi
 
 # emscripten's optimiser loads acorn from Debian's Node modules, which a
