@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace hcapair {
@@ -48,9 +49,16 @@ void append_fixed(std::string& out, double value, int decimals, int width) {
   char text[1400];
   int precision = exact_fraction_digits(value);
   if (precision < decimals + 1) precision = decimals + 1;
+#ifdef __EMSCRIPTEN__
+  // Emscripten's C++ library has no floating-point to_chars; its C library's
+  // printf gives the exact expansion as well.
+  char* written =
+      text + std::snprintf(text, sizeof text, "%.*f", precision, value);
+#else
   char* written = std::to_chars(text, text + sizeof text, value,
                                 std::chars_format::fixed, precision)
                       .ptr;
+#endif
   char* point = std::find(text, written, '.');
   char* end = point + 1 + decimals;  // one past the last kept digit
   bool round_up = *end >= '5';

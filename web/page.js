@@ -1,0 +1,611 @@
+// The page: gathers the files, hands them to the worker in the order given,
+// and shows what comes back. Every byte of a row, trace or picture comes
+// from the core in the worker; this script only moves and shows them.
+'use strict';
+
+const $ = id => document.getElementById(id);
+const workerSource = $('worker-source').textContent;
+const workerUrl = URL.createObjectURL(
+    new Blob([workerSource], {type: 'text/javascript'}));
+const PAIR_BLOCK_WIDTH = 100;  // hcaplot pair's default
+
+// Every file given, in order: {path, file | bytes, size, read, result};
+// result is {status, row, rowCrlf, message} once judged.
+let items = [];
+let received = 0;      // items with a result
+let judgedCount = 0, failedCount = 0;
+let header = null;     // {lf, crlf}: the table's header row
+let sortKey = 'order', sortDescending = false;
+let selected = -1;     // index of the item whose detail is shown
+let batchWorker = null;
+
+// A second worker draws a row's trace and picture and the table picture,
+// so that they come at once while a long batch is being judged. Started at
+// the first request.
+let detailWorker = null;
+let detailRequest = 0;
+
+function detailPost(message, moved) {
+  if (!detailWorker) {
+    detailWorker = new Worker(workerUrl);
+    detailWorker.onmessage = onDetailMessage;
+  }
+  detailWorker.postMessage(message, moved || []);
+}
+
+function setState(state) { document.body.dataset.state = state; }
+
+function startBatchWorker() {
+  batchWorker = new Worker(workerUrl);
+  batchWorker.onmessage = onBatchMessage;
+  batchWorker.onerror = event => fail(event.message || 'the worker stopped');
+  batchWorker.postMessage({type: 'hello'});
+}
+
+function fail(message) {
+  $('progress-text').textContent = 'Judging stopped: ' + message;
+  cancel('Not judged: ' + message);
+}
+
+// ---- Gathering files -------------------------------------------------------
+
+const encoder = new TextEncoder();
+
+// Orders paths as their bytes order, as LC_ALL=C sort does.
+function byteOrder(paths) {
+  const keys = paths.map(p => encoder.encode(p.path));
+  const order = keys.map((_, i) => i);
+  order.sort((a, b) => {
+    const x = keys[a], y = keys[b], n = Math.min(x.length, y.length);
+    for (let i = 0; i < n; ++i)
+      if (x[i] !== y[i]) return x[i] - y[i];
+    return x.length - y.length;
+  });
+  return order.map(i => paths[i]);
+}
+
+function readDirectory(reader) {
+  return new Promise((resolve, reject) => reader.readEntries(resolve, reject));
+}
+
+function entryFile(entry) {
+  return new Promise((resolve, reject) => entry.file(resolve, reject));
+}
+
+// Every file under a dropped directory entry, as {path, entry}, path relative
+// to the drop (the directory's own name first).
+async function filesUnder(directory, out) {
+  const reader = directory.createReader();
+  for (;;) {
+    const entries = await readDirectory(reader);
+    if (entries.length === 0) return;
+    for (const entry of entries) {
+      if (entry.isDirectory)
+        await filesUnder(entry, out);
+      else
+        out.push({path: entry.fullPath.replace(/^\//, ''), entry});
+    }
+  }
+}
+
+async function droppedItems(entries) {
+  const gathered = [];
+  for (const entry of entries) {
+    if (!entry) continue;
+    if (entry.isDirectory) {
+      const found = [];
+      await filesUnder(entry, found);
+      for (const f of byteOrder(found)) gathered.push(f);
+    } else {
+      gathered.push({path: entry.name, entry});
+    }
+  }
+  const out = [];
+  for (const g of gathered) {
+    let file = null;
+    try {
+      file = await entryFile(g.entry);
+    } catch (e) {
+      file = null;  // judged as a file that failed to open
+    }
+    out.push({path: g.path, file});
+  }
+  return out;
+}
+
+function add(newItems) {
+  if (newItems.length === 0) return;
+  if (!batchWorker) startBatchWorker();
+  for (const item of newItems)
+    items.push({path: item.path, file: item.file, bytes: item.bytes,
+                size: 0, read: null, result: null});
+  pump();
+  showProgress();
+}
+
+// ---- Reading ---------------------------------------------------------------
+
+// The worker copies a file whole into the module's memory, which may not
+// pass 2 GiB.
+const LARGEST_FILE = 512 * 1024 * 1024;
+const TOO_LARGE = 'File too large for the page (over 512 MiB)';
+// Bytes being read or waiting to be judged: enough to keep the browser's
+// file reading busy, little enough that a folder of large files does not
+// fill the memory. One file is always let through, however large.
+const BYTES_AT_ONCE = 64 * 1024 * 1024;
+
+let nextRead = 0;   // first item whose read has not started
+let readyToSend = [];  // indices of items read and not yet handed over
+let bytesHeld = 0;  // bytes of items being read or not yet judged
+let sendTimer = null;
+// Counts cancels and clears: a read that ends after one is dropped.
+let generation = 0;
+
+// What the worker is to judge for `item`: its bytes, null bytes for a file
+// the browser could not read, or a message for one the page does not read.
+async function readItem(item) {
+  if (item.bytes) return {bytes: item.bytes.slice()};
+  if (!item.file) return {bytes: null};
+  if (item.file.size > LARGEST_FILE) return {message: TOO_LARGE};
+  try {
+    return {bytes: new Uint8Array(await item.file.arrayBuffer())};
+  } catch (e) {
+    return {bytes: null};
+  }
+}
+
+// Starts reads in the order given, all at once as far as BYTES_AT_ONCE
+// allows; they may end in any order.
+function pump() {
+  while (nextRead < items.length &&
+         (bytesHeld === 0 || bytesHeld < BYTES_AT_ONCE)) {
+    const item = items[nextRead++], now = generation;
+    item.size = item.bytes ? item.bytes.length
+                           : item.file ? Math.min(item.file.size, LARGEST_FILE) : 0;
+    bytesHeld += item.size;
+    const index = nextRead - 1;
+    readItem(item).then(read => {
+      if (now !== generation) return;
+      item.read = read;
+      readyToSend.push(index);
+      if (!sendTimer) sendTimer = setTimeout(send, 0);
+    });
+  }
+}
+
+// Hands the worker every file read so far, in the order the reads ended (the
+// browser ends them in any order; each result says which file it is for, and
+// the table keeps the order given). Buffers move to it without a copy.
+function send() {
+  sendTimer = null;
+  const batch = [], moved = [];
+  for (const index of readyToSend) {
+    const item = items[index], read = item.read;
+    item.read = null;
+    batch.push({index, path: item.path, bytes: read.bytes, message: read.message});
+    if (read.bytes) moved.push(read.bytes.buffer);
+  }
+  readyToSend = [];
+  if (batch.length) batchWorker.postMessage({type: 'judge', items: batch}, moved);
+}
+
+// ---- Results from the worker -----------------------------------------------
+
+function onBatchMessage(event) {
+  const message = event.data;
+  if (message.type === 'ready') {
+    header = {lf: message.header, crlf: message.headerCrlf};
+    showProgress();
+  } else if (message.type === 'results') {
+    for (const result of message.results) {
+      const item = items[result.index];
+      if (!item || item.result) continue;  // cleared or cancelled meanwhile
+      settle(item, result);
+      bytesHeld -= item.size;
+    }
+    pump();
+    showResults();
+  } else if (message.type === 'failed') {
+    fail(message.message);
+  }
+}
+
+const rowDecoder = new TextDecoder();
+
+// The cells shown, taken from the row's own text.
+function cellsOf(result) {
+  if (!result.row) return null;
+  const cells = rowDecoder.decode(result.row).split('\t').map(c => c.trim());
+  const last = cells[14], colon = last.lastIndexOf(': ');
+  return {window: cells[13], hca: cells[8], proline: cells[9],
+          charged: cells[10], significance: cells[11],
+          threshold: last.slice(colon + 2), verdict: last.slice(0, colon)};
+}
+
+function settle(item, result) {
+  item.result = result;
+  item.cells = cellsOf(result);
+  ++received;
+  if (item.cells) ++judgedCount; else ++failedCount;
+}
+
+function showProgress() {
+  const working = received < items.length;
+  // "loading" until the core is ready, "idle" before any file is given.
+  setState(working ? 'working' : items.length ? 'done' : header ? 'idle' : 'loading');
+  $('progress-area').hidden = !working;
+  $('progress').max = Math.max(items.length, 1);
+  $('progress').value = received;
+  if (working)
+    $('progress-text').textContent =
+        `Judged ${received} of ${items.length} files`;
+  $('counts').textContent = `${judgedCount} files judged, ${failedCount} failed` +
+      (working ? `, ${items.length - received} to go` : '');
+  if (!working) {
+    updateDownload();
+    if ($('tab-picture').getAttribute('aria-selected') === 'true')
+      requestTablePicture();
+  } else {
+    setLink($('download-table'), null);
+  }
+}
+
+// Rows come in small batches; the table and the counts are redrawn at most
+// this often while files are being judged, and at once when the last is in.
+const DRAW_INTERVAL = 100;
+let drawTimer = null;
+let undrawn = 0;  // first item whose row is not yet in the table
+
+function showResults() {
+  if (received === items.length) {
+    clearTimeout(drawTimer);
+    draw();
+  } else if (!drawTimer) {
+    drawTimer = setTimeout(draw, DRAW_INTERVAL);
+  }
+}
+
+function draw() {
+  drawTimer = null;
+  // In the order given and unfiltered, new rows only go at the end.
+  if (sortKey === 'order' && !sortDescending && !$('filter').value) {
+    let html = '';
+    for (; undrawn < items.length && items[undrawn].result; ++undrawn)
+      html += rowHtml(undrawn);
+    if (html) $('results').tBodies[0].insertAdjacentHTML('beforeend', html);
+  } else {
+    renderRows();
+  }
+  showProgress();
+}
+
+// ---- The results table -----------------------------------------------------
+
+const VERDICT_CLASS = {
+  'Above threshold': 'v-above',
+  'Too many gaps, but still above threshold': 'v-gaps',
+  'Below threshold': 'v-below',
+};
+
+const ESCAPES = {'&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;'};
+const escape = text => text.replace(/[&<>"]/g, c => ESCAPES[c]);
+
+// A row as HTML: thousands of rows are drawn at once, and one parse of their
+// text is several times faster than building each cell.
+function rowHtml(index) {
+  const item = items[index], c = item.cells;
+  let html = `<tr tabindex="0" data-index="${index}"` +
+             (index === selected ? ' aria-selected="true">' : '>') +
+             `<td>${index + 1}</td><td>${escape(item.path)}</td>`;
+  if (c) {
+    for (const key of ['window', 'hca', 'proline', 'charged', 'significance',
+                       'threshold'])
+      html += `<td>${escape(c[key])}</td>`;
+    html += `<td class="${VERDICT_CLASS[c.verdict] || ''}">${escape(c.verdict)}</td>`;
+  } else {
+    html += `<td class="message" colspan="7">${
+        escape(item.result ? item.result.message : 'Waiting')}</td>`;
+  }
+  return html + '</tr>';
+}
+
+function sortValue(item, key) {
+  if (key === 'file') return item.path;
+  if (key === 'verdict') return item.cells ? item.cells.verdict : null;
+  return item.cells ? parseFloat(item.cells[key]) : null;
+}
+
+function visibleOrder() {
+  const filter = $('filter').value;
+  let order = [];
+  items.forEach((item, i) => {
+    if (!item.result) return;
+    if (filter === 'failed' ? !item.cells
+                            : !filter || (item.cells && item.cells.verdict === filter))
+      order.push(i);
+  });
+  if (sortKey !== 'order') {
+    const sign = sortDescending ? -1 : 1;
+    order.sort((a, b) => {
+      const x = sortValue(items[a], sortKey), y = sortValue(items[b], sortKey);
+      // Files without a value stay at the end whichever way.
+      if (x === null || y === null) return (x === null) - (y === null) || a - b;
+      const by = typeof x === 'string' ? (x < y ? -1 : x > y ? 1 : 0) : x - y;
+      return by * sign || a - b;
+    });
+  } else if (sortDescending) {
+    order.reverse();
+  }
+  return order;
+}
+
+function renderRows() {
+  $('results').tBodies[0].innerHTML = visibleOrder().map(rowHtml).join('');
+  undrawn = 0;
+  while (undrawn < items.length && items[undrawn].result) ++undrawn;
+}
+
+function sortBy(key) {
+  if (sortKey === key) sortDescending = !sortDescending;
+  else { sortKey = key; sortDescending = false; }
+  for (const th of $('results').tHead.rows[0].cells) {
+    const k = th.querySelector('button').dataset.key;
+    if (k === sortKey) th.setAttribute('aria-sort', sortDescending ? 'descending' : 'ascending');
+    else th.removeAttribute('aria-sort');
+  }
+  renderRows();
+}
+
+// ---- Downloads -------------------------------------------------------------
+
+const links = new Map();  // element -> its blob URL
+
+function setLink(a, blob) {
+  const old = links.get(a);
+  if (old) URL.revokeObjectURL(old);
+  links.delete(a);
+  if (!blob) {
+    a.removeAttribute('href');
+    a.setAttribute('aria-disabled', 'true');
+    return null;
+  }
+  const url = URL.createObjectURL(blob);
+  links.set(a, url);
+  a.href = url;
+  a.removeAttribute('aria-disabled');
+  return url;
+}
+
+function crlfChosen() { return $('line-ends-crlf').checked; }
+
+// The table's bytes: the header and every judged file's row, in order.
+function tableBytes(crlf) {
+  const parts = [crlf ? header.crlf : header.lf];
+  for (const item of items)
+    if (item.result && item.result.row)
+      parts.push(crlf ? item.result.rowCrlf : item.result.row);
+  return new Blob(parts, {type: 'text/tab-separated-values'});
+}
+
+function updateDownload() {
+  if (!header) return;
+  setLink($('download-table'), tableBytes(crlfChosen()));
+}
+
+// ---- Detail: trace and pair picture ----------------------------------------
+
+function showDetail(index) {
+  const item = items[index];
+  if (!item || !item.result) return;
+  selected = index;
+  for (const tr of $('results').tBodies[0].rows) {
+    if (Number(tr.dataset.index) === index) tr.setAttribute('aria-selected', 'true');
+    else tr.removeAttribute('aria-selected');
+  }
+  const detail = $('detail');
+  detail.hidden = false;
+  detail.dataset.state = 'working';
+  $('detail-title').textContent = item.path;
+  $('trace').textContent = '';
+  $('pair-picture').removeAttribute('src');
+  setLink($('download-svg'), null);
+  const id = ++detailRequest;
+  readItem(item).then(read => {
+    detailPost(
+        {type: 'detail', id, blockWidth: PAIR_BLOCK_WIDTH,
+         item: {path: item.path, bytes: read.bytes, message: read.message}},
+        read.bytes ? [read.bytes.buffer] : []);
+  });
+}
+
+function onDetailMessage(event) {
+  const answer = event.data;
+  if (answer.type === 'detail' && answer.id === detailRequest) {
+    $('trace').textContent =
+        answer.console !== undefined ? answer.console : answer.message + '\n';
+    const image = $('pair-picture');
+    if (answer.picture) {
+      const url = setLink($('download-svg'),
+                          new Blob([answer.picture], {type: 'image/svg+xml'}));
+      $('download-svg').download = baseName(items[selected].path) + '.svg';
+      image.src = url;
+      image.alt = 'Hydrophobic cluster picture of ' + items[selected].path;
+    } else {
+      image.removeAttribute('src');
+      image.alt = '';
+    }
+    $('detail').dataset.state = 'shown';
+  } else if (answer.type === 'table' && answer.id === tableRequest) {
+    const url = setLink($('download-picture'),
+                        new Blob([answer.picture], {type: 'image/svg+xml'}));
+    $('table-picture').src = url;
+    $('panel-picture').dataset.state = 'shown';
+  }
+}
+
+function baseName(path) {
+  return path.slice(path.lastIndexOf('/') + 1).replace(/\.[^.]*$/, '') || 'pair';
+}
+
+async function copyTrace() {
+  const text = $('trace').textContent;
+  try {
+    await navigator.clipboard.writeText(text);
+  } catch (e) {
+    const range = document.createRange();
+    range.selectNodeContents($('trace'));
+    const selection = getSelection();
+    selection.removeAllRanges();
+    selection.addRange(range);
+    document.execCommand('copy');
+  }
+}
+
+// ---- Table picture ---------------------------------------------------------
+
+let tableRequest = 0;
+
+function requestTablePicture() {
+  if (!header) return;
+  $('panel-picture').dataset.state = 'working';
+  tableBytes(false).arrayBuffer().then(bytes => {
+    detailPost({type: 'table', id: ++tableRequest, bytes: new Uint8Array(bytes),
+                name: 'results.txt'}, [bytes]);
+  });
+}
+
+function showTab(tab) {
+  for (const t of document.querySelectorAll('[role="tab"]')) {
+    const chosen = t === tab;
+    t.setAttribute('aria-selected', String(chosen));
+    t.tabIndex = chosen ? 0 : -1;
+    $(t.getAttribute('aria-controls')).hidden = !chosen;
+  }
+  tab.focus();
+  if (tab.id === 'tab-picture' && received === items.length) requestTablePicture();
+}
+
+// ---- Cancel and clear ------------------------------------------------------
+
+function stopJudging() {
+  if (batchWorker) batchWorker.terminate();
+  batchWorker = null;
+  ++generation;
+  clearTimeout(sendTimer);
+  sendTimer = null;
+  nextRead = items.length;
+  readyToSend = [];
+  bytesHeld = 0;
+}
+
+function cancel(message) {
+  stopJudging();
+  for (const item of items) {
+    if (item.result) continue;
+    item.read = null;
+    settle(item, {status: -1, message});
+  }
+  renderRows();
+  showProgress();
+}
+
+function clearAll() {
+  stopJudging();
+  items = [];
+  received = judgedCount = failedCount = 0;
+  nextRead = 0;
+  selected = -1;
+  $('detail').hidden = true;
+  renderRows();
+  showProgress();
+  setLink($('download-picture'), null);
+  $('table-picture').removeAttribute('src');
+}
+
+// ---- Wiring ----------------------------------------------------------------
+
+$('files').addEventListener('change', event => {
+  add(Array.from(event.target.files, file => ({path: file.name, file})));
+  event.target.value = '';
+});
+
+$('folder').addEventListener('change', event => {
+  const chosen = Array.from(event.target.files,
+                            file => ({path: file.webkitRelativePath || file.name, file}));
+  add(byteOrder(chosen));
+  event.target.value = '';
+});
+
+$('paste-judge').addEventListener('click', () => {
+  const name = $('paste-name').value || 'pasted.aln';
+  add([{path: name, bytes: encoder.encode($('paste').value)}]);
+});
+
+let dragDepth = 0;
+document.addEventListener('dragenter', event => {
+  event.preventDefault();
+  if (++dragDepth === 1) document.body.classList.add('dragging');
+});
+document.addEventListener('dragleave', () => {
+  if (--dragDepth === 0) document.body.classList.remove('dragging');
+});
+document.addEventListener('dragover', event => event.preventDefault());
+document.addEventListener('drop', event => {
+  event.preventDefault();
+  dragDepth = 0;
+  document.body.classList.remove('dragging');
+  const transfer = event.dataTransfer;
+  // Entries must be taken while the event lasts.
+  const entries = Array.from(transfer.items || [], i =>
+      i.kind === 'file' && i.webkitGetAsEntry ? i.webkitGetAsEntry() : null);
+  if (entries.some(e => e)) {
+    setState('working');
+    droppedItems(entries).then(add, error => fail(String(error)))
+        .then(showProgress);
+  } else {
+    add(Array.from(transfer.files, file => ({path: file.name, file})));
+  }
+});
+
+$('cancel').addEventListener('click', () => cancel('Cancelled before it was judged'));
+$('clear').addEventListener('click', clearAll);
+$('filter').addEventListener('change', renderRows);
+for (const button of $('results').tHead.querySelectorAll('button'))
+  button.addEventListener('click', () => sortBy(button.dataset.key));
+
+const tbody = $('results').tBodies[0];
+tbody.addEventListener('click', event => {
+  const tr = event.target.closest('tr');
+  if (tr) showDetail(Number(tr.dataset.index));
+});
+tbody.addEventListener('keydown', event => {
+  const tr = event.target.closest('tr');
+  if (!tr) return;
+  if (event.key === 'Enter' || event.key === ' ') {
+    event.preventDefault();
+    showDetail(Number(tr.dataset.index));
+  } else if (event.key === 'ArrowDown' || event.key === 'ArrowUp') {
+    event.preventDefault();
+    const next = event.key === 'ArrowDown' ? tr.nextElementSibling : tr.previousElementSibling;
+    if (next) next.focus();
+  }
+});
+
+$('copy-trace').addEventListener('click', copyTrace);
+for (const tab of document.querySelectorAll('[role="tab"]')) {
+  tab.addEventListener('click', () => showTab(tab));
+  tab.addEventListener('keydown', event => {
+    if (event.key !== 'ArrowRight' && event.key !== 'ArrowLeft') return;
+    const tabs = Array.from(document.querySelectorAll('[role="tab"]'));
+    const at = tabs.indexOf(tab) + (event.key === 'ArrowRight' ? 1 : -1);
+    showTab(tabs[(at + tabs.length) % tabs.length]);
+  });
+}
+
+for (const radio of document.querySelectorAll('input[name="line-ends"]'))
+  radio.addEventListener('change', updateDownload);
+const platform = (navigator.userAgentData && navigator.userAgentData.platform) ||
+                 navigator.platform || '';
+$(/win/i.test(platform) ? 'line-ends-crlf' : 'line-ends-lf').checked = true;
+
+startBatchWorker();

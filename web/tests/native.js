@@ -1,0 +1,51 @@
+// What the tests need from outside the page: the native programs, built in
+// the directory HCAPAIR_NATIVE_BUILD names, and the WebAssembly module.
+'use strict';
+
+const {spawnSync} = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+
+const source = path.resolve(__dirname, '..', '..');
+
+function required(name) {
+  const value = process.env[name];
+  if (!value) throw new Error(`${name} is not set; see web/tests/README.md`);
+  return path.resolve(value);
+}
+
+const nativeBuild = () => required('HCAPAIR_NATIVE_BUILD');
+const webBuild = () => required('HCAPAIR_WEB_BUILD');
+
+function tool(name) { return path.join(nativeBuild(), name); }
+
+// Runs a native program in `cwd`; its standard output as bytes.
+function run(program, args, cwd) {
+  const done = spawnSync(program, args, {cwd, maxBuffer: 1 << 28});
+  if (done.error) throw done.error;
+  return done;
+}
+
+function freshDirectory() {
+  return fs.mkdtempSync(path.join(os.tmpdir(), 'hcapair-web-'));
+}
+
+// Writes the generated alignments of bench/make_alignments.c into `dir`:
+// `count` typical pairs of 100 to 700 columns, typical pairs at the length
+// limits and the pairs whose significance sums run longest.
+function generateAlignments(dir, count) {
+  const make = path.join(nativeBuild(), 'bench', 'hcapair_make_alignments');
+  const check = done => {
+    if (done.status !== 0) throw new Error(`make_alignments: ${done.stderr}`);
+  };
+  check(run(make, ['batch', String(count), dir]));
+  [30, 31, 64, 1500, 2798, 2799].forEach((n, seed) =>
+    check(run(make, ['typical', String(n), String(seed + 1),
+                     path.join(dir, `typical_${n}.aln`)])));
+  for (const n of [10, 400, 2799])
+    check(run(make, ['worst', String(n), path.join(dir, `worst_${n}.aln`)]));
+}
+
+module.exports = {source, nativeBuild, webBuild, tool, run, freshDirectory,
+                  generateAlignments};

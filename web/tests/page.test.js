@@ -1,0 +1,203 @@
+// The page in a real browser, used as a person would: the examples chosen as
+// files and a folder of generated and broken files chosen as a folder, then
+// the downloaded table against hcabatch's over the same paths (LF and CR LF),
+// a row's trace and pair picture against hcapair's and hcaplot's, the table
+// picture against hcaplot table's. No request may leave the page.
+'use strict';
+
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const {test, before, after} = require('node:test');
+const native = require('./native.js');
+const {openPage, download, waitForState} = require('./browser.js');
+
+const EXAMPLES = ['close-pair.aln', 'distant-pair.aln', 'gapped-pair.aln'];
+let work, browser, page, batch;
+
+// The folder: generated pairs, a subfolder, and files that cannot be judged
+// or cannot head a row, named so that byte order differs from other orders.
+function makeFolder(dir) {
+  fs.mkdirSync(path.join(dir, 'sub'), {recursive: true});
+  native.generateAlignments(dir, 150);
+  const corpus = path.join(native.source, 'tests', 'fuzzing', 'corpus');
+  const copy = (from, to) => fs.copyFileSync(path.join(corpus, from), path.join(dir, to));
+  copy('cut-in-second-body.aln', 'Cut.aln');
+  copy('well-formed.aln', 'sub/well-formed.aln');
+  copy('crlf.aln', 'sub/crlf.aln');
+  copy('well-formed.aln', 'tab\tname.aln');
+  copy('significant.aln', 'élan.aln');
+  copy('significant.aln', 'zeta.aln');
+  fs.writeFileSync(path.join(dir, 'empty.aln'), '');
+}
+
+function shownPath(p) {
+  return p.replace(/\t/g, '\\t').replace(/\n/g, '\\n').replace(/\r/g, '\\r');
+}
+
+before(async () => {
+  work = native.freshDirectory();
+  for (const name of EXAMPLES)
+    fs.copyFileSync(path.join(native.source, 'examples', name), path.join(work, name));
+  makeFolder(path.join(work, 'gen'));
+  // hcabatch over the same paths: the files, then the folder's in byte order.
+  const listed = native.run('sh', ['-c', 'find gen -type f -print0 | LC_ALL=C sort -z'], work);
+  fs.writeFileSync(path.join(work, 'list'), listed.stdout);
+  const done = native.run(native.tool('hcabatch'),
+                          ['-j2', '-0', '--files-from', 'list', ...EXAMPLES], work);
+  batch = {table: fs.readFileSync(path.join(work, 'results.txt')),
+           errors: done.stderr.toString().trimEnd().split('\n')};
+  browser = await openPage();
+  page = browser.page;
+  await page.setViewport({width: 1280, height: 1000});
+  await (await page.$('#files')).uploadFile(...EXAMPLES.map(n => path.join(work, n)));
+  await (await page.$('#folder')).uploadFile(path.join(work, 'gen'));
+  await waitForState(page, 'done');
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (work) fs.rmSync(work, {recursive: true, force: true});
+});
+
+test('the downloaded table is hcabatch\'s, with LF and with CR LF', async () => {
+  await page.click('#line-ends-lf');
+  const lf = await download(page, '#download-table');
+  assert.equal(lf.name, 'results.txt');
+  assert.ok(lf.bytes.equals(batch.table), 'LF table differs from hcabatch\'s');
+  await page.click('#line-ends-crlf');
+  const crlf = await download(page, '#download-table');
+  const expected = Buffer.from(batch.table.toString('latin1').replace(/\n/g, '\r\n'), 'latin1');
+  assert.ok(crlf.bytes.equals(expected), 'CR LF table differs');
+});
+
+test('files not judged carry hcabatch\'s messages, and the counts agree', async () => {
+  const shown = await page.evaluate(() => ({
+    counts: document.getElementById('counts').textContent,
+    failed: Array.from(document.querySelectorAll('#results tbody tr'))
+                 .filter(tr => tr.querySelector('td.message'))
+                 .map(tr => [tr.cells[1].textContent, tr.cells[2].textContent]),
+  }));
+  const summary = batch.errors.pop();
+  const [, judged, failed] = summary.match(/(\d+) files judged, (\d+) failed/);
+  assert.equal(shown.counts, `${judged} files judged, ${failed} failed`);
+  assert.deepEqual(shown.failed.map(([p, m]) => `hcabatch: ${shownPath(p)}: ${m}`),
+                   batch.errors);
+  assert.ok(shown.failed.length >= 3);
+});
+
+// What hcapair prints for the file at `relative` in the work directory, run
+// on a copy in a directory of its own so that the table there stays as it is.
+function hcapairSays(relative) {
+  const dir = native.freshDirectory();
+  try {
+    fs.mkdirSync(path.dirname(path.join(dir, relative)), {recursive: true});
+    fs.copyFileSync(path.join(work, relative), path.join(dir, relative));
+    return native.run(native.tool('hcapair'), [relative], dir).stdout.toString();
+  } finally {
+    fs.rmSync(dir, {recursive: true, force: true});
+  }
+}
+
+async function rowOf(file) {
+  return page.evaluateHandle(name => Array.from(
+      document.querySelectorAll('#results tbody tr')).find(
+      tr => tr.cells[1].textContent === name), file);
+}
+
+async function showDetail(open) {
+  await page.evaluate(() => { document.getElementById('detail').dataset.state = ''; });
+  await open();
+  await page.waitForFunction(() => document.getElementById('detail').dataset.state === 'shown');
+  return page.$eval('#trace', pre => pre.textContent);
+}
+
+test('a row shows hcapair\'s trace and hcaplot\'s pair picture', async () => {
+  const row = await rowOf('gapped-pair.aln');
+  const trace = await showDetail(() => row.click());
+  assert.equal(trace, hcapairSays('gapped-pair.aln'));
+  const picture = await download(page, '#download-svg');
+  assert.equal(picture.name, 'gapped-pair.svg');
+  const plot = native.run(native.tool('hcaplot'), ['pair', 'gapped-pair.aln'], work);
+  assert.ok(picture.bytes.equals(plot.stdout), 'pair picture differs');
+
+  // By keyboard: a file that stopped shows hcapair's trace up to its message.
+  const cut = await rowOf('gen/Cut.aln');
+  await cut.focus();
+  const cutTrace = await showDetail(() => page.keyboard.press('Enter'));
+  assert.equal(cutTrace, hcapairSays('gen/Cut.aln'));
+  if (process.env.HCAPAIR_SCREENSHOT) {
+    await showDetail(() => row.click());
+    await page.waitForFunction(() => {
+      const image = document.getElementById('pair-picture');
+      return image.complete && image.naturalWidth > 0;
+    });
+    // The table and the top of the trace and picture, as the README shows it.
+    await page.screenshot({path: process.env.HCAPAIR_SCREENSHOT,
+                           clip: {x: 0, y: 0, width: 1280, height: 1150}});
+  }
+});
+
+test('the table picture is hcaplot table\'s', async () => {
+  await page.click('#tab-picture');
+  await page.waitForFunction(() => document.getElementById('panel-picture').dataset.state === 'shown');
+  const picture = await download(page, '#download-picture');
+  const plot = native.run(native.tool('hcaplot'), ['table', 'results.txt'], work);
+  assert.ok(picture.bytes.equals(plot.stdout), 'table picture differs');
+  await page.click('#tab-results');
+});
+
+test('sorting and the verdict filter reorder and hide rows, not change them', async () => {
+  const verdicts = () => page.$$eval('#results tbody tr', rows => rows.map(
+      tr => tr.querySelector('td.message') ? null : tr.cells[8].textContent));
+  await page.select('#filter', 'Below threshold');
+  const below = await verdicts();
+  const rows = batch.table.toString('latin1').trimEnd().split('\n').slice(1);
+  assert.equal(below.length, rows.filter(r => r.includes('\t Below threshold: ')).length);
+  assert.ok(below.every(v => v === 'Below threshold'));
+  await page.select('#filter', '');
+  await page.click('th button[data-key="window"]');
+  const windows = await page.$$eval('#results tbody tr', rows => rows.map(
+      tr => tr.querySelector('td.message') ? null : Number(tr.cells[2].textContent)));
+  const numbers = windows.filter(w => w !== null);
+  assert.deepEqual(numbers, [...numbers].sort((a, b) => a - b));
+  // Files not judged stay last.
+  assert.deepEqual(windows.slice(numbers.length).filter(w => w !== null), []);
+  await page.click('th button[data-key="order"]');
+});
+
+test('the page asked for nothing but itself and logged no error', () => {
+  assert.deepEqual(browser.others, []);
+  assert.deepEqual(browser.errors, []);
+});
+
+test('a pasted alignment is judged under its name; Cancel leaves every file accounted for', async () => {
+  const text = '>s1\nVVVVVAAAAA*\n>s2\nLLLLLGGGGG*\n';
+  await page.click('#paste-area summary');
+  await page.type('#paste', text);
+  await page.$eval('#paste-name', input => { input.value = 'mine.aln'; });
+  await page.click('#paste-judge');
+  await waitForState(page, 'done');
+  await page.click('#line-ends-lf');
+  const table = (await download(page, '#download-table')).bytes.toString('latin1');
+  const dir = native.freshDirectory();
+  fs.writeFileSync(path.join(dir, 'mine.aln'), text);
+  native.run(native.tool('hcapair'), ['mine.aln'], dir);
+  const row = fs.readFileSync(path.join(dir, 'results.txt'), 'latin1').split('\n')[1] + '\n';
+  fs.rmSync(dir, {recursive: true, force: true});
+  assert.ok(table.endsWith(row), 'pasted row differs');
+
+  // However far judging got, after Cancel every file has a row or a message.
+  await (await page.$('#folder')).uploadFile(path.join(work, 'gen'));
+  await page.click('#cancel').catch(() => {});  // hidden again if already done
+  await waitForState(page, 'done');
+  const shown = await page.evaluate(() => ({
+    counts: document.getElementById('counts').textContent,
+    rows: document.querySelectorAll('#results tbody tr').length,
+    waiting: Array.from(document.querySelectorAll('td.message'))
+                  .filter(td => td.textContent === 'Waiting').length,
+  }));
+  const [, judged, failed] = shown.counts.match(/(\d+) files judged, (\d+) failed$/).map(Number);
+  assert.equal(judged + failed, shown.rows);
+  assert.equal(shown.waiting, 0);
+});

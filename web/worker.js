@@ -1,0 +1,120 @@
+// The page's worker: judges the files the page has read with the core and
+// sends back, for each, its row or its message, in the order given; a file
+// that cannot be read or judged never stops the others. Also draws a file's
+// trace and pair picture, and the table picture, on request.
+'use strict';
+
+// Slots and statuses of web/calls.h.
+const SLOT_CONSOLE = 0, SLOT_ROW = 1, SLOT_MESSAGE = 2, SLOT_PICTURE = 3,
+      SLOT_CONVERTED = 4;
+const NOT_OPENED = 2;
+// The module would fetch its own embedded WebAssembly through a data: URL;
+// without fetch it decodes it in place, and nothing in the worker can send a
+// request.
+self.fetch = undefined;
+const core = createHcapairModule();
+const encoder = new TextEncoder();
+const decoder = new TextDecoder();
+
+function slotBytes(m, slot) {
+  const at = m._web_text(slot), size = m._web_text_size(slot);
+  return m.HEAPU8.slice(at, at + size);
+}
+
+function slotText(m, slot) { return decoder.decode(slotBytes(m, slot)); }
+
+// Copies `bytes` (or a NUL-ended `text`) into the module's memory.
+function place(m, bytes) {
+  const at = m._malloc(Math.max(bytes.length, 1));
+  m.HEAPU8.set(bytes, at);
+  return at;
+}
+
+function judge(m, bytes, path, keepConsole, blockWidth) {
+  const pathAt = place(m, encoder.encode(path + '\0'));
+  const bytesAt = bytes ? place(m, bytes) : 0;
+  const status = m._web_judge(bytesAt, bytes ? bytes.length : 0, pathAt,
+                              keepConsole ? 1 : 0, blockWidth);
+  if (bytesAt) m._free(bytesAt);
+  m._free(pathAt);
+  return status;
+}
+
+function crlf(m, bytes) {
+  const at = place(m, bytes);
+  m._web_crlf(at, bytes.length);
+  m._free(at);
+  return slotBytes(m, SLOT_CONVERTED);
+}
+
+// An item as the page read it: `bytes`, or null when the file could not be
+// read, or `message` when the page did not read it (too large).
+function judgeItem(m, item) {
+  if (item.message !== undefined) {
+    // Checked as hcabatch checks: a path that breaks the row says so first.
+    const status = judge(m, null, item.path, false, 0);
+    if (status !== NOT_OPENED) return {status, message: slotText(m, SLOT_MESSAGE)};
+    return {status: NOT_OPENED, message: item.message};
+  }
+  const status = judge(m, item.bytes, item.path, false, 0);
+  const result = {status, message: slotText(m, SLOT_MESSAGE)};
+  const row = slotBytes(m, SLOT_ROW);
+  if (row.length > 0) {
+    result.row = row;
+    result.rowCrlf = crlf(m, row);
+  }
+  return result;
+}
+
+async function detail(m, request) {
+  const read = request.item;
+  if (read.message !== undefined) return {message: read.message};
+  const status = judge(m, read.bytes, request.item.path, true, request.blockWidth);
+  // A path that breaks the row still has a judgement worth showing: judge it
+  // under a name that fits, as hcaplot pair would draw it.
+  if (status === 1 && read.bytes) {
+    const message = slotText(m, SLOT_MESSAGE);
+    judge(m, read.bytes, 'alignment', true, request.blockWidth);
+    return {console: message + '\n', message,
+            picture: slotBytes(m, SLOT_PICTURE)};
+  }
+  const picture = slotBytes(m, SLOT_PICTURE);
+  return {console: slotText(m, SLOT_CONSOLE),
+          message: slotText(m, SLOT_MESSAGE),
+          picture: picture.length > 0 ? picture : null};
+}
+
+function tablePicture(m, request) {
+  const bytesAt = place(m, request.bytes);
+  const nameAt = place(m, encoder.encode(request.name + '\0'));
+  m._web_table_picture(bytesAt, request.bytes.length, nameAt);
+  m._free(nameAt);
+  m._free(bytesAt);
+  return slotBytes(m, SLOT_PICTURE);
+}
+
+// Requests are served one after another, in the order they came.
+let queue = Promise.resolve();
+
+onmessage = event => {
+  const request = event.data;
+  queue = queue.then(async () => {
+    const m = await core;
+    if (request.type === 'hello') {
+      m._web_header();
+      const header = slotBytes(m, SLOT_CONVERTED);
+      postMessage({type: 'ready', header, headerCrlf: crlf(m, header)});
+    } else if (request.type === 'judge') {
+      postMessage({type: 'results', results: request.items.map(item =>
+          Object.assign(judgeItem(m, item), {index: item.index}))});
+    } else if (request.type === 'detail') {
+      postMessage(Object.assign({type: 'detail', id: request.id},
+                                await detail(m, request)));
+    } else if (request.type === 'table') {
+      postMessage({type: 'table', id: request.id,
+                   picture: tablePicture(m, request)});
+    }
+  }).catch(error => {
+    postMessage({type: 'failed', message: String(error && error.message || error)});
+  });
+};
