@@ -2,6 +2,8 @@
 
 #include <getopt.h>
 
+#include <cstring>
+
 namespace hcapair {
 
 namespace {
@@ -73,9 +75,13 @@ CommandLine parse_command_line(const std::vector<std::string>& args,
             : std::string("-") +
                   static_cast<char>(code == '?' || code == ':' ? optopt : code);
     if (code == '?' || code == ':') {
-      line.fault = code == ':'              ? OptionFault::needs_value
-                   : is_long && optopt != 0 ? OptionFault::takes_no_value
-                                            : OptionFault::unknown;
+      // A known long option given "=value" that it does not take: glibc
+      // returns '?' for it, the BSD getopt of mingw-w64 ':'.
+      bool known = optopt != 0;
+      line.fault = is_long && known && std::strchr(current, '=') != nullptr
+                       ? OptionFault::takes_no_value
+                   : code == ':' ? OptionFault::needs_value
+                                 : OptionFault::unknown;
       line.fault_name = name;
       return line;
     }
