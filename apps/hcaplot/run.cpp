@@ -12,6 +12,7 @@
 #include "report/console.h"
 #include "report/results_reader.h"
 #include "report/results_table.h"
+#include "step/file_step.h"
 
 namespace hcapair {
 
@@ -155,16 +156,12 @@ int emit(const Options& options, const std::string& svg, std::FILE* out,
 
 int draw_pair(const Options& options, std::FILE* out, std::FILE* err) {
   const std::string& path = options.operands[0];
-  InputFile* file = open_input(path.c_str());
-  if (!file) {
-    report(err, path, file_failed_to_open);
-    return 1;
-  }
   auto judgement = std::make_unique<Judgement>();
-  judge_alignment(input_source(file), *judgement);
-  close_input(file);
-  if (judgement->stop != Stop::none) {
-    report(err, path, stop_message(*judgement));
+  FileStep step;
+  if (open_file_step(path.c_str(), PathUse::picture, step))
+    judge_file_step(step, *judgement);
+  if (step.status != FileStatus::judged) {
+    report(err, path, file_step_message(step, *judgement));
     return 1;
   }
   std::string svg =
