@@ -18,13 +18,8 @@ if ! command -v snakemake >/dev/null; then
   exit 77
 fi
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
+. "$(dirname "$0")/test_lib.sh"
+make_work_dir
 # Seeded pairs in nested directories, names with blanks and non-ASCII
 # letters, files that cannot be judged, and files the pattern leaves out.
 mkdir -p "$work/run"
