@@ -6,19 +6,13 @@
 
 #include <string>
 
-#include "judge/judge.h"
+#include "step/file_step.h"
 
 namespace hcapair {
 
-enum class FileStatus {
-  judged,           // row holds the file's results row
-  path_breaks_row,  // the path holds a tab or line break; nothing was opened
-  not_opened,       // the file could not be opened or read
-  stopped,          // opened, but judging stopped (truncated, too long, ...)
-};
-
 struct FileResult {
   FileStatus status;
+  bool opened;  // the file was opened: hcapair would have opened the table
   // What hcapair prints on its console for the file, message included; only
   // filled when asked for.
   std::string console;
@@ -27,13 +21,6 @@ struct FileResult {
   std::string message;  // hcapair's message for a file not judged, without
                         // its line feed; empty when judged
 };
-
-// Whether hcapair would have opened the table for a file with this outcome:
-// it does so once the alignment file is open, before judging it, so a new
-// table gains its header even when judging then stops.
-inline bool opens_table(FileStatus status) {
-  return status == FileStatus::judged || status == FileStatus::stopped;
-}
 
 // Judges the file at `path` into `out`, reusing `out`'s storage; `scratch` is
 // the calling thread's own.

@@ -3,7 +3,9 @@
 # one-process-per-file program pays (open the alignment, read it whole, append
 # one line to results.txt). For each case prints the median wall time of
 # both, the ratio hcapair / floor and the peak resident memory of both; the
-# same floor linked statically is shown beside it as the stricter reference.
+# same floor linked statically is shown beside it as the stricter reference,
+# and bench/raw.c, the same job in bare system calls (the physical limit of
+# one process per file), beside that.
 #
 #   bench/process.sh                          build (Release) and measure
 #   RUNS=1000 BATCH_RUNS=20 bench/process.sh  more runs per case
@@ -30,10 +32,14 @@ cmake --build "$build" -j2 \
 tool=$build/hcapair
 floor=$build/bench/hcapair_floor
 make_alignments=$build/bench/hcapair_make_alignments
-# Without a static C library there is no static floor; its columns stay empty.
+# Without a static C library there is no static floor and no raw program;
+# their columns stay empty.
 static_floor=
-if cmake --build "$build" --target hcapair_floor_static >/dev/null 2>&1; then
+raw=
+if cmake --build "$build" --target hcapair_floor_static hcapair_raw \
+  >/dev/null 2>&1; then
   static_floor=$build/bench/hcapair_floor_static
+  raw=$build/bench/hcapair_raw
 fi
 
 work=$(mktemp -d)
@@ -97,21 +103,27 @@ missed=0
 # One line of the table from the rounds of `name` and the three peak sizes.
 report() {
   local name=$1 rss_tool=$2 rss_floor=$3 rss_static=${4:-}
-  local tool_s floor_s static_s=
+  local tool_s floor_s static_s= raw_s=
   tool_s=$(round_median "$name" 0)
   floor_s=$(round_median "$name" 1)
-  [ -n "$static_floor" ] && static_s=$(round_median "$name" 2)
+  if [ -n "$static_floor" ]; then
+    static_s=$(round_median "$name" 2)
+    raw_s=$(round_median "$name" 3)
+  fi
   local line
   line=$(awk -v n="$name" -v t="$tool_s" -v f="$floor_s" -v s="$static_s" \
+    -v r="$raw_s" \
     -v rt="$rss_tool" -v rf="$rss_floor" -v rs="$rss_static" \
     -v limit="$target_ratio" -v extra="$target_extra_kib" 'BEGIN {
       ratio = t / f
       met = ratio <= limit && rt - rf < extra
       static_ms = s == "" ? "-" : sprintf("%.3f", s * 1000)
       static_ratio = s == "" ? "-" : sprintf("%.2f", t / s)
-      printf "%-17s %9.3f %9.3f %6.2f %9s %6s %8d %8d %8s  %s\n",
-             n, t * 1000, f * 1000, ratio, static_ms, static_ratio,
-             rt, rf, rs == "" ? "-" : rs, met ? "met" : "MISSED"
+      raw_ms = r == "" ? "-" : sprintf("%.3f", r * 1000)
+      raw_ratio = r == "" ? "-" : sprintf("%.2f", t / r)
+      printf "%-17s %9.3f %9.3f %6.2f %9s %6s %9s %6s %8d %8d %8s  %s\n",
+             n, t * 1000, f * 1000, ratio, static_ms, static_ratio, raw_ms,
+             raw_ratio, rt, rf, rs == "" ? "-" : rs, met ? "met" : "MISSED"
     }')
   rows+=("$line")
   case $line in *MISSED) missed=1 ;; esac
@@ -120,7 +132,7 @@ report() {
 single_case() {
   local name=$1 file=$2
   local commands=("$tool $file" "$floor $file")
-  [ -n "$static_floor" ] && commands+=("$static_floor $file")
+  [ -n "$static_floor" ] && commands+=("$static_floor $file" "$raw $file")
   time_commands "$name" 5 10 $(((runs + 9) / 10)) "${commands[@]}"
   report "$name" "$(peak_rss "$tool" "$file")" \
     "$(peak_rss "$floor" "$file")" \
@@ -132,7 +144,8 @@ batch_case() {
   local commands=("xargs -a batch.list -n1 -P2 $tool"
     "xargs -a batch.list -n1 -P2 $floor")
   [ -n "$static_floor" ] &&
-    commands+=("xargs -a batch.list -n1 -P2 $static_floor")
+    commands+=("xargs -a batch.list -n1 -P2 $static_floor"
+      "xargs -a batch.list -n1 -P2 $raw")
   time_commands "$name" 0 "$batch_runs" 1 "${commands[@]}"
   report "$name" "$(batch_peak_rss "$tool")" "$(batch_peak_rss "$floor")" \
     "$([ -n "$static_floor" ] && batch_peak_rss "$static_floor")"
@@ -155,8 +168,8 @@ done
 echo
 echo "wall time: median over the rounds of each round's median, ms;" \
   "memory: peak resident set, KiB"
-printf "%-17s %9s %9s %6s %9s %6s %8s %8s %8s  %s\n" case hcapair floor \
-  ratio static "ratio" "hcapair" "floor" "static" target
+printf "%-17s %9s %9s %6s %9s %6s %9s %6s %8s %8s %8s  %s\n" case hcapair \
+  floor ratio static "ratio" raw "ratio" "hcapair" "floor" "static" target
 printf "%s\n" "${rows[@]}"
 echo
 echo "target: hcapair / floor <= $target_ratio, and hcapair's peak memory" \

@@ -15,9 +15,10 @@ set(CPACK_PACKAGE_DESCRIPTION
     "hcapair judges one pairwise alignment of two protein sequences by how well their hydrophobic, proline and charged positions agree, and appends its verdict as one row to the table results.txt. hcabatch judges many alignments in one process, on several threads, and writes the same rows in the order given; hcaplot draws an alignment's hydrophobic cluster plots and a results table as SVG pictures. The package holds the project's command-line tools and their manual pages.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_INSTALL_DIRECTORY hcapair)
-# The licence under which the tools are distributed. No licence has been
-# granted yet; set this (and add the licence text) when one is chosen.
-set(HCAPAIR_LICENSE "all rights reserved; no licence granted yet")
+# The licence under which the tools are distributed; its text is LICENSE,
+# which every package carries.
+set(HCAPAIR_LICENSE MIT)
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 
 # --- Windows: hcapair-VERSION-win64.zip and hcapair-VERSION-win32.zip -------
 # One folder holding hcapair.exe, README.txt, the manual as plain text and
@@ -66,13 +67,21 @@ if(WIN32)
     DEPENDS ${PROJECT_SOURCE_DIR}/examples/expected-results.txt
             ${hcapair_to_crlf}
     VERBATIM)
+  add_custom_command(
+    OUTPUT ${hcapair_zip_text}/LICENSE.txt
+    COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/LICENSE
+            -DOUT=${hcapair_zip_text}/LICENSE.txt -P ${hcapair_to_crlf}
+    DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE ${hcapair_to_crlf}
+    VERBATIM)
   add_custom_target(hcapair_zip_text ALL
     DEPENDS ${hcapair_zip_text}/README.txt ${hcapair_zip_text}/hcapair-manual.txt
-            ${hcapair_zip_text}/examples/expected-results.txt)
+            ${hcapair_zip_text}/examples/expected-results.txt
+            ${hcapair_zip_text}/LICENSE.txt)
 
   install(TARGETS hcapair RUNTIME DESTINATION . COMPONENT windows_zip)
   install(FILES ${hcapair_zip_text}/README.txt
                 ${hcapair_zip_text}/hcapair-manual.txt
+                ${hcapair_zip_text}/LICENSE.txt
           DESTINATION . COMPONENT windows_zip)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/
           DESTINATION examples COMPONENT windows_zip
@@ -106,7 +115,18 @@ if(NOT WIN32)
   # The tools are linked statically; dpkg-shlibdeps finds what remains (the
   # C library at most, where no static one was at hand).
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  # Debian keeps a package's licence in /usr/share/doc/<package>/copyright.
+  # Debian keeps a package's licence in /usr/share/doc/<package>/copyright,
+  # the licence's text indented, an empty line as " ."; the tarball carries
+  # LICENSE itself, in the same folder.
+  file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE hcapair_license_lines)
+  set(hcapair_license_text "")
+  foreach(line IN LISTS hcapair_license_lines)
+    if(line STREQUAL "")
+      string(APPEND hcapair_license_text " .\n")
+    else()
+      string(APPEND hcapair_license_text " ${line}\n")
+    endif()
+  endforeach()
   set(hcapair_copyright "${PROJECT_BINARY_DIR}/packaging/copyright")
   file(WRITE "${hcapair_copyright}"
        "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
@@ -114,9 +134,10 @@ if(NOT WIN32)
        "Upstream-Contact: ${CPACK_PACKAGE_CONTACT}\n"
        "\n"
        "Files: *\n"
-       "Copyright: hcapair maintainers\n"
-       "License: ${HCAPAIR_LICENSE}\n")
-  install(FILES "${hcapair_copyright}"
+       "Copyright: 2026 the hcapair authors\n"
+       "License: ${HCAPAIR_LICENSE}\n"
+       "${hcapair_license_text}")
+  install(FILES "${hcapair_copyright}" ${PROJECT_SOURCE_DIR}/LICENSE
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/hcapair)
 endif()
 

@@ -1,6 +1,7 @@
 #include "plot/table_plot.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "plot/svg.h"
 #include "plot/text.h"
@@ -58,6 +59,15 @@ const char* verdict_colour(Verdict verdict) {
 const Verdict drawing_order[] = {
     Verdict::below_threshold, Verdict::too_many_gaps, Verdict::above_threshold};
 
+// -log P´ in hundredths: the row read it as the nearest double to its two
+// decimals, so rounding gives the printed digits back.
+long long hundredths(double log_p) { return std::llround(log_p * 100); }
+
+// Whether the row has a point: a window and a finite -log P´.
+bool placed(const ResultsRow& row) {
+  return row.length > 0 && std::isfinite(row.log_p);
+}
+
 // Hundredths as the table prints whole-number ticks: the step is at least 1.
 void put_hundredths(std::string& out, long long value) {
   append_int(out, static_cast<long>(value / 100));
@@ -97,13 +107,17 @@ void put_axes(std::string& out, const TableGeometry& g) {
       "</text>\n");
 }
 
-void put_point_title(std::string& out, const TableRow& row) {
+void put_point_title(std::string& out, const ResultsRow& row) {
   out += "<title>";
   append_xml_text(out, row.file);
-  put(out, ": ", verdict_text(row.verdict), "; Length ", row.length_text,
-      ", Common Hydrophobic ", row.common_text, ", HCA score ", row.hca_text,
-      ", -log P\xC2\xB4 ", row.significance_text, ", Threshold ",
-      row.threshold_text, "</title>");
+  put(out, ": ", verdict_text(row.verdict), "; Length ", row.length,
+      ", Common Hydrophobic ", row.common_hydrophobic, ", HCA score ");
+  append_fixed(out, row.hca_score, results_columns[column_hca_score].decimals);
+  out += ", -log P\xC2\xB4 ";
+  append_fixed(out, row.log_p, results_columns[column_log_p].decimals);
+  out += ", Threshold ";
+  append_fixed(out, row.threshold, results_columns[column_threshold].decimals);
+  out += "</title>";
 }
 
 void put_legend(std::string& out, const TableGeometry& g) {
@@ -149,12 +163,13 @@ TableGeometry table_geometry(const ResultsTable& table) {
   g.strip_y = plot_top + plot_height + strip_offset;
 
   long long max_length = 1, low = 0, high = 0;
-  for (const TableRow& row : table.rows) {
-    if (row.length <= 0) continue;
+  for (const ResultsRow& row : table.rows) {
+    if (!placed(row)) continue;
     max_length = std::max<long long>(max_length, row.length);
-    if (row.significance == none_shared_hundredths) continue;
-    low = std::min<long long>(low, row.significance);
-    high = std::max<long long>(high, row.significance);
+    long long y = hundredths(row.log_p);
+    if (y == none_shared_hundredths) continue;
+    low = std::min(low, y);
+    high = std::max(high, y);
   }
   long long x_step = tick_step(max_length, 1);
   g.x_axis = {0, ceil_to(max_length, x_step), x_step};
@@ -177,22 +192,25 @@ TableGeometry table_geometry(const ResultsTable& table) {
   g.points.reserve(table.rows.size());
   for (Verdict v : drawing_order) {
     for (int i = 0; i < static_cast<int>(table.rows.size()); ++i) {
-      const TableRow& row = table.rows[i];
-      if (row.verdict != v || row.length <= 0) continue;
+      const ResultsRow& row = table.rows[i];
+      if (row.verdict != v || !placed(row)) continue;
       int x = g.left + axis_pixel(row.length, 0, g.x_axis.high, g.width);
       int y;
-      if (row.significance == none_shared_hundredths) {
+      if (hundredths(row.log_p) == none_shared_hundredths) {
         y = g.strip_y;
         ++g.strip_count;
       } else {
-        y = bottom -
-            axis_pixel(row.significance, g.y_axis.low, g.y_axis.high, g.height);
+        y = bottom - axis_pixel(hundredths(row.log_p), g.y_axis.low,
+                                g.y_axis.high, g.height);
       }
       g.points.push_back({i, x, y});
       ++g.verdict_counts[static_cast<int>(v)];
     }
   }
-  for (const TableRow& row : table.rows) g.windowless += row.length <= 0;
+  for (const ResultsRow& row : table.rows) {
+    g.windowless += row.length <= 0;
+    g.valueless += row.length > 0 && !std::isfinite(row.log_p);
+  }
   return g;
 }
 
@@ -229,6 +247,9 @@ std::string table_svg(const ResultsTable& table, const TableGeometry& g,
   if (g.windowless > 0)
     put(note, g.windowless, g.windowless == 1 ? " row has" : " rows have",
         " a window of 0 or fewer columns and no place on the plot. ");
+  if (g.valueless > 0)
+    put(note, g.valueless, g.valueless == 1 ? " row has" : " rows have",
+        " a -log P\xC2\xB4 of nan or inf and no place on the plot. ");
   if (!table.faults.empty())
     put(note, static_cast<int>(table.faults.size()),
         table.faults.size() == 1

@@ -9,9 +9,12 @@
 #include <string_view>
 #include <vector>
 
-#include "plot/results_reader.h"
+#include "report/results_reader.h"
 
 namespace hcapair {
+
+// The -log P´ cell of a row whose window holds no shared hydrophobic column.
+constexpr long none_shared_hundredths = -1000000;  // -10000.00
 
 // An axis from `low` to `high` in units of the table's last digit (columns
 // for x, hundredths for y), with a tick every `step`; both ends are ticks.
@@ -36,6 +39,7 @@ struct TableGeometry {
   // each in table order, so the rarer verdicts stay on top.
   std::vector<TablePoint> points;
   int windowless;         // rows with a window of 0 or fewer columns
+  int valueless;          // rows with a window but a -log P´ of nan or inf
   int verdict_counts[3];  // drawn rows per Verdict, indexed by its value
   int strip_count;        // drawn rows in the strip
 };

@@ -11,23 +11,13 @@ namespace {
 // larger arguments continue the sum past the table.
 constexpr int table_size = max_stored_length + 1;
 
-// sums[i] is ln i!, each entry one addition onto the one before, as the
-// literal sum makes them.
-struct LnFactorialTable {
-  double sums[table_size];
-  LnFactorialTable() {
-    sums[0] = 0.0;
-    for (int i = 1; i < table_size; ++i) sums[i] = sums[i - 1] + std::log(i);
-  }
+// ln_factorial_sums[i] is ln i!, each entry one addition onto the one before,
+// as the literal sum makes them. Checked in as exact bits rather than filled
+// at start-up, which cost a one-file run some 50 microseconds;
+// tests/literal_reference_test.cpp sums every entry afresh and compares bits.
+constexpr double ln_factorial_sums[table_size] = {
+#include "stats/ln_factorials.inc"
 };
-
-// Built on first use, under the language's guarantee that a local static is
-// initialised exactly once even when several threads arrive together; never
-// written after that.
-const double* ln_factorials() {
-  static const LnFactorialTable table;
-  return table.sums;
-}
 
 // ln_hypergeometric(j, K, n, N) for the j of one tail. The four terms that do
 // not depend on j are added once, in their order, and ln N! is looked up
@@ -37,7 +27,7 @@ const double* ln_factorials() {
 class TableTerms {
  public:
   TableTerms(int K, int n, int N)
-      : sums_(ln_factorials()), K_(K), n_(n), rest_(N - K - n) {
+      : K_(K), n_(n), rest_(N - K - n) {
     head_ = at(K);
     head_ += at(N - K);
     head_ += at(n);
@@ -56,8 +46,7 @@ class TableTerms {
   }
 
  private:
-  double at(int i) const { return i < 1 ? 0.0 : sums_[i]; }
-  const double* sums_;
+  static double at(int i) { return i < 1 ? 0.0 : ln_factorial_sums[i]; }
   int K_, n_, rest_;
   double head_, ln_N_;
 };
@@ -99,9 +88,8 @@ TailSum sum_tail(int k0, double L0, int m, const LnHypergeometric& ln_h) {
 
 double ln_factorial(int n) {
   if (n < 1) return 0.0;
-  const double* sums = ln_factorials();
-  if (n < table_size) return sums[n];
-  double s = sums[table_size - 1];
+  if (n < table_size) return ln_factorial_sums[n];
+  double s = ln_factorial_sums[table_size - 1];
   for (int i = table_size; i <= n; ++i) s += std::log(i);
   return s;
 }

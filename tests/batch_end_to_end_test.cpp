@@ -438,13 +438,7 @@ std::string terminal_errors(const std::string& dir,
     ::dup2(null, 1);
     ::dup2(slave, 2);
     ::close(master);
-    std::vector<std::string> copies(args);
-    std::string program = HCABATCH_BINARY;
-    std::vector<char*> argv = {program.data()};
-    for (auto& a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execv(program.c_str(), argv.data());
-    ::_exit(127);
+    hcapair_test::exec_program(HCABATCH_BINARY, args);
   }
   std::string received;
   char buffer[4096];

@@ -15,6 +15,7 @@
 #include "apps/hcabatch/progress.h"
 #include "batch/path_list.h"
 #include "batch/pipeline.h"
+#include "tests/chunked_source.h"
 
 namespace {
 
@@ -22,26 +23,11 @@ using hcapair::BatchOptions;
 using hcapair::FileResult;
 using hcapair::Parsed;
 
-// A source that hands out at most `chunk` bytes per read, so that entries
-// cross the reader's buffer refills.
-struct ChunkedBytes {
-  std::string_view rest;
-  std::size_t chunk;
-};
-
-std::size_t read_chunked(void* context, char* buffer, std::size_t capacity) {
-  auto* bytes = static_cast<ChunkedBytes*>(context);
-  std::size_t n = std::min({capacity, bytes->chunk, bytes->rest.size()});
-  bytes->rest.copy(buffer, n);
-  bytes->rest.remove_prefix(n);
-  return n;
-}
-
 std::vector<std::string> entries(const std::string& list, char separator,
                                  std::size_t chunk) {
-  ChunkedBytes bytes{list, chunk};
-  auto reader = std::make_unique<hcapair::PathListReader>(
-      hcapair::ByteSource{read_chunked, &bytes}, separator);
+  hcapair_test::ChunkedSource bytes{list, chunk};
+  auto reader =
+      std::make_unique<hcapair::PathListReader>(bytes.source(), separator);
   std::vector<std::string> out;
   std::string path;
   while (hcapair::next_path(*reader, path)) out.push_back(path);

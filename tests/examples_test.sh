@@ -18,8 +18,8 @@ readme=$source_dir/README.md
 expected=$examples/expected-results.txt
 names=(close-pair.aln distant-pair.aln gapped-pair.aln)
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/test_lib.sh"
+make_work_dir
 
 line_end=
 if [[ $hcapair == *.exe ]]; then
@@ -34,11 +34,6 @@ if [[ $hcapair == *.exe ]]; then
   sed 's/$/\r/' "$expected" >"$work/expected-results.txt"
   expected=$work/expected-results.txt
 fi
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
 
 # The first line of README.md that starts with $1, as a user would copy it.
 readme_command() {

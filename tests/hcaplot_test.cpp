@@ -12,6 +12,7 @@
 
 #include "apps/hcaplot/run.h"
 #include "fuzzing/xml_check.h"
+#include "report/results_reader.h"
 #include "tool_runner.h"
 
 namespace {
@@ -77,21 +78,6 @@ TEST(Hcaplot, table_picture_of_a_small_table_matches_its_golden_file) {
 }
 
 // Cells of a results row, blanks around them removed.
-std::vector<std::string> cells_of(const std::string& row) {
-  std::vector<std::string> cells;
-  std::size_t start = 0;
-  for (;;) {
-    std::size_t tab = row.find('\t', start);
-    std::string cell = row.substr(start, tab - start);
-    while (!cell.empty() && (cell.back() == ' ' || cell.back() == '\n'))
-      cell.pop_back();
-    while (!cell.empty() && cell.front() == ' ') cell.erase(0, 1);
-    cells.push_back(cell);
-    if (tab == std::string::npos) return cells;
-    start = tab + 1;
-  }
-}
-
 TEST(Hcaplot, title_figures_equal_the_row_hcapair_writes_for_the_examples) {
   for (const char* name :
        {"close-pair.aln", "distant-pair.aln", "gapped-pair.aln"}) {
@@ -101,16 +87,26 @@ TEST(Hcaplot, title_figures_equal_the_row_hcapair_writes_for_the_examples) {
                read_file(std::string(HCAPAIR_EXAMPLES) + "/" + name));
     hcapair_test::run_tool(dir.path, {name});
     std::string table = read_file(dir.file("results.txt"));
-    std::string row = table.substr(table.find('\n') + 1);
-    std::vector<std::string> c = cells_of(row);
-    ASSERT_EQ(c.size(), 15u);
-    std::string verdict = c[14].substr(0, c[14].rfind(": "));
-    std::string threshold = c[14].substr(c[14].rfind(": ") + 2);
+    hcapair::ResultsTable read = hcapair::read_results_table(table);
+    ASSERT_EQ(read.rows.size(), 1u);
+    // The figures as the row's own cells show them.
+    auto cell = [&table](int column) {
+      std::string row = table.substr(table.find('\n') + 1);
+      std::size_t start = 0;
+      for (int i = 0; i < column; ++i) start = row.find('\t', start) + 1;
+      std::string text = row.substr(start, row.find('\t', start) - start);
+      while (text.back() == ' ' || text.back() == '\n') text.pop_back();
+      return text.substr(text.find_first_not_of(' '));
+    };
+    std::string last = cell(hcapair::column_threshold);
+    std::size_t colon = last.rfind(hcapair::verdict_separator);
     const std::string dot = " \xC2\xB7 ";
-    std::string want = "Window length " + c[13] + dot + "Common Hydrophobic " +
-                       c[7] + dot + "HCA score " + c[8] + dot +
-                       "-log P\xC2\xB4 " + c[11] + dot + "Threshold " +
-                       threshold + dot + verdict;
+    std::string want =
+        "Window length " + cell(hcapair::column_length) + dot +
+        "Common Hydrophobic " + cell(hcapair::column_common_hydrophobic) + dot +
+        "HCA score " + cell(hcapair::column_hca_score) + dot +
+        "-log P\xC2\xB4 " + cell(hcapair::column_log_p) + dot + "Threshold " +
+        last.substr(colon + 2) + dot + last.substr(0, colon);
 
     auto run = hcaplot(dir.path, {"pair", name});
     ASSERT_EQ(run.status, 0);

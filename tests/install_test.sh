@@ -11,13 +11,9 @@ cmake=$1
 build_dir=$(cd "$2" && pwd)
 source_dir=$(cd "$3" && pwd)
 
-prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+. "$(dirname "$0")/test_lib.sh"
+make_work_dir
+prefix=$work
 
 "$cmake" --install "$build_dir" --prefix "$prefix" >/dev/null
 

@@ -18,13 +18,8 @@ if ! command -v dpkg-deb >/dev/null || ! command -v dpkg-shlibdeps >/dev/null; t
   exit 77
 fi
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
+. "$(dirname "$0")/test_lib.sh"
+make_work_dir
 version=$(head -n 1 "$source_dir/VERSION")
 "$cpack" --config "$build_dir/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
   { cat "$work/cpack.log"; fail "cpack failed"; }
@@ -58,8 +53,15 @@ for tool in "${tools[@]}"; do
   [ -f "$work/root/usr/share/man/man1/$tool.1" ] || fail ".deb lacks the manual page of $tool"
   [ -x "$work/hcapair-$version-Linux/bin/$tool" ] || fail "tarball lacks bin/$tool"
 done
-grep -q '^License: ' "$work/root/usr/share/doc/hcapair/copyright" ||
-  fail ".deb lacks usr/share/doc/hcapair/copyright with its licence"
+grep -qx 'License: MIT' "$work/root/usr/share/doc/hcapair/copyright" ||
+  fail ".deb lacks usr/share/doc/hcapair/copyright with the MIT licence"
+grep -qx ' Copyright (c) 2026 the hcapair authors' \
+  "$work/root/usr/share/doc/hcapair/copyright" ||
+  fail "the .deb's copyright file lacks the licence's text"
+for root in "$work/root/usr" "$work/hcapair-$version-Linux"; do
+  cmp "$root/share/doc/hcapair/LICENSE" "$source_dir/LICENSE" ||
+    fail "$root lacks share/doc/hcapair/LICENSE"
+done
 
 # Each tool from the unpacked package on the shipped examples.
 bin=$work/root/usr/bin

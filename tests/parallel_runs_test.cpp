@@ -51,10 +51,7 @@ int run_once(const std::string& dir, const std::string& name) {
     if (!null_out || ::chdir(dir.c_str()) != 0) ::_exit(127);
     hcapair_test::exec_tool({name});
   }
-  int status = 0;
-  if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-    return -1;
-  return WEXITSTATUS(status);
+  return hcapair_test::wait_for(pid);
 }
 
 // Runs the binary on each of `names` in turn inside `dir`, once the gate
@@ -185,17 +182,10 @@ int run_hcabatch(const std::string& dir, const std::string& list, int gate) {
   pid_t pid = ::fork();
   if (pid == 0) {
     if (::chdir(dir.c_str()) != 0) ::_exit(127);
-    std::string program = HCABATCH_BINARY, jobs = "-j2", from = "--files-from",
-                quiet = "--quiet", path = list;
-    char* argv[] = {program.data(), jobs.data(),  from.data(),
-                    path.data(),    quiet.data(), nullptr};
-    ::execv(program.c_str(), argv);
-    ::_exit(127);
+    hcapair_test::exec_program(HCABATCH_BINARY,
+                               {"-j2", "--files-from", list, "--quiet"});
   }
-  int status = 0;
-  if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-    return -1;
-  return WEXITSTATUS(status);
+  return hcapair_test::wait_for(pid);
 }
 
 TEST(BatchParallelRuns, two_batches_and_single_runs_share_one_table) {

@@ -22,13 +22,8 @@ for tool in xmllint rsvg-convert; do
   fi
 done
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+. "$(dirname "$0")/test_lib.sh"
+make_work_dir
 
 # Well-formed, and rendered to a PNG of the picture's size.
 check_picture() {  # svg

@@ -12,9 +12,9 @@
 #include "judge/judge.h"
 #include "plot/helix.h"
 #include "plot/pair_geometry.h"
-#include "plot/results_reader.h"
 #include "plot/table_plot.h"
 #include "plot/text.h"
+#include "report/results_reader.h"
 #include "tool_runner.h"
 
 namespace hcapair {
@@ -286,15 +286,13 @@ TEST(ResultsReader, reads_the_rows_hcapair_writes) {
   const auto& first = table.rows[0];
   EXPECT_EQ(first.file, "close-pair.aln");
   EXPECT_EQ(first.length, 240);
-  EXPECT_EQ(first.significance, 11775);
+  EXPECT_EQ(first.log_p, 117.75);
   EXPECT_EQ(first.verdict, hcapair::Verdict::above_threshold);
-  EXPECT_EQ(first.length_text, "240");
-  EXPECT_EQ(first.common_text, "85");
-  EXPECT_EQ(first.hca_text, "0.93");
-  EXPECT_EQ(first.significance_text, "117.75");
-  EXPECT_EQ(first.threshold_text, "26.88");
+  EXPECT_EQ(first.common_hydrophobic, 85);
+  EXPECT_EQ(first.hca_score, 0.93);
+  EXPECT_EQ(first.threshold, 26.88);
   EXPECT_EQ(table.rows[1].file, "with blanks.aln");
-  EXPECT_EQ(table.rows[2].significance, hcapair::none_shared_hundredths);
+  EXPECT_EQ(table.rows[2].log_p, -10000.0);
   EXPECT_EQ(table.rows[3].verdict, hcapair::Verdict::too_many_gaps);
 }
 
@@ -331,7 +329,11 @@ TEST(ResultsReader, reports_each_line_that_is_not_a_row_with_its_number) {
       {"significance without its decimals",
        row("a.aln", 10, "5.4", "Below threshold", "15.74"),
        "cell 12 (-log P\xC2\xB4) is not a number with 2 decimals"},
-      {"nan significance", row("a.aln", 10, "nan", "Below threshold", "15.74"),
+      {"significance below the no-shared value",
+       row("a.aln", 10, "-10000.01", "Below threshold", "15.74"),
+       "cell 12 (-log P\xC2\xB4) is out of range"},
+      {"word that only starts like inf",
+       row("a.aln", 10, "infinite", "Below threshold", "15.74"),
        "cell 12 (-log P\xC2\xB4) is not a number with 2 decimals"},
       {"unknown verdict", row("a.aln", 10, "5.42", "Maybe", "15.74"),
        "cell 15 (Threshold) does not start with a verdict"},
@@ -395,6 +397,26 @@ TEST(TableGeometry, places_points_against_the_axes_and_the_threshold_line) {
       g.verdict_counts[static_cast<int>(hcapair::Verdict::above_threshold)], 1);
   EXPECT_EQ(
       g.verdict_counts[static_cast<int>(hcapair::Verdict::below_threshold)], 2);
+}
+
+TEST(TableGeometry,
+     rows_without_a_finite_significance_are_counted_not_skipped) {
+  std::string bytes = row("nan.aln", 100, "nan",
+                          "Too many gaps, but still above threshold", "20.10") +
+                      row("inf.aln", 100, "-inf", "Below threshold", "20.10") +
+                      row("low.aln", 20, "-3.50", "Below threshold", "16.23");
+  auto table = hcapair::read_results_table(bytes);
+  EXPECT_TRUE(table.faults.empty());
+  ASSERT_EQ(table.rows.size(), 3u);
+  auto g = hcapair::table_geometry(table);
+  EXPECT_EQ(g.valueless, 2);
+  ASSERT_EQ(g.points.size(), 1u);
+  EXPECT_EQ(g.points[0].row, 2);
+  std::string svg = hcapair::table_svg(table, g, "t.txt");
+  EXPECT_NE(svg.find("Note: 2 rows have a -log P\xC2\xB4 of nan or inf and no "
+                     "place on the plot."),
+            std::string::npos);
+  EXPECT_EQ(svg.find("skipped"), std::string::npos);
 }
 
 TEST(TableGeometry, axis_pixels_round_to_the_nearest_with_halves_up) {

@@ -12,13 +12,8 @@ source_dir=$(cd "$2" && pwd)
 readme=$source_dir/README.md
 expected=$source_dir/examples/expected-results.txt
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
+. "$(dirname "$0")/test_lib.sh"
+make_work_dir
 command=$(awk 'index($0, "awk ") == 1 && /gapped-pair\.fasta/ { print; exit }' "$readme")
 [ -n "$command" ] || fail "README.md shows no awk command for examples/gapped-pair.fasta"
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "tests/chunked_source.h"
+
 namespace {
 
 using hcapair::AlignmentRecord;
@@ -19,17 +21,8 @@ using hcapair::ReadStatus;
 struct ReaderFixture {
   explicit ReaderFixture(const std::string& file, std::size_t chunk = 1 << 20)
       : bytes(file),
-        rest(bytes),
-        step(chunk),
-        cursor(std::make_unique<hcapair::ByteCursor>(
-            hcapair::ByteSource{read_some, this})) {}
-  static std::size_t read_some(void* self, char* buffer, std::size_t capacity) {
-    auto* f = static_cast<ReaderFixture*>(self);
-    std::size_t n = std::min({capacity, f->step, f->rest.size()});
-    f->rest.copy(buffer, n);
-    f->rest.remove_prefix(n);
-    return n;
-  }
+        chunked{bytes, chunk},
+        cursor(std::make_unique<hcapair::ByteCursor>(chunked.source())) {}
   ReadStatus read() {
     hcapair::read_alignment_record(*cursor, out);
     echo += out.header;
@@ -37,8 +30,7 @@ struct ReaderFixture {
   }
   std::string echoed() const { return echo; }
   std::string bytes;
-  std::string_view rest;
-  std::size_t step;
+  hcapair_test::ChunkedSource chunked;
   std::unique_ptr<hcapair::ByteCursor> cursor;
   hcapair::RecordRead out;
   AlignmentRecord& record = out.record;
@@ -140,7 +132,7 @@ TEST(Reader, reads_the_same_whatever_the_source_delivers_at_once) {
               "first header line\r\n" + std::string(70000, 'h') + "\n");
     // Byte by byte, the reader visibly pulls nothing after the second star.
     if (chunk == 1) {
-      EXPECT_EQ(f.rest, "trailing");
+      EXPECT_EQ(f.chunked.rest, "trailing");
     }
   }
 }

@@ -118,13 +118,14 @@ TEST(Significance, tails_and_score_of_the_worked_windows) {
     int k, K, n, N, ha, hb, u;
     int observed_last;
     int expected, expected_last;
-    double score;  // to 1e-6
+    double score;
+    double tolerance;  // half a unit of the last digit given
   };
   const Case cases[] = {
-      {5, 5, 5, 10, 5, 5, 10, 5, 2, 5, std::log(226.0)},
-      {4, 6, 6, 20, 6, 6, 20, 6, 1, 6, 3.205182},
-      {40, 40, 40, 100, 40, 40, 100, 40, 16, 27, 64.248176},
-      {40, 40, 40, 100, 40, 40, 75, 40, 21, 28, 61.30},
+      {5, 5, 5, 10, 5, 5, 10, 5, 2, 5, std::log(226.0), 1e-12},
+      {4, 6, 6, 20, 6, 6, 20, 6, 1, 6, 3.205182, 5e-7},
+      {40, 40, 40, 100, 40, 40, 100, 40, 16, 27, 64.248176, 5e-7},
+      {40, 40, 40, 100, 40, 40, 75, 40, 21, 28, 61.30, 5e-3},
   };
   for (const Case& c : cases) {
     ColumnCounts counts =
@@ -134,7 +135,7 @@ TEST(Significance, tails_and_score_of_the_worked_windows) {
     EXPECT_EQ(s.observed_last, c.observed_last);
     EXPECT_EQ(s.expected_count, c.expected);
     EXPECT_EQ(s.expected_last, c.expected_last);
-    EXPECT_NEAR(s.score, c.score, c.N == 100 && c.u == 75 ? 5e-3 : 1e-6);
+    EXPECT_NEAR(s.score, c.score, c.tolerance);
   }
 }
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/chunked_source.h"
+
 namespace {
 
 using namespace std::string_literals;
@@ -44,20 +46,6 @@ TEST(TextMode, read_turns_cr_lf_into_lf_and_stops_at_ctrl_z) {
   }
 }
 
-// Raw bytes handed out `chunk` at a time, read back `capacity` at a time, so
-// a CR LF pair is split between raw reads and between reads of the filter.
-struct Chunked {
-  std::string_view rest;
-  std::size_t chunk;
-  static std::size_t read(void* self, char* buffer, std::size_t capacity) {
-    auto* c = static_cast<Chunked*>(self);
-    std::size_t n = std::min({capacity, c->chunk, c->rest.size()});
-    c->rest.copy(buffer, n);
-    c->rest.remove_prefix(n);
-    return n;
-  }
-};
-
 TEST(TextMode, read_is_the_same_whatever_the_chunks) {
   for (const ReadCase& c : read_cases) {
     for (std::size_t chunk : {1, 2, 3}) {
@@ -65,9 +53,10 @@ TEST(TextMode, read_is_the_same_whatever_the_chunks) {
         SCOPED_TRACE(std::string(c.name) + ", raw chunks of " +
                      std::to_string(chunk) + ", reads of " +
                      std::to_string(capacity));
-        Chunked raw{c.raw, chunk};
-        auto input = std::make_unique<hcapair::TextModeInput>(
-            hcapair::ByteSource{Chunked::read, &raw});
+        // Raw bytes in chunks, read back `capacity` at a time, so a CR LF
+        // pair is split between raw reads and between reads of the filter.
+        hcapair_test::ChunkedSource raw{c.raw, chunk};
+        auto input = std::make_unique<hcapair::TextModeInput>(raw.source());
         hcapair::ByteSource source = hcapair::text_mode_source(*input);
         std::string delivered;
         char buffer[5];

@@ -121,9 +121,7 @@ ToolRun run(const std::string& program, const std::string& emulator,
   ::close(out[1]);
   ToolRun result;
   result.console = drain(out[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.status = wait_for(pid);
   result.errors = read_file(errors_path);
   ::unlink(errors_path.c_str());
   ::unlink(input_path.c_str());
@@ -141,6 +139,18 @@ ToolRun run_program(const std::string& binary, const std::string& dir,
 ToolRun run_tool(const std::string& dir, const std::vector<std::string>& args) {
   const Tool& tool = tool_under_test();
   return run(tool.program, tool.emulator, dir, args, "");
+}
+
+void exec_program(const std::string& binary,
+                  const std::vector<std::string>& args) {
+  exec(binary, "", args);
+}
+
+int wait_for(int pid) {
+  int status = 0;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+    return -1;
+  return WEXITSTATUS(status);
 }
 
 void exec_tool(const std::vector<std::string>& args) {

@@ -82,6 +82,15 @@ ToolRun run_tool(const std::string& dir, const std::vector<std::string>& args);
 // given `args`.
 [[noreturn]] void exec_tool(const std::vector<std::string>& args);
 
+// Replaces the calling process (a fresh child) with `binary`, run natively
+// with `args` (program name excluded).
+[[noreturn]] void exec_program(const std::string& binary,
+                               const std::vector<std::string>& args);
+
+// Waits for the child `pid` to end; its exit status, or -1 when it did not
+// exit normally (killed by a signal, or no such child).
+int wait_for(int pid);
+
 // Runs `binary`, natively, with `args` (program name excluded) in directory
 // `dir`, with `input` as its standard input.
 ToolRun run_program(const std::string& binary, const std::string& dir,

@@ -20,6 +20,8 @@ add_executable(hcapair_unit_tests
   stats_test.cpp
   literal_reference_test.cpp
   platform_test.cpp
+  results_table_test.cpp
+  significance_definition_test.cpp
   text_mode_test.cpp)
 target_link_libraries(hcapair_unit_tests PRIVATE hcapair_platform gtest_main)
 # Listed when ctest runs, not when building: the build needs no emulator.

@@ -18,13 +18,8 @@ if ! command -v snakemake >/dev/null; then
   exit 77
 fi
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
+. "$(dirname "$0")/test_lib.sh"
+make_work_dir
 mkdir -p "$work/run"
 cd "$work/run"
 python3 "$source_dir/tests/workflow_alignments.py"

@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "cli/options.h"
 #include "report/results_table.h"
 
 namespace hcapair {
@@ -35,17 +36,14 @@ const char help_text[] =
 
 namespace {
 
-bool parse_jobs(const std::string& text, std::size_t& jobs) {
-  if (text.empty() || text.size() > 3) return false;
-  std::size_t n = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    n = n * 10 + static_cast<std::size_t>(c - '0');
-  }
-  if (n < 1 || n > max_jobs) return false;
-  jobs = n;
-  return true;
-}
+enum Key { jobs = 1, files_from, null, table, trace, quiet, help, version };
+
+const std::vector<OptionSpec> specs = {
+    {"jobs", 'j', true, jobs},  {"files-from", 0, true, files_from},
+    {"null", '0', false, null}, {"table", 0, true, table},
+    {"trace", 0, false, trace}, {"quiet", 'q', false, quiet},
+    {"help", 'h', false, help}, {"version", 0, false, version},
+};
 
 }  // namespace
 
@@ -57,78 +55,66 @@ Parsed parse_options(const std::vector<std::string>& args,
   options.jobs = processors == 0         ? 1
                  : processors > max_jobs ? max_jobs
                                          : processors;
-  bool only_files = false;
+  CommandLine line = parse_command_line(args, specs);
   bool have_list = false;
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (only_files || arg == "-" || arg.empty() || arg[0] != '-') {
-      options.files.push_back(arg);
-      continue;
-    }
-    if (arg == "--") {
-      only_files = true;
-      continue;
-    }
-    // An option's value follows as the next argument, or after '=' for long
-    // options, or joined to -j.
-    std::string name = arg, value;
-    bool joined = false;
-    std::string::size_type equals = arg.find('=');
-    if (arg.compare(0, 2, "--") == 0 && equals != std::string::npos) {
-      name = arg.substr(0, equals);
-      value = arg.substr(equals + 1);
-      joined = true;
-    } else if (arg.compare(0, 2, "-j") == 0 && arg.size() > 2) {
-      name = "-j";
-      value = arg.substr(2);
-      joined = true;
-    }
-    bool takes_value = name == "-j" || name == "--jobs" ||
-                       name == "--files-from" || name == "--table";
-    if (takes_value && !joined) {
-      if (i + 1 == args.size()) {
-        error = "option " + name + " needs a value";
-        return Parsed::usage_error;
+  for (const ParsedOption& option : line.options) {
+    const std::string& value = option.value;
+    switch (option.key) {
+      case help:
+        return Parsed::help;
+      case version:
+        return Parsed::version;
+      case jobs: {
+        long n;
+        if (!parse_whole_number(value, 1, max_jobs, &n)) {
+          error = "-j needs a whole number from 1 to " +
+                  std::to_string(max_jobs) + ", not '" + value + "'";
+          return Parsed::usage_error;
+        }
+        options.jobs = static_cast<std::size_t>(n);
+        break;
       }
-      value = args[++i];
-    } else if (!takes_value && joined) {
-      error = "option " + name + " takes no value";
-      return Parsed::usage_error;
-    }
-
-    if (name == "-h" || name == "--help") return Parsed::help;
-    if (name == "--version") return Parsed::version;
-    if (name == "-j" || name == "--jobs") {
-      if (!parse_jobs(value, options.jobs)) {
-        error = "-j needs a whole number from 1 to " +
-                std::to_string(max_jobs) + ", not '" + value + "'";
-        return Parsed::usage_error;
-      }
-    } else if (name == "--files-from") {
-      if (have_list || value.empty()) {
-        error = have_list ? "--files-from may be given once"
-                          : "--files-from needs a list's path";
-        return Parsed::usage_error;
-      }
-      have_list = true;
-      options.files_from = value;
-    } else if (name == "--table") {
-      if (value.empty()) {
-        error = "--table needs a file name";
-        return Parsed::usage_error;
-      }
-      options.table = value;
-    } else if (name == "-0" || name == "--null") {
-      options.separator = '\0';
-    } else if (name == "--trace") {
-      options.trace = true;
-    } else if (name == "-q" || name == "--quiet") {
-      options.quiet = true;
-    } else {
-      error = "unknown option " + name;
-      return Parsed::usage_error;
+      case files_from:
+        if (have_list || value.empty()) {
+          error = have_list ? "--files-from may be given once"
+                            : "--files-from needs a list's path";
+          return Parsed::usage_error;
+        }
+        have_list = true;
+        options.files_from = value;
+        break;
+      case table:
+        if (value.empty()) {
+          error = "--table needs a file name";
+          return Parsed::usage_error;
+        }
+        options.table = value;
+        break;
+      case null:
+        options.separator = '\0';
+        break;
+      case trace:
+        options.trace = true;
+        break;
+      case quiet:
+        options.quiet = true;
+        break;
     }
   }
+  switch (line.fault) {
+    case OptionFault::none:
+      break;
+    case OptionFault::unknown:
+      error = "unknown option " + line.fault_name;
+      return Parsed::usage_error;
+    case OptionFault::needs_value:
+      error = "option " + line.fault_name + " needs a value";
+      return Parsed::usage_error;
+    case OptionFault::takes_no_value:
+      error = "option " + line.fault_name + " takes no value";
+      return Parsed::usage_error;
+  }
+  options.files = line.operands;
   if (options.files.empty() && !have_list) {
     error = "no alignment file given";
     return Parsed::usage_error;

@@ -134,7 +134,7 @@ bool write_result(Batch& batch, const std::string& path, FileResult& result) {
   // The table is opened when hcapair would first have opened it, before it
   // judges the first file that opens: a batch whose files all fail to open
   // leaves the directory as hcapair runs would.
-  if (!batch.table && opens_table(result.status)) {
+  if (!batch.table && result.opened) {
     batch.table = open_table(batch.options->table.c_str(), results_header);
     if (!batch.table) {
       report(batch, batch.options->table, results_failed_to_open);

@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "report/console.h"
 #include "report/results_table.h"
+#include "step/file_step.h"
 
 namespace hcapair {
 
@@ -30,32 +31,26 @@ int run(int argc, const char* const* argv, std::FILE* console) {
     return 0;
   }
   const char* path = argv[argc - 1];
-  if (!path_fits_row(path)) {
-    write_line(console, path_breaks_row);
-    return 0;
-  }
-
-  InputFile* alignment = open_input(path);
-  if (!alignment) {
-    write_line(console, file_failed_to_open);
+  auto judgement = std::make_unique<Judgement>();
+  FileStep step;
+  if (!open_file_step(path, PathUse::row, step)) {
+    write_line(console, file_step_message(step, *judgement).c_str());
     return 0;
   }
   // Opened before any record is read, so a new table gets its header even
   // when the alignment turns out to be unreadable.
   TableFile* table = open_table(results_file_name, results_header);
   if (!table) {
-    close_input(alignment);
+    abandon_file_step(step);
     write_line(console, results_failed_to_open);
     return 0;
   }
 
-  auto judgement = std::make_unique<Judgement>();
-  judge_alignment(input_source(alignment), *judgement);
-  close_input(alignment);
+  judge_file_step(step, *judgement);
   write_text(console, console_text(*judgement));
   // A row that did not reach the table is a result lost from the batch; say
   // so rather than end as if it had been kept.
-  if (judgement->stop == Stop::none &&
+  if (step.status == FileStatus::judged &&
       !append_to_table(table, format_results_row(path, *judgement)))
     write_line(console, results_not_written);
   close_table(table);

@@ -3,14 +3,16 @@
 #include <memory>
 #include <string_view>
 
+#include "cli/options.h"
 #include "judge/judge.h"
 #include "platform/platform.h"
 #include "plot/pair_geometry.h"
 #include "plot/pair_svg.h"
-#include "plot/results_reader.h"
 #include "plot/table_plot.h"
 #include "report/console.h"
+#include "report/results_reader.h"
 #include "report/results_table.h"
+#include "step/file_step.h"
 
 namespace hcapair {
 
@@ -55,55 +57,82 @@ int usage_error(std::FILE* err, const std::string& message) {
   return 2;
 }
 
-bool read_width(const std::string& text, int* width) {
-  if (text.empty() || text.size() > 4) return false;
-  int value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  if (value < 1 || value > max_stored_length) return false;
-  *width = value;
-  return true;
-}
+enum Key { output = 1, width, help_key, version_key };
 
-// Fills `options` from args[1..]; returns an empty text or the reason the
-// call is wrong.
-std::string parse(const std::vector<std::string>& args, Options& options) {
-  if (args.size() < 2) return "no command given";
-  options.command = args[1];
-  if (options.command != "pair" && options.command != "table")
-    return "unknown command '" + options.command + "'";
-  bool operands_only = false;
-  for (std::size_t i = 2; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (operands_only || arg == "-" || arg.empty() || arg[0] != '-') {
-      options.operands.push_back(arg);
-    } else if (arg == "--") {
-      operands_only = true;
-    } else if (arg == "-o") {
-      if (++i == args.size()) return "-o needs a file name";
-      options.output = args[i];
-      if (options.output.empty()) return "-o needs a file name";
-    } else if (arg == "--width" || arg.compare(0, 8, "--width=") == 0) {
-      if (options.command != "pair") return "--width is for pair only";
-      std::string value;
-      if (arg.size() > 7) {
-        value = arg.substr(8);
-      } else if (++i < args.size()) {
-        value = args[i];
+const std::vector<OptionSpec> specs = {
+    {nullptr, 'o', true, output},
+    {"width", 0, true, width},
+    {"help", 'h', false, help_key},
+    {"version", 0, false, version_key},
+};
+
+enum class Call { run, show_help, show_version, wrong };
+
+// Fills `options` from args[1..]; on a wrong call, `wrong` says why.
+Call parse(const std::vector<std::string>& args, Options& options,
+           std::string& wrong) {
+  CommandLine line = parse_command_line(args, specs);
+  const char* const width_rule = "--width takes a whole number from 1 to 2799";
+  bool width_given = false;
+  for (const ParsedOption& option : line.options) {
+    switch (option.key) {
+      case help_key:
+        return Call::show_help;
+      case version_key:
+        return Call::show_version;
+      case output:
+        options.output = option.value;
+        if (options.output.empty()) {
+          wrong = "-o needs a file name";
+          return Call::wrong;
+        }
+        break;
+      case width: {
+        long n;
+        if (!parse_whole_number(option.value, 1, max_stored_length, &n)) {
+          wrong = width_rule;
+          return Call::wrong;
+        }
+        options.block_width = static_cast<int>(n);
+        width_given = true;
+        break;
       }
-      if (!read_width(value, &options.block_width))
-        return "--width takes a whole number from 1 to 2799";
-    } else {
-      return "unknown option '" + arg + "'";
     }
   }
-  if (options.command == "pair" && options.operands.size() != 1)
-    return "pair takes one alignment file";
-  if (options.command == "table" && options.operands.size() > 1)
-    return "table takes at most one results file";
-  return std::string();
+  switch (line.fault) {
+    case OptionFault::none:
+      break;
+    case OptionFault::needs_value:
+      wrong = line.fault_name == "-o" ? "-o needs a file name" : width_rule;
+      return Call::wrong;
+    case OptionFault::unknown:
+    case OptionFault::takes_no_value:
+      wrong = "unknown option '" + line.fault_name + "'";
+      return Call::wrong;
+  }
+  if (line.operands.empty()) {
+    wrong = "no command given";
+    return Call::wrong;
+  }
+  options.command = line.operands[0];
+  options.operands.assign(line.operands.begin() + 1, line.operands.end());
+  if (options.command != "pair" && options.command != "table") {
+    wrong = "unknown command '" + options.command + "'";
+    return Call::wrong;
+  }
+  if (width_given && options.command != "pair") {
+    wrong = "--width is for pair only";
+    return Call::wrong;
+  }
+  if (options.command == "pair" && options.operands.size() != 1) {
+    wrong = "pair takes one alignment file";
+    return Call::wrong;
+  }
+  if (options.command == "table" && options.operands.size() > 1) {
+    wrong = "table takes at most one results file";
+    return Call::wrong;
+  }
+  return Call::run;
 }
 
 // Writes the picture whole to its file, or to `out`.
@@ -127,16 +156,12 @@ int emit(const Options& options, const std::string& svg, std::FILE* out,
 
 int draw_pair(const Options& options, std::FILE* out, std::FILE* err) {
   const std::string& path = options.operands[0];
-  InputFile* file = open_input(path.c_str());
-  if (!file) {
-    report(err, path, file_failed_to_open);
-    return 1;
-  }
   auto judgement = std::make_unique<Judgement>();
-  judge_alignment(input_source(file), *judgement);
-  close_input(file);
-  if (judgement->stop != Stop::none) {
-    report(err, path, stop_message(*judgement));
+  FileStep step;
+  if (open_file_step(path.c_str(), PathUse::picture, step))
+    judge_file_step(step, *judgement);
+  if (step.status != FileStatus::judged) {
+    report(err, path, file_step_message(step, *judgement));
     return 1;
   }
   std::string svg =
@@ -165,20 +190,21 @@ int draw_table(const Options& options, std::FILE* out, std::FILE* err) {
 
 int run_hcaplot(const std::vector<std::string>& args, std::FILE* out,
                 std::FILE* err) {
-  for (std::size_t i = 1; i < args.size() && args[i] != "--"; ++i) {
-    if (args[i] == "--help" || args[i] == "-h") {
+  Options options;
+  std::string wrong;
+  switch (parse(args, options, wrong)) {
+    case Call::show_help:
       std::fputs(usage, out);
       std::fputs(help, out);
       return 0;
-    }
-    if (args[i] == "--version") {
+    case Call::show_version:
       std::fputs("hcaplot " HCAPAIR_VERSION "\n", out);
       return 0;
-    }
+    case Call::wrong:
+      return usage_error(err, wrong);
+    case Call::run:
+      break;
   }
-  Options options;
-  std::string wrong = parse(args, options);
-  if (!wrong.empty()) return usage_error(err, wrong);
   if (options.command == "pair") return draw_pair(options, out, err);
   return draw_table(options, out, err);
 }

@@ -15,7 +15,7 @@
 #include "judge/judge.h"
 #include "plot/pair_geometry.h"
 #include "plot/pair_svg.h"
-#include "plot/results_reader.h"
+#include "report/results_reader.h"
 #include "plot/table_plot.h"
 #include "report/console.h"
 #include "report/results_table.h"
