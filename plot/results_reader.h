@@ -23,6 +23,7 @@ struct TableRow {
   long significance;      // "-log P´" in hundredths; none_shared_hundredths
                           // when no column is hydrophobic in both
   Verdict verdict;
+  bool finite = true;  // false when -log P´ is nan or inf: no place on a plot
   // Cells as the table prints them, blanks around them removed.
   std::string_view length_text, common_text, hca_text, significance_text,
       threshold_text;

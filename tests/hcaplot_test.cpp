@@ -92,6 +92,20 @@ std::vector<std::string> cells_of(const std::string& row) {
   }
 }
 
+// The title's figures, their lines joined by the separator within a line.
+std::string figures_of(const std::string& svg) {
+  std::size_t at = svg.find("<text id=\"figures\"");
+  if (at == std::string::npos) return "no figures";
+  std::size_t end = svg.find("</text>", at);
+  std::string text;
+  for (at = svg.find("<tspan", at); at < end; at = svg.find("<tspan", at)) {
+    at = svg.find('>', at) + 1;
+    if (!text.empty()) text += " \xC2\xB7 ";
+    text += svg.substr(at, svg.find("</tspan>", at) - at);
+  }
+  return text;
+}
+
 TEST(Hcaplot, title_figures_equal_the_row_hcapair_writes_for_the_examples) {
   for (const char* name :
        {"close-pair.aln", "distant-pair.aln", "gapped-pair.aln"}) {
@@ -114,19 +128,14 @@ TEST(Hcaplot, title_figures_equal_the_row_hcapair_writes_for_the_examples) {
 
     auto run = hcaplot(dir.path, {"pair", name});
     ASSERT_EQ(run.status, 0);
-    std::string open = "<text id=\"figures\"";
-    std::size_t at = run.console.find(open);
-    ASSERT_NE(at, std::string::npos);
-    at = run.console.find('>', at) + 1;
-    EXPECT_EQ(run.console.substr(at, run.console.find("</text>", at) - at),
-              want);
+    EXPECT_EQ(figures_of(run.console), want);
     EXPECT_EQ(hcapair_test::xml_fault(run.console), "");
   }
 }
 
 const std::string usage =
     "usage: hcaplot pair ALIGNMENT_FILE [--width N] [-o OUT.svg]\n"
-    "       hcaplot table [RESULTS_FILE] [-o OUT.svg]\n"
+    "       hcaplot table [RESULTS_FILE] [--log-length] [-o OUT.svg]\n"
     "       hcaplot --help | --version\n";
 
 TEST(Hcaplot, help_and_version_go_to_standard_output) {

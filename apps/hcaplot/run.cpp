@@ -18,7 +18,7 @@ namespace {
 
 const char usage[] =
     "usage: hcaplot pair ALIGNMENT_FILE [--width N] [-o OUT.svg]\n"
-    "       hcaplot table [RESULTS_FILE] [-o OUT.svg]\n"
+    "       hcaplot table [RESULTS_FILE] [--log-length] [-o OUT.svg]\n"
     "       hcaplot --help | --version\n";
 
 const char help[] =
@@ -29,7 +29,10 @@ const char help[] =
     "                        results.txt) against the threshold line\n\n"
     "  -o OUT.svg   write the picture to OUT.svg, whole or not at all,\n"
     "               instead of to standard output\n"
-    "  --width N    pair: columns per block, 1 to 2799 (default 100)\n"
+    "  --width N    pair: columns per block, 1 to 2799 (default 100); a\n"
+    "               width whose picture would exceed 32767 pixels on a\n"
+    "               side is refused, naming the nearest that fits\n"
+    "  --log-length table: window length on a logarithmic axis\n"
     "  --help       show this help and exit\n"
     "  --version    show the version and exit\n";
 
@@ -38,6 +41,7 @@ struct Options {
   std::vector<std::string> operands;  // the files named
   std::string output;                 // empty: standard output
   int block_width = default_block_width;
+  bool log_length = false;
 };
 
 void report(std::FILE* err, std::string_view path, std::string_view message) {
@@ -85,6 +89,8 @@ std::string parse(const std::vector<std::string>& args, Options& options) {
       if (++i == args.size()) return "-o needs a file name";
       options.output = args[i];
       if (options.output.empty()) return "-o needs a file name";
+    } else if (arg == "--log-length" && options.command == "table") {
+      options.log_length = true;
     } else if (arg == "--width" || arg.compare(0, 8, "--width=") == 0) {
       if (options.command != "pair") return "--width is for pair only";
       std::string value;
@@ -139,9 +145,24 @@ int draw_pair(const Options& options, std::FILE* out, std::FILE* err) {
     report(err, path, stop_message(*judgement));
     return 1;
   }
-  std::string svg =
-      pair_svg(*judgement, pair_geometry(*judgement, options.block_width));
-  return emit(options, svg, out, err);
+  PairGeometry geometry = pair_geometry(*judgement, options.block_width);
+  PictureSize size = pair_picture_size(*judgement, geometry);
+  if (size.width > max_picture_side || size.height > max_picture_side) {
+    // Renderers refuse larger pictures; say which width would do.
+    bool wide = size.width > max_picture_side;
+    std::string why =
+        "--width " + std::to_string(options.block_width) + " makes a picture " +
+        std::to_string(wide ? size.width : size.height) +
+        (wide ? " pixels wide" : " pixels tall") + ", more than the " +
+        std::to_string(max_picture_side) + " renderers accept";
+    int fitting = fitting_block_width(*judgement, geometry);
+    if (fitting > 0)
+      why += std::string(wide ? "; the widest" : "; the narrowest") +
+             " that fits is --width " + std::to_string(fitting);
+    report(err, path, why);
+    return 2;
+  }
+  return emit(options, pair_svg(*judgement, geometry), out, err);
 }
 
 int draw_table(const Options& options, std::FILE* out, std::FILE* err) {
@@ -157,7 +178,8 @@ int draw_table(const Options& options, std::FILE* out, std::FILE* err) {
     report(err, path,
            "line " + std::to_string(fault.line) + ": " + fault.message +
                "; skipped");
-  std::string svg = table_svg(table, table_geometry(table), path);
+  std::string svg =
+      table_svg(table, table_geometry(table, options.log_length), path);
   return emit(options, svg, out, err);
 }
 
