@@ -169,7 +169,11 @@ void put_band(std::string& out, const PairBlock& block, const BlockBand& band,
     put_point(path, "M", x(line.from_column), y(line.from_level));
     put_point(path, "L", x(line.to_column), y(line.to_level));
   }
-  if (!path.empty()) put_connectors(out, path);
+  if (!path.empty()) {
+    out += "<g class=\"connectors\">";
+    put_connectors(out, path);
+    out += "</g>\n";
+  }
 
   // Letters and symbols on a halo of what lies under them, which keeps the
   // copies' dividing line and passing lines from running through them.
