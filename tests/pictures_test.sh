@@ -92,22 +92,22 @@ for svg in close-pair batch-table; do
   [ -f "$work/readme/docs/$svg.png" ] || fail "the README's commands made no docs/$svg.png"
   check_picture "$work/readme/docs/$svg.svg"
 done
-rows=$(tail -n +2 "$work/readme/batch/results.txt" | wc -l)
+rows=$(tail -n +2 "$work/readme/build/pictures/results.txt" | wc -l)
 [ "$rows" -ge 200 ] || fail "the generated table holds $rows rows"
 grep -q '(300 rows)' "$work/readme/docs/batch-table.svg" ||
   fail "the table picture does not count 300 rows"
 
 # The same table on a logarithmic length axis, and 67 copies of it: 20,100
 # rows, whose points fall on the 300 pixels of the first, each drawn once.
-"$hcaplot" table --log-length "$work/readme/batch/results.txt" -o "$work/log-table.svg"
+"$hcaplot" table --log-length "$work/readme/build/pictures/results.txt" -o "$work/log-table.svg"
 check_picture "$work/log-table.svg"
 big="$work/big-results.txt"
-head -n 1 "$work/readme/batch/results.txt" >"$big"
-for _ in $(seq 67); do tail -n +2 "$work/readme/batch/results.txt"; done >>"$big"
+head -n 1 "$work/readme/build/pictures/results.txt" >"$big"
+for _ in $(seq 67); do tail -n +2 "$work/readme/build/pictures/results.txt"; done >>"$big"
 "$hcaplot" table "$big" -o "$work/big-table.svg"
 check_picture "$work/big-table.svg"
 grep -q '(20100 rows)' "$work/big-table.svg" || fail "the large table's rows are not counted"
-points=$(grep -c '<circle cx' "$work/big-table.svg")
+points=$(grep -c '<circle cx.*<title>' "$work/big-table.svg")
 [ "$points" -le 300 ] || fail "the large table draws $points points for 300 places"
 grep -q '67 rows at this point' "$work/big-table.svg" ||
   fail "merged points do not count their rows"
