@@ -128,42 +128,47 @@ std::vector<HelixTriangle> helix_triangles(const HelixPlot& plot) {
   return triangles;
 }
 
-std::vector<int> cluster_copies(const HelixPlot& plot) {
-  const int count = static_cast<int>(plot.residues.size());
-  std::vector<int> copies(static_cast<std::size_t>(plot.cluster_count), 0);
-  std::vector<int> size(copies.size(), 0);
-  for (const HelixResidue& residue : plot.residues)
-    if (residue.cluster >= 0) ++size[residue.cluster];
-  int open = plot.cluster_count;
-  // Node r * n + k is copy k of residue r. A cluster is whole in n copies
-  // when one component holds a copy of each of its residues. A spanning tree
-  // of the cluster fits in enough copies, so the loop ends.
-  std::vector<int> parent, seen, residues_in;
-  for (int n = 2; open > 0; ++n) {
+int net_copies(const HelixPlot& plot, int low, int end) {
+  const int count = end - low;
+  // The links inside the range, and the pieces of clusters they join.
+  std::vector<HelixLink> links;
+  std::vector<int> piece(static_cast<std::size_t>(std::max(count, 0)));
+  std::iota(piece.begin(), piece.end(), 0);
+  for (const HelixLink& link : plot.links) {
+    if (link.from < low || link.to >= end) continue;
+    links.push_back({link.from - low, link.to - low, link.shift});
+    piece[find_root(piece, link.to - low)] = find_root(piece, link.from - low);
+  }
+  std::vector<int> size(piece.size(), 0);
+  for (int r = 0; r < count; ++r) ++size[find_root(piece, r)];
+  // Node r * n + k is copy k of residue r. A piece is whole in n copies when
+  // one component holds a copy of each of its residues; a spanning tree of
+  // the piece fits in enough copies, so the loop ends.
+  std::vector<int> parent, seen, reached;
+  for (int n = 2;; ++n) {
     parent.resize(static_cast<std::size_t>(count) * n);
     std::iota(parent.begin(), parent.end(), 0);
-    for (const HelixLink& link : plot.links)
+    for (const HelixLink& link : links)
       for (int k = std::max(0, -link.shift); k < n && k + link.shift < n; ++k)
         parent[find_root(parent, link.to * n + k + link.shift)] =
             find_root(parent, link.from * n + k);
-    // Per root, the residues of the cluster it has reached, each once.
+    // Per component, the residues it holds, each once; per piece, whether
+    // one component holds all of them.
     seen.assign(parent.size(), -1);
-    residues_in.assign(parent.size(), 0);
-    for (int r = 0; r < count; ++r) {
-      int cluster = plot.residues[r].cluster;
-      if (cluster < 0 || copies[cluster] != 0) continue;
+    reached.assign(parent.size(), 0);
+    std::vector<bool> whole(piece.size(), false);
+    for (int r = 0; r < count; ++r)
       for (int k = 0; k < n; ++k) {
         int root = find_root(parent, r * n + k);
         if (seen[root] == r) continue;
         seen[root] = r;
-        if (++residues_in[root] == size[cluster] && copies[cluster] == 0) {
-          copies[cluster] = n;
-          --open;
-        }
+        int p = find_root(piece, r);
+        if (++reached[root] == size[p]) whole[p] = true;
       }
-    }
+    bool all = true;
+    for (int r = 0; r < count; ++r) all = all && whole[find_root(piece, r)];
+    if (all) return n;
   }
-  return copies;
 }
 
 }  // namespace hcapair

@@ -77,9 +77,10 @@ struct HelixTriangle {
 // Every such triangle, ordered by its first residue.
 std::vector<HelixTriangle> helix_triangles(const HelixPlot& plot);
 
-// For each cluster, the fewest copies of the net (at least 2) in which one
-// connected drawing holds every residue of the cluster: 2 for a cluster
-// within a turn, more for one that winds further round the helix.
-std::vector<int> cluster_copies(const HelixPlot& plot);
+// The fewest copies of the net (at least 2) in which each cluster's part
+// among residues low..end-1, joined by the links between those residues, is
+// drawn connected in one place: 2 for parts within a turn, more for a part
+// that winds further round the helix.
+int net_copies(const HelixPlot& plot, int low, int end);
 
 }  // namespace hcapair

@@ -26,16 +26,6 @@ bool gap_free(const HelixPlot& plot, int a, int b) {
   return plot.residues[b].column - plot.residues[a].column == b - a;
 }
 
-int copies_for(const HelixPlot& plot, const std::vector<int>& cluster_copies,
-               int low, int end) {
-  int copies = 2;
-  for (int r = low; r < end; ++r) {
-    int cluster = plot.residues[r].cluster;
-    if (cluster >= 0) copies = std::max(copies, cluster_copies[cluster]);
-  }
-  return copies;
-}
-
 // Items of `items` whose first residue lies in [low, end); items are ordered
 // by it.
 template <typename Item, typename First>
@@ -60,14 +50,14 @@ void add_lines(std::vector<BlockLine>& out, const HelixPlot& plot,
                    helix_level(link.to) + turn_levels * (k + link.shift)});
 }
 
-BlockBand block_band(const HelixPlot& plot, const std::vector<int>& copies_of,
+BlockBand block_band(const HelixPlot& plot,
                      const std::vector<HelixTriangle>& triangles, int first,
                      int last) {
   BlockBand band;
   // Residues low..end-1 stand in the block; a line belongs to it when it
   // ends at or after `low` and starts before `end`.
   const int low = residue_at(plot, first), end = residue_at(plot, last + 1);
-  const int copies = band.copies = copies_for(plot, copies_of, low, end);
+  const int copies = band.copies = net_copies(plot, low, end);
 
   for (int r = low; r < end; ++r)
     for (int k = 0; k < copies; ++k)
@@ -133,18 +123,15 @@ PairGeometry pair_geometry(const Judgement& judgement, int block_width) {
   g.blocks = (g.columns + block_width - 1) / block_width;
 
   std::vector<HelixTriangle> triangles[2];
-  for (int p = 0; p < 2; ++p) {
-    g.cluster_copies[p] = cluster_copies(g.plots[p]);
-    triangles[p] = helix_triangles(g.plots[p]);
-  }
+  for (int p = 0; p < 2; ++p) triangles[p] = helix_triangles(g.plots[p]);
   g.block_items.resize(static_cast<std::size_t>(g.blocks));
   for (int i = 0; i < g.blocks; ++i) {
     PairBlock& block = g.block_items[i];
     block.first = i * block_width;
     block.last = std::min((i + 1) * block_width, g.columns) - 1;
     for (int p = 0; p < 2; ++p)
-      block.bands[p] = block_band(g.plots[p], g.cluster_copies[p], triangles[p],
-                                  block.first, block.last);
+      block.bands[p] =
+          block_band(g.plots[p], triangles[p], block.first, block.last);
   }
   return g;
 }
@@ -155,8 +142,7 @@ std::vector<int> block_copies(const PairGeometry& g, int block_width) {
     int last = std::min(first + block_width, g.columns) - 1;
     for (int p = 0; p < 2; ++p) {
       const HelixPlot& plot = g.plots[p];
-      copies.push_back(copies_for(plot, g.cluster_copies[p],
-                                  residue_at(plot, first),
+      copies.push_back(net_copies(plot, residue_at(plot, first),
                                   residue_at(plot, last + 1)));
     }
   }

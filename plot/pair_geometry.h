@@ -43,8 +43,8 @@ struct ColumnRun {
 
 // What one sequence shows in one block.
 struct BlockBand {
-  // Copies of the net stacked in the band, >= 2: enough to show every
-  // cluster with a residue in the block whole in one place.
+  // Copies of the net stacked in the band, >= 2: enough to show each
+  // cluster's part in the block whole in one place (net_copies).
   int copies;
   // The block's residues, each in every copy: residue by residue, copy 0
   // first.
@@ -76,10 +76,8 @@ struct PairGeometry {
   // Window columns where both records hold a hydrophobic residue, ascending;
   // as many as the judge's shared_hydrophobic.
   std::vector<int> common_columns;
-  int block_width;  // columns per block, >= 1
-  int blocks;       // blocks the columns wrap into, >= 1
-  // Per record, cluster_copies of its plot, indexed by cluster.
-  std::vector<int> cluster_copies[2];
+  int block_width;                     // columns per block, >= 1
+  int blocks;                          // blocks the columns wrap into, >= 1
   std::vector<PairBlock> block_items;  // `blocks` entries, in column order
 };
 

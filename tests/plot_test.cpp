@@ -275,26 +275,31 @@ TEST(PairGeometry, every_cluster_is_drawn_whole_and_no_fill_covers_a_gap) {
 }
 
 TEST(PairGeometry, clusters_taller_than_a_turn_get_more_copies) {
-  auto winding =
-      geometry_of("AVLAAAVLAAAVLAAAVLAAAVLAAAVLAAAVLAAAVLAAAVLAAAVLAAA", 100);
-  ASSERT_EQ(winding.plots[0].cluster_count, 1);
-  EXPECT_GT(winding.cluster_copies[0][0], 2);
-  EXPECT_EQ(winding.block_items[0].bands[0].copies,
-            winding.cluster_copies[0][0]);
-  // The other record and a block without the cluster keep two copies.
-  EXPECT_EQ(winding.block_items[0].bands[1].copies, 2);
-  auto apart =
-      geometry_of("AVLAAAVLAAAVLAAAVLAAAVLAAAVLAAAVLAAAVLAAAVLAAAVLAAA" +
-                      std::string(60, 'A'),
-                  60);
+  // V and L alternate 1 and 4 residues apart: the chain rises 5 levels, then
+  // 2, ten times over, from level 5 to level 73 of a net that then needs 5
+  // copies (levels 0..89) to hold it.
+  const std::string winding =
+      "AVLAAAVLAAAVLAAAVLAAAVLAAAVLAAAVLAAAVLAAAVLAAAVLAAA";
+  auto one = geometry_of(winding, 100);
+  ASSERT_EQ(one.plots[0].cluster_count, 1);
+  EXPECT_EQ(one.block_items[0].bands[0].copies, 5);
+  EXPECT_EQ(one.block_items[0].bands[1].copies, 2);  // no cluster
+  // A block without the cluster keeps two copies. In blocks of 20 columns
+  // each block counts its own part: columns 20-39 rise 26 levels from level
+  // 15 and need a third copy, columns 0-19 rise as far from level 5 and
+  // 40-59 rise 12, and need none.
+  auto apart = geometry_of(winding + std::string(60, 'A'), 60);
   ASSERT_EQ(apart.blocks, 2);
-  EXPECT_GT(apart.block_items[0].bands[0].copies, 2);
-  EXPECT_EQ(apart.block_items[1].bands[0].copies, 2);
-  EXPECT_EQ(hcapair::block_copies(apart, 60),
-            (std::vector<int>{apart.block_items[0].bands[0].copies, 2, 2, 2}));
+  EXPECT_EQ(hcapair::block_copies(apart, 60), (std::vector<int>{5, 2, 2, 2}));
+  EXPECT_EQ(hcapair::block_copies(apart, 20),
+            (std::vector<int>{2, 2, 3, 2, 2, 2, 2, 2, 2, 2, 2, 2}));
+  auto narrow = geometry_of(winding, 20);
+  ASSERT_EQ(narrow.blocks, 3);
+  EXPECT_EQ(narrow.block_items[1].bands[0].copies, 3);
 
   // The example's two long clusters in its first record (residues 170-182
-  // and 198-217, counted from 1) need a third copy; short ones do not.
+  // and 198-217, counted from 1) wind past two copies; drawn in one block,
+  // every cluster of both records is whole and no fill covers a gap.
   std::ifstream in(std::string(HCAPAIR_EXAMPLES) + "/distant-pair.aln",
                    std::ios::binary);
   std::string bytes{std::istreambuf_iterator<char>(in),
@@ -302,13 +307,14 @@ TEST(PairGeometry, clusters_taller_than_a_turn_get_more_copies) {
   auto judgement = judged(bytes);
   auto g = hcapair::pair_geometry(*judgement, 100);
   const HelixPlot& a = g.plots[0];
-  for (int residue : {169, 181, 197, 216}) {
-    int cluster = a.residues[residue].cluster;
-    ASSERT_GE(cluster, 0) << residue;
-    EXPECT_EQ(g.cluster_copies[0][cluster], 3) << residue;
-  }
   EXPECT_EQ(a.residues[169].cluster, a.residues[181].cluster);
   EXPECT_EQ(a.residues[197].cluster, a.residues[216].cluster);
+  const int block = a.residues[169].column / 100;
+  EXPECT_EQ(g.block_items[block].bands[0].copies, 3);
+  EXPECT_EQ(hcapair::net_copies(a, 169, 182), 3);
+  EXPECT_EQ(hcapair::net_copies(a, 197, 217), 3);
+  for (const auto& record : judgement->records)
+    expect_drawn_whole_and_gap_free(record.record.sequence);
 }
 
 TEST(PairGeometry, marked_columns_equal_the_judges_common_hydrophobic_count) {
