@@ -18,6 +18,7 @@
 #include "judge/judge.h"
 #include "plot/helix.h"
 #include "plot/pair_geometry.h"
+#include "plot/pair_svg.h"
 #include "plot/results_reader.h"
 #include "plot/table_plot.h"
 #include "plot/text.h"
@@ -317,6 +318,27 @@ TEST(PairGeometry, clusters_taller_than_a_turn_get_more_copies) {
     expect_drawn_whole_and_gap_free(record.record.sequence);
 }
 
+TEST(PairFigures, placeholder_values_say_what_they_stand_for) {
+  struct Case {
+    const char* a;
+    const char* b;
+    std::string significance;
+  };
+  const std::vector<Case> cases = {
+      {"VVVVAAAA", "AAAALLLL",
+       "-log P\xC2\xB4 -10000.00 (no column hydrophobic in both)"},
+      {"VVVV", "LLLL",
+       "-log P\xC2\xB4 -0.00 (as many shared columns as chance gives)"},
+      {"VVVVVAAAAA", "LLLLLGGGGG", "-log P\xC2\xB4 5.42"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.a);
+    auto figures = hcapair::pair_figures(*judged(hcapair_test::pair(c.a, c.b)));
+    ASSERT_EQ(figures.size(), 6u);
+    EXPECT_EQ(figures[3], c.significance);
+  }
+}
+
 TEST(PairGeometry, marked_columns_equal_the_judges_common_hydrophobic_count) {
   std::vector<std::string> alignments;
   for (const char* name :
@@ -399,6 +421,25 @@ TEST(XmlText, escapes_markup_and_makes_outside_bytes_valid_utf8) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(hcapair::xml_text(c.in), c.out);
   }
+}
+
+TEST(TextWidth, a_shortened_line_ends_whole_and_leaves_room_for_the_ellipsis) {
+  using hcapair::fitting_text;
+  using hcapair::text_width;
+  EXPECT_EQ(fitting_text("short", 14, 200), "short");
+  EXPECT_EQ(text_width("W", 100), 111);       // the widest ASCII letter
+  EXPECT_EQ(text_width("\xC3\xA9", 10), 10);  // other characters: one em
+  std::string accents;
+  for (int i = 0; i < 100; ++i) accents += "\xC3\xA9";
+  for (int width : {0, 13, 14, 50, 99}) {
+    SCOPED_TRACE(width);
+    std::string_view cut = fitting_text(accents, 10, width);
+    EXPECT_EQ(cut.size() % 2, 0u);  // no character split
+    EXPECT_LE(text_width(cut, 10) + 10, std::max(width, 10));
+    EXPECT_GT(text_width(cut, 10) + 20, width);  // no more cut than needed
+  }
+  // A byte that is not UTF-8 counts as one character.
+  EXPECT_EQ(fitting_text("\xFF\xFF\xFF", 10, 25), "\xFF");
 }
 
 const std::string table_header =
