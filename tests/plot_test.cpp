@@ -652,11 +652,13 @@ TEST(TableGeometry,
 }
 
 TEST(TableGeometry, rows_without_a_finite_value_are_counted_not_placed) {
-  auto table = hcapair::read_results_table(
+  // The rows point into these bytes.
+  const std::string bytes =
       row("a.aln", 50, "5.00", "Below threshold", "17.68") +
       row("b.aln", 60, "5.00", "Below threshold", "18.16") +
       row("c.aln", 70, "5.00", "Too many gaps, but still above threshold",
-          "18.65"));
+          "18.65");
+  auto table = hcapair::read_results_table(bytes);
   // As the reader gives rows whose -log P´ reads nan, -inf or inf.
   table.rows[1].finite = false;
   table.rows[2].finite = false;
