@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <numeric>
-#include <tuple>
 
 #include "stats/column_counts.h"
 
@@ -103,59 +102,73 @@ HelixPlot helix_plot(const char* sequence, int length) {
   return plot;
 }
 
-std::vector<HelixMark> helix_marks(const HelixPlot& plot) {
-  std::vector<HelixMark> marks;
-  marks.reserve(2 * plot.residues.size());
-  for (int r = 0; r < static_cast<int>(plot.residues.size()); ++r)
-    for (int copy = 0; copy < 2; ++copy)
-      marks.push_back(
-          {r, plot.residues[r].column, helix_level(r) + copy * turn_levels});
-  return marks;
-}
-
-int link_segments(const HelixLink& link, HelixSegment out[2]) {
-  int from = helix_level(link.from), to = helix_level(link.to);
-  if (link.shift == 0) {
-    out[0] = {link.from, link.to, from, to};
-    out[1] = {link.from, link.to, from + turn_levels, to + turn_levels};
-    return 2;
-  }
-  if (link.shift > 0) {
-    out[0] = {link.from, link.to, from, to + turn_levels};
-  } else {
-    out[0] = {link.from, link.to, from + turn_levels, to};
-  }
-  return 1;
-}
-
 std::vector<HelixTriangle> helix_triangles(const HelixPlot& plot) {
-  // Every drawn line as (from, from_level, to, to_level), sorted for lookup.
-  std::vector<std::tuple<int, int, int, int>> lines;
-  HelixSegment segments[2];
-  for (const HelixLink& link : plot.links) {
-    int n = link_segments(link, segments);
-    for (int i = 0; i < n; ++i)
-      lines.emplace_back(segments[i].from, segments[i].from_level,
-                         segments[i].to, segments[i].to_level);
-  }
-  std::sort(lines.begin(), lines.end());
-  auto drawn = [&lines](int a, int la, int b, int lb) {
-    return std::binary_search(lines.begin(), lines.end(),
-                              std::make_tuple(a, la, b, lb));
+  // Links are ordered by `from`, then `to`: the links from b follow each
+  // other, and a-c is found by binary search.
+  auto from_range = [&plot](int r) {
+    return std::equal_range(
+        plot.links.begin(), plot.links.end(), HelixLink{r, 0, 0},
+        [](const HelixLink& x, const HelixLink& y) { return x.from < y.from; });
   };
   std::vector<HelixTriangle> triangles;
-  for (const auto& [a, la, b, lb] : lines) {
-    // Lines from b to a later residue c, then the closing line a-c.
-    auto from_b = std::lower_bound(lines.begin(), lines.end(),
-                                   std::make_tuple(b, lb, 0, 0));
-    for (auto it = from_b;
-         it != lines.end() && std::get<0>(*it) == b && std::get<1>(*it) == lb;
-         ++it) {
-      int c = std::get<2>(*it), lc = std::get<3>(*it);
-      if (drawn(a, la, c, lc)) triangles.push_back({{a, b, c}, {la, lb, lc}});
+  for (const HelixLink& ab : plot.links) {
+    auto from_a = from_range(ab.from);
+    auto from_b = from_range(ab.to);
+    for (auto bc = from_b.first; bc != from_b.second; ++bc) {
+      auto ac = std::lower_bound(
+          from_a.first, from_a.second, bc->to,
+          [](const HelixLink& link, int to) { return link.to < to; });
+      // The closing line meets the other two only where its copy agrees.
+      if (ac != from_a.second && ac->to == bc->to &&
+          ac->shift == ab.shift + bc->shift)
+        triangles.push_back(
+            {{ab.from, ab.to, bc->to}, {0, ab.shift, ac->shift}});
     }
   }
   return triangles;
+}
+
+int net_copies(const HelixPlot& plot, int low, int end) {
+  const int count = end - low;
+  // The links inside the range, and the pieces of clusters they join.
+  std::vector<HelixLink> links;
+  std::vector<int> piece(static_cast<std::size_t>(std::max(count, 0)));
+  std::iota(piece.begin(), piece.end(), 0);
+  for (const HelixLink& link : plot.links) {
+    if (link.from < low || link.to >= end) continue;
+    links.push_back({link.from - low, link.to - low, link.shift});
+    piece[find_root(piece, link.to - low)] = find_root(piece, link.from - low);
+  }
+  std::vector<int> size(piece.size(), 0);
+  for (int r = 0; r < count; ++r) ++size[find_root(piece, r)];
+  // Node r * n + k is copy k of residue r. A piece is whole in n copies when
+  // one component holds a copy of each of its residues; a spanning tree of
+  // the piece fits in enough copies, so the loop ends.
+  std::vector<int> parent, seen, reached;
+  for (int n = 2;; ++n) {
+    parent.resize(static_cast<std::size_t>(count) * n);
+    std::iota(parent.begin(), parent.end(), 0);
+    for (const HelixLink& link : links)
+      for (int k = std::max(0, -link.shift); k < n && k + link.shift < n; ++k)
+        parent[find_root(parent, link.to * n + k + link.shift)] =
+            find_root(parent, link.from * n + k);
+    // Per component, the residues it holds, each once; per piece, whether
+    // one component holds all of them.
+    seen.assign(parent.size(), -1);
+    reached.assign(parent.size(), 0);
+    std::vector<bool> whole(piece.size(), false);
+    for (int r = 0; r < count; ++r)
+      for (int k = 0; k < n; ++k) {
+        int root = find_root(parent, r * n + k);
+        if (seen[root] == r) continue;
+        seen[root] = r;
+        int p = find_root(piece, r);
+        if (++reached[root] == size[p]) whole[p] = true;
+      }
+    bool all = true;
+    for (int r = 0; r < count; ++r) all = all && whole[find_root(piece, r)];
+    if (all) return n;
+  }
 }
 
 }  // namespace hcapair

@@ -3,17 +3,17 @@
 // and which lines join them. Nothing here draws; pair_svg.h turns it into SVG.
 //
 // The helix turns 100 degrees per residue, so residue r sits at 100r mod 360
-// degrees: one of 18 levels 20 degrees apart, level 5r mod 18. The band is
-// drawn twice, copy 0 at levels 0..17 and copy 1 at 18..35, so that residues
-// the cut of the cylinder would separate also appear side by side.
+// degrees: one of 18 levels 20 degrees apart, level 5r mod 18. The net is
+// drawn in copies stacked one turn apart, copy k at levels 18k..18k+17, so
+// that residues the cut of the cylinder would separate also appear side by
+// side: two copies, or more where a cluster winds further than a turn.
 #pragma once
 
 #include <vector>
 
 namespace hcapair {
 
-constexpr int turn_levels = 18;               // one turn, 20 degrees a level
-constexpr int band_levels = 2 * turn_levels;  // the doubled band
+constexpr int turn_levels = 18;  // one turn, 20 degrees a level
 
 // Level 0..17 of residue number `number` (0-based, gaps not counted).
 inline int helix_level(int number) { return number * 5 % turn_levels; }
@@ -37,20 +37,13 @@ struct HelixResidue {
   int cluster;  // index of its cluster for a hydrophobic residue, else -1
 };
 
-// A line between two residues of one sequence, as drawn on the doubled band.
-// It joins copy 0 of `from` with the copy of `to` that lies closest to it.
-// With shift 0 the line is drawn in both copies; otherwise once, crossing from
-// one copy into the other.
+// A line between two residues of one sequence. It joins each copy of `from`
+// with the copy of `to` that lies closest to it, `shift` copies up or down,
+// wherever both copies are drawn.
 struct HelixLink {
   int from;   // residue number of the earlier residue
   int to;     // residue number of the later residue, from < to
   int shift;  // -1, 0 or +1: copy of `to` minus copy of `from`
-};
-
-// One drawn line: residue numbers and levels on the doubled band (0..35).
-struct HelixSegment {
-  int from, to;
-  int from_level, to_level;
 };
 
 struct HelixPlot {
@@ -72,28 +65,22 @@ struct HelixPlot {
 // and '-' gaps, as an alignment record holds them.
 HelixPlot helix_plot(const char* sequence, int length);
 
-// A residue as placed on the doubled band.
-struct HelixMark {
-  int residue;  // residue number
-  int column;   // alignment column
-  int level;    // 0..35: helix_level in copy 0, 18 more in copy 1
-};
-
-// Every residue placed twice, one turn apart: copy 0 and copy 1 of residue 0,
-// then of residue 1, and so on.
-std::vector<HelixMark> helix_marks(const HelixPlot& plot);
-
-// The one or two lines that draw `link`.
-int link_segments(const HelixLink& link, HelixSegment out[2]);
-
-// Three residues whose drawn lines join them pairwise: the cluster's fill
-// covers the triangle between them, so a cluster is drawn without holes.
+// Three residues whose lines join them pairwise: the cluster's fill covers
+// the triangle between them, so a cluster is drawn without holes. The copy
+// of the second and third residue is that of the first plus their shift.
 struct HelixTriangle {
   int residue[3];  // residue numbers, ascending
-  int level[3];    // their levels on the doubled band, 0..35
+  int shift[3];    // copy of each residue minus that of the first: shift[0]
+                   // is 0, the others -2..2
 };
 
 // Every such triangle, ordered by its first residue.
 std::vector<HelixTriangle> helix_triangles(const HelixPlot& plot);
+
+// The fewest copies of the net (at least 2) in which each cluster's part
+// among residues low..end-1, joined by the links between those residues, is
+// drawn connected in one place: 2 for parts within a turn, more for a part
+// that winds further round the helix.
+int net_copies(const HelixPlot& plot, int low, int end);
 
 }  // namespace hcapair

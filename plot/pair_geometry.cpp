@@ -4,6 +4,110 @@
 
 namespace hcapair {
 
+namespace {
+
+// Lines reach at most this many residues forward: links 4, zigzags 2, and a
+// triangle's two links 8.
+constexpr int link_reach = 4;
+constexpr int triangle_reach = 8;
+
+// Number of the first residue at or after `column`.
+int residue_at(const HelixPlot& plot, int column) {
+  return static_cast<int>(
+      std::lower_bound(plot.residues.begin(), plot.residues.end(), column,
+                       [](const HelixResidue& residue, int c) {
+                         return residue.column < c;
+                       }) -
+      plot.residues.begin());
+}
+
+// True when residues a < b stand in consecutive columns: no gap between.
+bool gap_free(const HelixPlot& plot, int a, int b) {
+  return plot.residues[b].column - plot.residues[a].column == b - a;
+}
+
+// Items of `items` whose first residue lies in [low, end); items are ordered
+// by it.
+template <typename Item, typename First>
+std::pair<typename std::vector<Item>::const_iterator,
+          typename std::vector<Item>::const_iterator>
+first_residue_range(const std::vector<Item>& items, int low, int end,
+                    First first) {
+  auto below = [&first](const Item& item, int r) { return first(item) < r; };
+  return {std::lower_bound(items.begin(), items.end(), low, below),
+          std::lower_bound(items.begin(), items.end(), end, below)};
+}
+
+// Adds `link` in every pair of copies where both ends are drawn.
+void add_lines(std::vector<BlockLine>& out, const HelixPlot& plot,
+               const HelixLink& link, int cluster, int copies) {
+  const HelixResidue& from = plot.residues[link.from];
+  const HelixResidue& to = plot.residues[link.to];
+  for (int k = std::max(0, -link.shift); k < copies && k + link.shift < copies;
+       ++k)
+    out.push_back({cluster, from.column,
+                   helix_level(link.from) + turn_levels * k, to.column,
+                   helix_level(link.to) + turn_levels * (k + link.shift)});
+}
+
+BlockBand block_band(const HelixPlot& plot,
+                     const std::vector<HelixTriangle>& triangles, int first,
+                     int last) {
+  BlockBand band;
+  // Residues low..end-1 stand in the block; a line belongs to it when it
+  // ends at or after `low` and starts before `end`.
+  const int low = residue_at(plot, first), end = residue_at(plot, last + 1);
+  const int copies = band.copies = net_copies(plot, low, end);
+
+  for (int r = low; r < end; ++r)
+    for (int k = 0; k < copies; ++k)
+      band.marks.push_back(
+          {r, plot.residues[r].column, helix_level(r) + turn_levels * k});
+
+  auto link_from = [](const HelixLink& link) { return link.from; };
+  auto links =
+      first_residue_range(plot.links, low - link_reach, end, link_from);
+  for (auto it = links.first; it != links.second; ++it) {
+    if (it->to < low) continue;
+    add_lines(gap_free(plot, it->from, it->to) ? band.links : band.connectors,
+              plot, *it, plot.residues[it->from].cluster, copies);
+  }
+  auto zigzags =
+      first_residue_range(plot.zigzags, low - link_reach, end, link_from);
+  for (auto it = zigzags.first; it != zigzags.second; ++it)
+    if (it->to >= low) add_lines(band.zigzags, plot, *it, -1, copies);
+
+  auto fills =
+      first_residue_range(triangles, low - triangle_reach, end,
+                          [](const HelixTriangle& t) { return t.residue[0]; });
+  for (auto it = fills.first; it != fills.second; ++it) {
+    const int* r = it->residue;
+    if (r[2] < low || !gap_free(plot, r[0], r[2])) continue;
+    for (int k = 0; k < copies; ++k) {
+      BlockTriangle t{plot.residues[r[0]].cluster, {}, {}};
+      bool inside = true;
+      for (int i = 0; i < 3; ++i) {
+        int copy = k + it->shift[i];
+        inside = inside && copy >= 0 && copy < copies;
+        t.column[i] = plot.residues[r[i]].column;
+        t.level[i] = helix_level(r[i]) + turn_levels * copy;
+      }
+      if (inside) band.triangles.push_back(t);
+    }
+  }
+
+  // Columns without a residue: the complement of the residues' columns.
+  int next = first;
+  for (int r = low; r <= end; ++r) {
+    int column = r < end ? plot.residues[r].column : last + 1;
+    if (column > next) band.gaps.push_back({next, column - 1});
+    next = column + 1;
+  }
+  return band;
+}
+
+}  // namespace
+
 PairGeometry pair_geometry(const Judgement& judgement, int block_width) {
   const AlignmentRecord& a = judgement.records[0].record;
   const AlignmentRecord& b = judgement.records[1].record;
@@ -17,7 +121,32 @@ PairGeometry pair_geometry(const Judgement& judgement, int block_width) {
       g.common_columns.push_back(c);
   g.block_width = block_width;
   g.blocks = (g.columns + block_width - 1) / block_width;
+
+  std::vector<HelixTriangle> triangles[2];
+  for (int p = 0; p < 2; ++p) triangles[p] = helix_triangles(g.plots[p]);
+  g.block_items.resize(static_cast<std::size_t>(g.blocks));
+  for (int i = 0; i < g.blocks; ++i) {
+    PairBlock& block = g.block_items[i];
+    block.first = i * block_width;
+    block.last = std::min((i + 1) * block_width, g.columns) - 1;
+    for (int p = 0; p < 2; ++p)
+      block.bands[p] =
+          block_band(g.plots[p], triangles[p], block.first, block.last);
+  }
   return g;
+}
+
+std::vector<int> block_copies(const PairGeometry& g, int block_width) {
+  std::vector<int> copies;
+  for (int first = 0; first < g.columns; first += block_width) {
+    int last = std::min(first + block_width, g.columns) - 1;
+    for (int p = 0; p < 2; ++p) {
+      const HelixPlot& plot = g.plots[p];
+      copies.push_back(net_copies(plot, residue_at(plot, first),
+                                  residue_at(plot, last + 1)));
+    }
+  }
+  return copies;
 }
 
 }  // namespace hcapair

@@ -1,6 +1,7 @@
 // The pair picture as numbers: both sequences' helix plots on one column axis,
 // the common window, the window columns hydrophobic in both, and the blocks
-// that long alignments wrap into. Owns no pixels: pair_svg.h places these.
+// that long alignments wrap into, each with the residues, lines and fills it
+// shows. Owns no pixels: pair_svg.h places these.
 #pragma once
 
 #include <vector>
@@ -13,6 +14,61 @@ namespace hcapair {
 // Columns per block unless the command line asks otherwise.
 constexpr int default_block_width = 100;
 
+// A residue as placed in one copy of a block's net.
+struct BlockMark {
+  int residue;  // residue number
+  int column;   // alignment column
+  int level;    // 18 * copy + helix_level, 0 .. 18 * copies - 1
+};
+
+// A line of one block: from one residue's place to another's. Either end may
+// lie in a neighbouring block's columns, where the drawing clips it.
+struct BlockLine {
+  int cluster;  // cluster of both ends; -1 for a zigzag
+  int from_column, from_level;
+  int to_column, to_level;
+};
+
+// Three linked residues of one cluster whose triangle is filled.
+struct BlockTriangle {
+  int cluster;
+  int column[3];
+  int level[3];
+};
+
+// Columns first..last, both inclusive.
+struct ColumnRun {
+  int first, last;
+};
+
+// What one sequence shows in one block.
+struct BlockBand {
+  // Copies of the net stacked in the band, >= 2: enough to show each
+  // cluster's part in the block whole in one place (net_copies).
+  int copies;
+  // The block's residues, each in every copy: residue by residue, copy 0
+  // first.
+  std::vector<BlockMark> marks;
+  // Lines between neighbours with no gap of this sequence between them: the
+  // cluster's outline and fill.
+  std::vector<BlockLine> links;
+  // Lines between neighbours with a gap of this sequence between them: a
+  // thin dashed connector, so no fill covers a column without a residue.
+  std::vector<BlockLine> connectors;
+  // Zigzags between hydrophobic residues two apart in different clusters.
+  std::vector<BlockLine> zigzags;
+  // Fills between three linked residues with no gap among them.
+  std::vector<BlockTriangle> triangles;
+  // The block's columns where this sequence has no residue: gaps, and
+  // columns past its stored length.
+  std::vector<ColumnRun> gaps;
+};
+
+struct PairBlock {
+  int first, last;     // alignment columns, both inclusive
+  BlockBand bands[2];  // first record, second record
+};
+
 struct PairGeometry {
   HelixPlot plots[2];   // first record (drawn above), second (below)
   int columns;          // alignment columns: the longer stored length, >= 1
@@ -20,11 +76,17 @@ struct PairGeometry {
   // Window columns where both records hold a hydrophobic residue, ascending;
   // as many as the judge's shared_hydrophobic.
   std::vector<int> common_columns;
-  int block_width;  // columns per block, >= 1
-  int blocks;       // blocks the columns wrap into, >= 1
+  int block_width;                     // columns per block, >= 1
+  int blocks;                          // blocks the columns wrap into, >= 1
+  std::vector<PairBlock> block_items;  // `blocks` entries, in column order
 };
 
 // `judgement` must not have stopped; `block_width` must be at least 1.
 PairGeometry pair_geometry(const Judgement& judgement, int block_width);
+
+// Copies each block's two bands would need at another block width, in block
+// order: the pair's first band, then its second, block after block. Cheap
+// enough to try many widths.
+std::vector<int> block_copies(const PairGeometry& geometry, int block_width);
 
 }  // namespace hcapair

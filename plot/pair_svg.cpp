@@ -1,9 +1,9 @@
 #include "plot/pair_svg.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
-#include <utility>
-#include <vector>
+#include <string_view>
 
 #include "plot/svg.h"
 #include "plot/text.h"
@@ -16,24 +16,36 @@ namespace {
 // Every length is a whole number of pixels.
 constexpr int column_width = 12;
 constexpr int level_height = 6;
-constexpr int band_height = band_levels * level_height;
-constexpr int pad = 8;  // room above and below a band for the cluster fills
+// Room inside a band's frame above its top row and below its bottom row, so
+// that letters and cluster fills keep clear of the frame.
+constexpr int band_margin = 6;
+constexpr int pad = 8;  // between a band's frame and what lies beyond it
 constexpr int axis_height = 24;
-constexpr int block_height =
-    pad + band_height + pad + axis_height + pad + band_height + pad;
 constexpr int block_gap = 28;
 constexpr int left = 48;
 constexpr int right = 16;
-constexpr int title_height = 84;
+constexpr int margin = 16;  // left and right of the title and the key
+constexpr int title_font = 14;
+constexpr int title_line = 20;
 constexpr int key_line = 20;
-constexpr int key_lines = 10;
+constexpr int key_lines = 13;  // the heading, 11 samples and the closing note
 constexpr int key_height = 16 + key_lines * key_line;
-constexpr int min_width = 840;  // room for the title's figures
+constexpr int min_width = 840;  // room for the title's figures and the key
 
 const char cluster_outline[] = "#1b5e20";
 const char cluster_fill[] = "#c8e6b8";
 const char window_shade[] = "#e3ecf7";
 const char common_mark[] = "#f4a340";
+const char gap_shade[] = "#ececec";
+
+int band_height(int copies) {
+  return copies * turn_levels * level_height + 2 * band_margin;
+}
+
+int block_height(int copies_a, int copies_b) {
+  return pad + band_height(copies_a) + pad + axis_height + pad +
+         band_height(copies_b) + pad;
+}
 
 // The symbols' shapes, centred on 0,0; <use> places them.
 const char symbol_definitions[] =
@@ -61,23 +73,28 @@ const char* symbol_id(ResidueSymbol symbol) {
   }
 }
 
-// Columns first..last of one block.
+// Where one block's parts lie.
 struct Block {
-  int first, last;
+  const PairBlock& items;
   int top;  // y of the block's top edge
   int band_top(int plot) const {
-    return top + pad + plot * (band_height + pad + axis_height + pad);
+    return plot == 0 ? top + pad : axis_top() + axis_height + pad;
   }
-  int axis_top() const { return top + pad + band_height + pad; }
-  bool holds(int column) const { return column >= first && column <= last; }
+  int axis_top() const {
+    return top + pad + band_height(items.bands[0].copies) + pad;
+  }
+  int height() const {
+    return block_height(items.bands[0].copies, items.bands[1].copies);
+  }
 };
 
 // Centre of a residue inside its band, relative to the band's top left.
-int local_x(const Block& block, int column) {
+int local_x(const PairBlock& block, int column) {
   return (column - block.first) * column_width + column_width / 2;
 }
-int local_y(int level) {
-  return (band_levels - 1 - level) * level_height + level_height / 2;
+int local_y(const BlockBand& band, int level) {
+  return band_margin + (band.copies * turn_levels - 1 - level) * level_height +
+         level_height / 2;
 }
 
 void put_point(std::string& out, const char* command, int x, int y) {
@@ -103,162 +120,134 @@ void put_cluster(std::string& out, const std::string& path) {
       cluster_fill, "\" stroke=\"", cluster_fill, "\" stroke-width=\"10\"/>\n");
 }
 
-// One sequence's plot with what is drawn of it, computed once for all
-// blocks.
-struct Band {
-  const HelixPlot& plot;
-  std::vector<HelixMark> marks;          // two per residue, in residue order
-  std::vector<HelixTriangle> triangles;  // by first residue
-};
-
-// Items of `items` whose first residue lies in [low, end), ordered by it.
-template <typename Item, typename First>
-std::pair<typename std::vector<Item>::const_iterator,
-          typename std::vector<Item>::const_iterator>
-first_residue_range(const std::vector<Item>& items, int low, int end,
-                    First first) {
-  auto below = [&first](const Item& item, int r) { return first(item) < r; };
-  return {std::lower_bound(items.begin(), items.end(), low, below),
-          std::lower_bound(items.begin(), items.end(), end, below)};
+void put_connectors(std::string& out, const std::string& path) {
+  put(out, "<path d=\"", path, "\" fill=\"none\" stroke=\"", cluster_outline,
+      "\" stroke-width=\"1.5\" stroke-dasharray=\"3 2\"/>\n");
 }
 
-// Lines reach at most this many residues forward: links 4, zigzags 2, and a
-// triangle's two links 8.
-constexpr int link_reach = 4;
-constexpr int triangle_reach = 8;
-
-void put_band(std::string& out, const Band& band, const Block& block,
-              int band_top) {
-  const HelixPlot& plot = band.plot;
+void put_band(std::string& out, const PairBlock& block, const BlockBand& band,
+              const HelixPlot& plot, int band_top) {
   put(out, "<g transform=\"translate(", left, " ", band_top,
-      ")\"><g clip-path=\"url(#band)\">\n");
-  // Residues low..end-1 stand in the block; a line belongs to it when it
-  // ends at or after `low` and starts before `end`.
-  auto by_column = [&plot](int column) {
-    return static_cast<int>(
-        std::lower_bound(plot.residues.begin(), plot.residues.end(), column,
-                         [](const HelixResidue& residue, int c) {
-                           return residue.column < c;
-                         }) -
-        plot.residues.begin());
-  };
-  const int low = by_column(block.first), end = by_column(block.last + 1);
-  auto link_from = [](const HelixLink& link) { return link.from; };
+      ")\"><g clip-path=\"url(#band", band.copies, ")\">\n");
+  auto x = [&block](int column) { return local_x(block, column); };
+  auto y = [&band](int level) { return local_y(band, level); };
 
-  std::string zigzags;
-  HelixSegment segments[2];
-  auto zig =
-      first_residue_range(plot.zigzags, low - link_reach, end, link_from);
-  for (auto it = zig.first; it != zig.second; ++it) {
-    if (it->to < low) continue;
-    int c1 = plot.residues[it->from].column, c2 = plot.residues[it->to].column;
-    int n = link_segments(*it, segments);
-    for (int i = 0; i < n; ++i)
-      put_zigzag(zigzags, local_x(block, c1), local_y(segments[i].from_level),
-                 local_x(block, c2), local_y(segments[i].to_level));
-  }
-  if (!zigzags.empty())
-    put(out, "<path d=\"", zigzags,
+  std::string path;
+  for (const BlockLine& line : band.zigzags)
+    put_zigzag(path, x(line.from_column), y(line.from_level), x(line.to_column),
+               y(line.to_level));
+  if (!path.empty())
+    put(out, "<path d=\"", path,
         "\" fill=\"none\" stroke=\"#444\" stroke-width=\"1\"/>\n");
 
   // Each cluster's path, in cluster order.
   std::map<int, std::string> clusters;
-  auto links =
-      first_residue_range(plot.links, low - link_reach, end, link_from);
-  for (auto it = links.first; it != links.second; ++it) {
-    if (it->to < low) continue;
-    int c1 = plot.residues[it->from].column, c2 = plot.residues[it->to].column;
-    std::string& path = clusters[plot.residues[it->from].cluster];
-    int n = link_segments(*it, segments);
-    for (int i = 0; i < n; ++i) {
-      put_point(path, "M", local_x(block, c1), local_y(segments[i].from_level));
-      put_point(path, "L", local_x(block, c2), local_y(segments[i].to_level));
-    }
+  for (const BlockLine& line : band.links) {
+    std::string& p = clusters[line.cluster];
+    put_point(p, "M", x(line.from_column), y(line.from_level));
+    put_point(p, "L", x(line.to_column), y(line.to_level));
   }
-  auto triangles =
-      first_residue_range(band.triangles, low - triangle_reach, end,
-                          [](const HelixTriangle& t) { return t.residue[0]; });
-  for (auto it = triangles.first; it != triangles.second; ++it) {
-    if (it->residue[2] < low) continue;
-    std::string& path = clusters[plot.residues[it->residue[0]].cluster];
+  for (const BlockTriangle& t : band.triangles) {
+    std::string& p = clusters[t.cluster];
     for (int i = 0; i < 3; ++i)
-      put_point(path, i == 0 ? "M" : "L",
-                local_x(block, plot.residues[it->residue[i]].column),
-                local_y(it->level[i]));
-    path += "Z";
+      put_point(p, i == 0 ? "M" : "L", x(t.column[i]), y(t.level[i]));
+    p += "Z";
   }
-  const auto marks_begin = band.marks.begin() + 2 * low;
-  const auto marks_end = band.marks.begin() + 2 * end;
-  for (auto mark = marks_begin; mark != marks_end; ++mark) {
-    int cluster = plot.residues[mark->residue].cluster;
+  for (const BlockMark& mark : band.marks) {
+    int cluster = plot.residues[mark.residue].cluster;
     if (cluster < 0) continue;
-    put_point(clusters[cluster], "M", local_x(block, mark->column),
-              local_y(mark->level));
+    put_point(clusters[cluster], "M", x(mark.column), y(mark.level));
     clusters[cluster] += "h0";
   }
-  out += "<g stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
+  out +=
+      "<g class=\"clusters\" stroke-linecap=\"round\" "
+      "stroke-linejoin=\"round\">\n";
   for (const auto& cluster : clusters) put_cluster(out, cluster.second);
   out += "</g>\n";
+  path.clear();
+  for (const BlockLine& line : band.connectors) {
+    put_point(path, "M", x(line.from_column), y(line.from_level));
+    put_point(path, "L", x(line.to_column), y(line.to_level));
+  }
+  if (!path.empty()) {
+    out += "<g class=\"connectors\">";
+    put_connectors(out, path);
+    out += "</g>\n";
+  }
 
-  std::string letters, symbols;
-  for (auto mark = marks_begin; mark != marks_end; ++mark) {
-    const HelixResidue& residue = plot.residues[mark->residue];
-    int x = local_x(block, mark->column), y = local_y(mark->level);
+  // Letters and symbols on a halo of what lies under them, which keeps the
+  // copies' dividing line and passing lines from running through them.
+  std::string letters, bold, symbols;
+  for (const BlockMark& mark : band.marks) {
+    const HelixResidue& residue = plot.residues[mark.residue];
+    int mx = x(mark.column), my = y(mark.level);
     if (const char* id = symbol_id(residue.symbol)) {
-      put(symbols, "<use xlink:href=\"", id, "\" x=\"", x, "\" y=\"", y,
+      put(symbols, "<use xlink:href=\"", id, "\" x=\"", mx, "\" y=\"", my,
           "\"/>");
     } else {
-      put(letters, "<text x=\"", x, "\" y=\"", y + 4, "\"",
-          residue.symbol == ResidueSymbol::hydrophobic
-              ? " font-weight=\"bold\">"
-              : ">",
+      put(residue.symbol == ResidueSymbol::hydrophobic ? bold : letters,
+          "<text x=\"", mx, "\" y=\"", my + 4, "\">",
           std::string_view(&residue.letter, 1), "</text>");
     }
   }
-  put(out, "<g font-size=\"10\" text-anchor=\"middle\">", letters, "</g>\n",
-      "<g>", symbols, "</g>\n</g></g>\n");
+  put(out,
+      "<g font-size=\"10\" text-anchor=\"middle\" stroke-width=\"3\" "
+      "paint-order=\"stroke\" stroke-linejoin=\"round\"><g stroke=\"#fff\">",
+      letters, "</g><g font-weight=\"bold\" stroke=\"", cluster_fill, "\">",
+      bold, "</g></g>\n",
+      "<g stroke=\"#fff\" stroke-width=\"2\" "
+      "paint-order=\"stroke\">",
+      symbols, "</g>\n</g></g>\n");
 }
 
-void put_block(std::string& out, const PairGeometry& g, const Band bands[2],
-               const Block& block) {
-  int width = (block.last - block.first + 1) * column_width;
-  auto column_left = [&block](int column) {
-    return left + (column - block.first) * column_width;
+void put_block(std::string& out, const PairGeometry& g, const Block& block) {
+  const PairBlock& items = block.items;
+  int width = (items.last - items.first + 1) * column_width;
+  auto column_left = [&items](int column) {
+    return left + (column - items.first) * column_width;
   };
   // The window and the columns it shares, behind everything else.
-  int from = std::max(g.window.start, block.first);
-  int to = std::min(g.window.end, block.last);
+  int from = std::max(g.window.start, items.first);
+  int to = std::min(g.window.end, items.last);
   if (g.window.length > 0 && from <= to)
     put(out, "<rect x=\"", column_left(from), "\" y=\"", block.top,
         "\" width=\"", (to - from + 1) * column_width, "\" height=\"",
-        block_height, "\" fill=\"", window_shade, "\"/>\n");
+        block.height(), "\" fill=\"", window_shade, "\"/>\n");
   out += "<g fill=\"";
   out += common_mark;
   out += "\" fill-opacity=\"0.45\">";
   for (auto column = std::lower_bound(g.common_columns.begin(),
-                                      g.common_columns.end(), block.first);
-       column != g.common_columns.end() && *column <= block.last; ++column)
+                                      g.common_columns.end(), items.first);
+       column != g.common_columns.end() && *column <= items.last; ++column)
     put(out, "<rect x=\"", column_left(*column), "\" y=\"", block.top,
-        "\" width=\"", column_width, "\" height=\"", block_height, "\"/>");
+        "\" width=\"", column_width, "\" height=\"", block.height(), "\"/>");
   out += "</g>\n";
 
   for (int p = 0; p < 2; ++p) {
-    int top = block.band_top(p);
-    put(out, "<rect x=\"", left, "\" y=\"", top, "\" width=\"", width,
-        "\" height=\"", band_height,
-        "\" fill=\"none\" stroke=\"#999\" stroke-width=\"1\"/>\n",
-        "<path d=\"M", left, " ", top + turn_levels * level_height, "h", width,
-        "\" stroke=\"#bbb\" stroke-dasharray=\"4 4\"/>\n", "<text x=\"",
-        left / 2, "\" y=\"", top + band_height / 2 + 6,
+    const BlockBand& band = items.bands[p];
+    int top = block.band_top(p), height = band_height(band.copies);
+    put(out, "<g class=\"gaps\" fill=\"", gap_shade, "\">");
+    for (const ColumnRun& gap : band.gaps)
+      put(out, "<rect x=\"", column_left(gap.first), "\" y=\"", top,
+          "\" width=\"", (gap.last - gap.first + 1) * column_width,
+          "\" height=\"", height, "\"/>");
+    put(out, "</g>\n<rect x=\"", left, "\" y=\"", top, "\" width=\"", width,
+        "\" height=\"", height,
+        "\" fill=\"none\" stroke=\"#999\" stroke-width=\"1\"/>\n<path d=\"");
+    for (int k = 1; k < band.copies; ++k)
+      put(out, "M", left, " ",
+          top + band_margin + k * turn_levels * level_height, "h", width);
+    put(out, "\" stroke=\"#bbb\" stroke-dasharray=\"4 4\"/>\n", "<text x=\"",
+        left / 2, "\" y=\"", top + height / 2 + 6,
         "\" font-size=\"16\" font-weight=\"bold\" text-anchor=\"middle\">",
         p == 0 ? "A" : "B", "</text>\n");
-    put_band(out, bands[p], block, top);
+    put_band(out, items, band, g.plots[p], top);
   }
 
   // Column numbers every 10, counted from 1 as sequence viewers count.
   int axis = block.axis_top();
   std::string ticks, numbers;
-  for (int column = block.first; column <= block.last; ++column) {
+  for (int column = items.first; column <= items.last; ++column) {
     if ((column + 1) % 10 != 0) continue;
     int x = column_left(column) + column_width / 2;
     put(ticks, "M", x, " ", axis, "v4M", x, " ", axis + axis_height, "v-4");
@@ -270,16 +259,57 @@ void put_block(std::string& out, const PairGeometry& g, const Band bands[2],
       "</g>\n");
 }
 
-void put_title(std::string& out, const Judgement& judgement) {
+const char figure_separator[] = " \xC2\xB7 ";
+
+// The figures laid out in lines no wider than `width`, joined by the
+// separator within a line.
+std::vector<std::string> figure_lines(const std::vector<std::string>& figures,
+                                      int width) {
+  std::vector<std::string> lines;
+  for (const std::string& figure : figures) {
+    if (!lines.empty() && text_width(lines.back() + figure_separator + figure,
+                                     title_font) <= width) {
+      lines.back() += figure_separator;
+      lines.back() += figure;
+    } else {
+      lines.push_back(figure);
+    }
+  }
+  return lines;
+}
+
+int picture_width(int columns, int block_width) {
+  return std::max(left + std::min(columns, block_width) * column_width + right,
+                  min_width);
+}
+
+int title_height(int figure_line_count) {
+  return 64 + figure_line_count * title_line;
+}
+
+void put_title(std::string& out, const Judgement& judgement,
+               const std::vector<std::string>& lines, int width) {
   for (int i = 0; i < 2; ++i) {
-    put(out, "<text x=\"16\" y=\"", 24 + 20 * i,
-        "\" font-size=\"14\"><tspan font-weight=\"bold\">", i == 0 ? "A" : "B",
+    put(out, "<text x=\"", margin, "\" y=\"", 24 + 20 * i, "\" font-size=\"",
+        title_font, "\"><tspan font-weight=\"bold\">", i == 0 ? "A" : "B",
         "</tspan> ");
-    append_xml_text(out, judgement.records[i].header);
+    const std::string& header = judgement.records[i].header;
+    std::string_view shown = fitting_text(
+        header, title_font, width - 2 * margin - text_width("A ", title_font));
+    append_xml_text(out, shown);
+    if (shown.size() < header.size()) {
+      // Shortened: the whole line shows as the text's tooltip.
+      out += "\xE2\x80\xA6<title>";
+      append_xml_text(out, header);
+      out += "</title>";
+    }
     out += "</text>\n";
   }
-  put(out, "<text id=\"figures\" x=\"16\" y=\"70\" font-size=\"14\">",
-      pair_figures(judgement), "</text>\n");
+  put(out, "<text id=\"figures\" font-size=\"", title_font, "\">");
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    put(out, "<tspan x=\"", margin, "\" y=\"",
+        70 + title_line * static_cast<int>(i), "\">", lines[i], "</tspan>");
+  out += "</text>\n";
 }
 
 // One line of the key: a sample at x = 32 and its meaning beside it.
@@ -288,33 +318,51 @@ void put_key_line(std::string& out, int y, std::string_view sample,
   put(out, sample, "<text x=\"56\" y=\"", y + 4, "\">", meaning, "</text>\n");
 }
 
+// A hydrophobic letter as drawn on its cluster's fill.
+void put_key_letter(std::string& out, int x, int y, char letter) {
+  put(out, "<text x=\"", x, "\" y=\"", y + 4,
+      "\" font-size=\"10\" font-weight=\"bold\" text-anchor=\"middle\">",
+      std::string_view(&letter, 1), "</text>");
+}
+
 void put_key(std::string& out, int top) {
-  put(out, "<g font-size=\"12\">\n<text x=\"16\" y=\"", top + 4,
+  put(out, "<g font-size=\"12\">\n<text x=\"", margin, "\" y=\"", top + 4,
       "\" font-weight=\"bold\">Key</text>\n");
   int y = top + 4 + key_line;
   auto next = [&y] { return y += key_line, y - key_line; };
-  std::string s;
+  std::string s, path;
+
   int line = next();
   put(s, "<g stroke-linecap=\"round\">");
-  std::string path;
   put(path, "M26 ", line + 3, "L38 ", line - 3);
   put_cluster(s, path);
-  put(s, "</g><text x=\"26\" y=\"", line + 7,
-      "\" font-size=\"10\" font-weight=\"bold\" text-anchor=\"middle\">L"
-      "</text><text x=\"38\" y=\"",
-      line + 1,
-      "\" font-size=\"10\" font-weight=\"bold\" text-anchor=\"middle\">V"
-      "</text>");
+  s += "</g>";
+  put_key_letter(s, 26, line + 3, 'L');
+  put_key_letter(s, 38, line - 3, 'V');
   put_key_line(out, line, s,
-               "hydrophobic residues (V I L F M Y W) on their cluster's fill: "
-               "neighbours are 1, 3 or 4 residues apart");
-  s.clear();
+               "cluster: hydrophobic residues (V I L F M Y W) 1, 3 or 4 apart");
+
   line = next();
-  put(s, "<path d=\"");
-  put_zigzag(s, 22, line, 42, line);
+  s.clear();
+  path.clear();
+  put(s, "<g stroke-linecap=\"round\">");
+  put(path, "M22 ", line + 3, "h0M42 ", line - 3, "h0");
+  put_cluster(s, path);
+  s += "</g><path d=\"";
+  put_zigzag(s, 22, line + 3, 42, line - 3);
   s += "\" fill=\"none\" stroke=\"#444\"/>";
+  put_key_letter(s, 22, line + 3, 'I');
+  put_key_letter(s, 42, line - 3, 'L');
   put_key_line(out, line, s,
-               "hydrophobic residues two apart, none between: not neighbours");
+               "zigzag: hydrophobic residues 2 apart, in different clusters");
+
+  line = next();
+  s.clear();
+  path.clear();
+  put(path, "M20 ", line, "h24");
+  put_connectors(s, path);
+  put_key_line(out, line, s, "dashed: one cluster continued across a gap");
+
   struct {
     const char* id;
     const char* meaning;
@@ -338,6 +386,12 @@ void put_key(std::string& out, int top) {
   line = next();
   s.clear();
   put(s, "<rect x=\"24\" y=\"", line - 6,
+      "\" width=\"16\" height=\"12\" fill=\"", gap_shade,
+      "\" stroke=\"#999\"/>");
+  put_key_line(out, line, s, "gap: no residue of this sequence in the column");
+  line = next();
+  s.clear();
+  put(s, "<rect x=\"24\" y=\"", line - 6,
       "\" width=\"16\" height=\"12\" fill=\"", window_shade, "\"/>");
   put_key_line(out, line, s, "common window");
   line = next();
@@ -345,54 +399,115 @@ void put_key(std::string& out, int top) {
   put(s, "<rect x=\"26\" y=\"", line - 6, "\" width=\"", column_width,
       "\" height=\"12\" fill=\"", common_mark, "\" fill-opacity=\"0.45\"/>");
   put_key_line(out, line, s,
-               "window column hydrophobic in both (Common Hydrophobic)");
-  put(out, "<text x=\"16\" y=\"", next() + 4,
-      "\">Each band is one helix turn, 100\xC2\xB0 per residue, drawn twice; "
-      "columns are numbered from 1.</text>\n</g>\n");
+               "shared hydrophobic column (counted in Common Hydrophobic)");
+  put(out, "<text x=\"", margin, "\" y=\"", next() + 4,
+      "\">Each copy of the net is one helix turn, 100\xC2\xB0 per residue; "
+      "two copies, more where a cluster winds further. Columns count from "
+      "1.</text>\n</g>\n");
+}
+
+// The picture's height for the block heights given, title and key included.
+long picture_height(int figure_line_count, const std::vector<int>& copies) {
+  long height = title_height(figure_line_count) + key_height;
+  for (std::size_t i = 0; i + 1 < copies.size(); i += 2)
+    height += block_height(copies[i], copies[i + 1]) + block_gap;
+  return height;
+}
+
+bool fits(const PictureSize& size) {
+  return size.width <= max_picture_side && size.height <= max_picture_side;
+}
+
+PictureSize size_at(const Judgement& judgement, const PairGeometry& g,
+                    int block_width, const std::vector<int>& copies) {
+  int width = picture_width(g.columns, block_width);
+  auto lines = figure_lines(pair_figures(judgement), width - 2 * margin);
+  return {width, picture_height(static_cast<int>(lines.size()), copies)};
 }
 
 }  // namespace
 
-std::string pair_figures(const Judgement& judgement) {
-  std::string s = "Window length ";
-  append_int(s, judgement.columns.window.length);
-  s += " \xC2\xB7 Common Hydrophobic ";
-  append_int(s, judgement.columns.counts.shared_hydrophobic);
-  s += " \xC2\xB7 HCA score ";
-  append_fixed(s, judgement.scores.hca_score, 2);
-  s += " \xC2\xB7 -log P\xC2\xB4 ";
-  append_fixed(s, judgement.significance.score, 2);
-  s += " \xC2\xB7 Threshold ";
-  append_fixed(s, judgement.threshold, 2);
-  s += " \xC2\xB7 ";
-  s += verdict_text(judgement.verdict);
-  return s;
+std::vector<std::string> pair_figures(const Judgement& judgement) {
+  std::vector<std::string> figures(6);
+  figures[0] = "Window length ";
+  append_int(figures[0], judgement.columns.window.length);
+  figures[1] = "Common Hydrophobic ";
+  append_int(figures[1], judgement.columns.counts.shared_hydrophobic);
+  figures[2] = "HCA score ";
+  append_fixed(figures[2], judgement.scores.hca_score, 2);
+  std::string value;
+  double score = judgement.significance.score;
+  append_fixed(value, score, 2);
+  figures[3] = "-log P\xC2\xB4 " + value;
+  // Values that stand for something other than a measured significance.
+  if (judgement.columns.counts.shared_hydrophobic == 0)
+    figures[3] += " (no column hydrophobic in both)";
+  else if (value == "-0.00")
+    figures[3] += " (as many shared columns as chance gives)";
+  else if (std::isnan(score))
+    figures[3] += " (not a number: both tails overflow)";
+  else if (std::isinf(score))
+    figures[3] += " (the observed tail overflows)";
+  figures[4] = "Threshold ";
+  append_fixed(figures[4], judgement.threshold, 2);
+  figures[5] = verdict_text(judgement.verdict);
+  return figures;
+}
+
+PictureSize pair_picture_size(const Judgement& judgement,
+                              const PairGeometry& g) {
+  std::vector<int> copies;
+  for (const PairBlock& block : g.block_items) {
+    copies.push_back(block.bands[0].copies);
+    copies.push_back(block.bands[1].copies);
+  }
+  return size_at(judgement, g, g.block_width, copies);
+}
+
+int fitting_block_width(const Judgement& judgement, const PairGeometry& g) {
+  PictureSize size = pair_picture_size(judgement, g);
+  if (fits(size)) return g.block_width;
+  int step = size.width > max_picture_side ? -1 : 1;
+  for (int w = g.block_width + step; w >= 1 && w <= max_stored_length;
+       w += step) {
+    // Past the alignment's length every width draws the same picture.
+    if (step > 0 && w > g.columns) break;
+    if (fits(size_at(judgement, g, w, block_copies(g, w)))) return w;
+  }
+  return 0;
 }
 
 std::string pair_svg(const Judgement& judgement, const PairGeometry& g) {
-  int shown = std::min(g.columns, g.block_width);
-  int width = std::max(left + shown * column_width + right, min_width);
-  int blocks_end = title_height + g.blocks * (block_height + block_gap);
-  int height = blocks_end + key_height;
+  const int width = picture_width(g.columns, g.block_width);
+  const auto lines = figure_lines(pair_figures(judgement), width - 2 * margin);
+  const int shown = std::min(g.columns, g.block_width);
+  const PictureSize size = pair_picture_size(judgement, g);
 
   std::string out;
   out.reserve(4096 + static_cast<std::size_t>(g.columns) * 400);
-  open_svg(out, width, height);
-  put(out, "<defs>\n<clipPath id=\"band\"><rect x=\"0\" y=\"", -pad,
-      "\" width=\"", shown * column_width, "\" height=\"",
-      band_height + 2 * pad, "\"/></clipPath>\n", symbol_definitions,
-      "</defs>\n");
-  put_title(out, judgement);
-  const Band bands[2] = {
-      {g.plots[0], helix_marks(g.plots[0]), helix_triangles(g.plots[0])},
-      {g.plots[1], helix_marks(g.plots[1]), helix_triangles(g.plots[1])}};
-  for (int b = 0; b < g.blocks; ++b) {
-    Block block{b * g.block_width,
-                std::min((b + 1) * g.block_width, g.columns) - 1,
-                title_height + b * (block_height + block_gap)};
-    put_block(out, g, bands, block);
+  open_svg(out, width, static_cast<int>(size.height));
+  out += "<defs>\n";
+  // One clip per band height, each the band's own frame.
+  std::vector<bool> clipped(1, false);
+  for (const PairBlock& block : g.block_items)
+    for (const BlockBand& band : block.bands) {
+      if (clipped.size() <= static_cast<std::size_t>(band.copies))
+        clipped.resize(band.copies + 1, false);
+      if (clipped[band.copies]) continue;
+      clipped[band.copies] = true;
+      put(out, "<clipPath id=\"band", band.copies, "\"><rect width=\"",
+          shown * column_width, "\" height=\"", band_height(band.copies),
+          "\"/></clipPath>\n");
+    }
+  put(out, symbol_definitions, "</defs>\n");
+  put_title(out, judgement, lines, width);
+  int top = title_height(static_cast<int>(lines.size()));
+  for (const PairBlock& items : g.block_items) {
+    Block block{items, top};
+    put_block(out, g, block);
+    top += block.height() + block_gap;
   }
-  put_key(out, blocks_end);
+  put_key(out, top);
   close_svg(out);
   return out;
 }

@@ -1,22 +1,40 @@
 // The pair picture as SVG text: a title with both header lines and the
-// judge's figures, then block after block of the first sequence's doubled
-// helix band above the second's on one column axis, with the common window
-// shaded and its shared hydrophobic columns marked, and a key to the symbols.
-// Pixel places are derived here from pair_geometry.h; nothing is computed
-// twice.
+// judge's figures, then block after block of the first sequence's helix net
+// above the second's on one column axis, with the common window shaded and
+// its shared hydrophobic columns marked, and a key to the symbols. Pixel
+// places are derived here from pair_geometry.h; nothing is computed twice.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "judge/judge.h"
 #include "plot/pair_geometry.h"
 
 namespace hcapair {
 
-// The title's figures: window length, common hydrophobic count, HCA score,
-// -log P´, threshold and verdict, each printed as the results row prints it.
-// As UTF-8, ready for the picture.
-std::string pair_figures(const Judgement& judgement);
+// The largest width or height in pixels that common renderers accept.
+constexpr int max_picture_side = 32767;
+
+// The title's figures, each as the results row prints it: window length,
+// common hydrophobic count, HCA score, -log P´ (with what a placeholder
+// value means beside it), threshold and verdict. As UTF-8, ready for the
+// picture.
+std::vector<std::string> pair_figures(const Judgement& judgement);
+
+struct PictureSize {
+  long width, height;  // pixels
+};
+
+// The size of pair_svg's picture for `geometry`.
+PictureSize pair_picture_size(const Judgement& judgement,
+                              const PairGeometry& geometry);
+
+// The block width nearest to geometry.block_width whose picture fits within
+// max_picture_side on both sides: narrower when the picture is too wide,
+// wider when it is too tall; 0 when none does.
+int fitting_block_width(const Judgement& judgement,
+                        const PairGeometry& geometry);
 
 // The whole SVG document; `judgement` must not have stopped and `geometry`
 // must be its pair_geometry.

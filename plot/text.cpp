@@ -38,7 +38,57 @@ std::size_t utf8_sequence(std::string_view bytes, unsigned* code) {
   return length;
 }
 
+// Advance widths of ' ' to '~' in hundredths of an em: the larger of the
+// regular and the bold face of the first font the pictures name.
+constexpr unsigned char ascii_width[95] = {
+    35,  46, 53, 84, 70, 101, 88, 31,  46, 46, 53, 84, 38, 42,  38, 37,
+    70,  70, 70, 70, 70, 70,  70, 70,  70, 70, 40, 40, 84, 84,  84, 59,
+    100, 78, 77, 74, 84, 69,  69, 83,  84, 38, 38, 78, 64, 100, 84, 86,
+    74,  86, 78, 73, 69, 82,  78, 111, 78, 73, 73, 46, 37, 46,  84, 50,
+    50,  68, 72, 60, 72, 68,  44, 72,  72, 35, 35, 67, 35, 105, 72, 69,
+    72,  72, 50, 60, 48, 72,  66, 93,  65, 66, 59, 72, 37, 72,  84};
+
+// Width of the character starting `bytes` in hundredths of an em, and its
+// length in bytes in `*length`.
+int character_width(std::string_view bytes, std::size_t* length) {
+  unsigned code;
+  *length = utf8_sequence(bytes, &code);
+  if (*length == 0) {
+    *length = 1;
+    return 100;
+  }
+  if (code >= 0x20 && code < 0x7F) return ascii_width[code - 0x20];
+  return code < 0x20 || (code >= 0x7F && code <= 0x9F) ? 0 : 100;
+}
+
+// Hundredths of an em to pixels at `font_size`, rounded up.
+int to_pixels(long hundredths, int font_size) {
+  return static_cast<int>((hundredths * font_size + 99) / 100);
+}
+
 }  // namespace
+
+int text_width(std::string_view bytes, int font_size) {
+  long total = 0;
+  std::size_t length;
+  for (; !bytes.empty(); bytes.remove_prefix(length))
+    total += character_width(bytes, &length);
+  return to_pixels(total, font_size);
+}
+
+std::string_view fitting_text(std::string_view bytes, int font_size,
+                              int width) {
+  if (text_width(bytes, font_size) <= width) return bytes;
+  long room = width - to_pixels(100, font_size);  // the ellipsis
+  long total = 0;
+  std::size_t length, end = 0;
+  for (std::string_view rest = bytes; !rest.empty();
+       rest.remove_prefix(length), end += length) {
+    total += character_width(rest, &length);
+    if (to_pixels(total, font_size) > room) break;
+  }
+  return bytes.substr(0, end);
+}
 
 void append_xml_text(std::string& out, std::string_view bytes) {
   out.reserve(out.size() + bytes.size());

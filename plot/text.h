@@ -1,6 +1,7 @@
 // Outside text made safe for an SVG file: header lines and file names arrive
 // as arbitrary bytes, and a browser refuses the whole picture over one stray
-// '<' or one byte that is not UTF-8. Owns that escaping and nothing else.
+// '<' or one byte that is not UTF-8. Owns that escaping, and the estimate of
+// how wide a text is drawn, which decides where a long line is shortened.
 #pragma once
 
 #include <string>
@@ -20,5 +21,15 @@ inline std::string xml_text(std::string_view bytes) {
   append_xml_text(s, bytes);
   return s;
 }
+
+// An upper bound of the width in pixels of `bytes` drawn at `font_size`
+// pixels in the pictures' fonts, regular or bold: each ASCII character at
+// its widest in the first font named, any other character as one em.
+int text_width(std::string_view bytes, int font_size);
+
+// The longest leading part of `bytes`, ending at a character's end, whose
+// text_width is at most `width`: all of it when it fits, else a prefix that
+// leaves room for an ellipsis ("\xE2\x80\xA6") after it.
+std::string_view fitting_text(std::string_view bytes, int font_size, int width);
 
 }  // namespace hcapair

@@ -6,12 +6,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "apps/hcaplot/run.h"
 #include "fuzzing/xml_check.h"
+#include "plot/text.h"
 #include "report/results_reader.h"
 #include "tool_runner.h"
 
@@ -77,7 +81,20 @@ TEST(Hcaplot, table_picture_of_a_small_table_matches_its_golden_file) {
   expect_golden(svg, "small-results.svg");
 }
 
-// Cells of a results row, blanks around them removed.
+// The title's figures, their lines joined by the separator within a line.
+std::string figures_of(const std::string& svg) {
+  std::size_t at = svg.find("<text id=\"figures\"");
+  if (at == std::string::npos) return "no figures";
+  std::size_t end = svg.find("</text>", at);
+  std::string text;
+  for (at = svg.find("<tspan", at); at < end; at = svg.find("<tspan", at)) {
+    at = svg.find('>', at) + 1;
+    if (!text.empty()) text += " \xC2\xB7 ";
+    text += svg.substr(at, svg.find("</tspan>", at) - at);
+  }
+  return text;
+}
+
 TEST(Hcaplot, title_figures_equal_the_row_hcapair_writes_for_the_examples) {
   for (const char* name :
        {"close-pair.aln", "distant-pair.aln", "gapped-pair.aln"}) {
@@ -110,20 +127,93 @@ TEST(Hcaplot, title_figures_equal_the_row_hcapair_writes_for_the_examples) {
 
     auto run = hcaplot(dir.path, {"pair", name});
     ASSERT_EQ(run.status, 0);
-    std::string open = "<text id=\"figures\"";
-    std::size_t at = run.console.find(open);
-    ASSERT_NE(at, std::string::npos);
-    at = run.console.find('>', at) + 1;
-    EXPECT_EQ(run.console.substr(at, run.console.find("</text>", at) - at),
-              want);
+    EXPECT_EQ(figures_of(run.console), want);
     EXPECT_EQ(hcapair_test::xml_fault(run.console), "");
   }
 }
 
 const std::string usage =
     "usage: hcaplot pair ALIGNMENT_FILE [--width N] [-o OUT.svg]\n"
-    "       hcaplot table [RESULTS_FILE] [-o OUT.svg]\n"
+    "       hcaplot table [RESULTS_FILE] [--log-length] [-o OUT.svg]\n"
     "       hcaplot --help | --version\n";
+
+// The picture's width and height as its opening tag gives them.
+std::pair<long, long> picture_size(const std::string& svg) {
+  auto number = [&svg](const char* name) {
+    std::size_t at = svg.find(name, svg.find("<svg"));
+    return at == std::string::npos
+               ? -1
+               : std::stol(svg.substr(at + std::strlen(name)));
+  };
+  return {number(" width=\""), number(" height=\"")};
+}
+
+TEST(Hcaplot, a_width_whose_picture_renderers_refuse_names_one_that_fits) {
+  TempDir dir;
+  std::string body;
+  for (int i = 0; i < 2799; ++i) body += "LIVAKPEGTS"[i * 7 % 10];
+  write_file(dir.file("long.aln"), hcapair_test::pair(body, body));
+  struct Case {
+    std::string width, errors, fitting;
+  };
+  const std::vector<Case> cases = {
+      // 2799 blocks of 512 pixels and the 28 after each, the title's 104
+      // and the key's 276.
+      {"1",
+       "hcaplot: long.aln: --width 1 makes a picture 1511840 pixels tall, "
+       "more than the 32767 renderers accept; the narrowest that fits is "
+       "--width ",
+       ""},
+      {"2799",
+       "hcaplot: long.aln: --width 2799 makes a picture 33652 pixels wide, "
+       "more than the 32767 renderers accept; the widest that fits is "
+       "--width 2725\n",
+       "2725"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    auto run = hcaplot(
+        dir.path, {"pair", "long.aln", "--width", c.width, "-o", "out.svg"});
+    EXPECT_EQ(run.status, 2);
+    ASSERT_EQ(run.errors.substr(0, c.errors.size()), c.errors);
+    EXPECT_FALSE(std::ifstream(dir.file("out.svg")).good());
+    std::string fitting = run.errors.substr(run.errors.rfind(' ') + 1);
+    fitting.pop_back();  // the line feed
+    if (!c.fitting.empty()) {
+      EXPECT_EQ(fitting, c.fitting);
+    }
+    // The width named fits, and one step further does not.
+    auto fits = hcaplot(dir.path, {"pair", "long.aln", "--width", fitting});
+    ASSERT_EQ(fits.status, 0) << fits.errors;
+    auto size = picture_size(fits.console);
+    EXPECT_LE(size.first, 32767);
+    EXPECT_LE(size.second, 32767);
+    int beyond = std::stoi(fitting) + (c.width == "1" ? -1 : 1);
+    EXPECT_EQ(hcaplot(dir.path,
+                      {"pair", "long.aln", "--width", std::to_string(beyond)})
+                  .status,
+              2);
+  }
+}
+
+TEST(Hcaplot, a_long_header_is_shortened_with_the_whole_line_as_tooltip) {
+  TempDir dir;
+  std::string header = ">";
+  for (int i = 0; i < 30; ++i) header += "word<" + std::to_string(i) + "> ";
+  write_file(dir.file("x.aln"), header + "\nLIVAKLIV*\n>short\nLIVAKLIV*\n");
+  auto run = hcaplot(dir.path, {"pair", "x.aln"});
+  ASSERT_EQ(run.status, 0);
+  std::size_t line = run.console.find("</tspan> word&lt;0&gt;");
+  ASSERT_NE(line, std::string::npos);
+  std::string text =
+      run.console.substr(line, run.console.find("</text>", line) - line);
+  std::string whole =
+      "<title>" + hcapair::xml_text(header.substr(1)) + "</title>";
+  EXPECT_NE(text.find("\xE2\x80\xA6" + whole), std::string::npos) << text;
+  // The short header is left whole, with no tooltip.
+  EXPECT_NE(run.console.find("</tspan> short</text>"), std::string::npos);
+  EXPECT_EQ(hcapair_test::xml_fault(run.console), "");
+}
 
 TEST(Hcaplot, help_and_version_go_to_standard_output) {
   std::string version = read_file(HCAPAIR_VERSION_FILE);

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# The pictures as a user makes them: hcaplot draws each shipped example and a
-# table of generated alignments, xmllint finds every SVG well-formed and
-# rsvg-convert renders each one to a PNG. The README's picture commands are
-# taken from README.md itself and run as shown.
+# The pictures as a user makes them: hcaplot draws each shipped example, the
+# alignments in tests/pictures written to show one drawing problem each, and
+# tables of generated alignments; xmllint finds every SVG well-formed,
+# rsvg-convert renders each one to a PNG, and render_check.py looks at the
+# pixels (nothing beyond the picture's edges, no cluster fill in a gap
+# column). The README's picture commands are taken from README.md itself and
+# run as shown.
 #
 # usage: pictures_test.sh HCAPLOT HCAPAIR MAKE_ALIGNMENTS SOURCE_DIR
-# Exits 77 (skipped) when xmllint or rsvg-convert is missing; .ci/run
-# installs both.
+# Exits 77 (skipped) when xmllint, rsvg-convert, pngtopnm or python3 is
+# missing; .ci/run installs them.
 set -euo pipefail
 
 absolute() { echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"; }
@@ -15,9 +18,9 @@ hcapair=$(absolute "$2")
 make_alignments=$(absolute "$3")
 source_dir=$(cd "$4" && pwd)
 
-for tool in xmllint rsvg-convert; do
+for tool in xmllint rsvg-convert pngtopnm python3; do
   if ! command -v "$tool" >/dev/null; then
-    echo "$tool not installed: pictures not checked (apt-get install libxml2-utils librsvg2-bin)"
+    echo "$tool not installed: pictures not checked (apt-get install libxml2-utils librsvg2-bin netpbm python3)"
     exit 77
   fi
 done
@@ -25,13 +28,24 @@ done
 . "$(dirname "$0")/test_lib.sh"
 make_work_dir
 
-# Well-formed, and rendered to a PNG of the picture's size.
+# Well-formed, rendered to a PNG, and sound on its pixels.
 check_picture() {  # svg
   xmllint --noout "$1" || fail "$1 is not well-formed XML"
   rsvg-convert "$1" -o "${1%.svg}.png" || fail "rsvg-convert cannot render $1"
   [ "$(head -c 8 "${1%.svg}.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
     fail "rsvg-convert wrote no PNG for $1"
+  python3 "$source_dir/tests/render_check.py" "$1" || fail "$1 does not render soundly"
 }
+
+# The pixel checks themselves find what they look for: text running past the
+# right edge, and a cluster's fill across a gap column.
+svg_head='<svg xmlns="http://www.w3.org/2000/svg" width="100" height="60" viewBox="0 0 100 60"><rect width="100%" height="100%" fill="#fff"/>'
+echo "$svg_head<text x=\"10\" y=\"30\" font-size=\"14\">two words, then more</text><text x=\"10\" y=\"50\">cut</text></svg>" >"$work/cut.svg"
+echo "$svg_head<g class=\"gaps\"><rect x=\"24\" width=\"24\" height=\"60\"/></g><g class=\"clusters\"><path d=\"M0 30h100\" stroke=\"#000\" stroke-width=\"8\"/></g></svg>" >"$work/filled-gap.svg"
+for bad in cut filled-gap; do
+  ! python3 "$source_dir/tests/render_check.py" "$work/$bad.svg" >/dev/null ||
+    fail "render_check.py passes $bad.svg"
+done
 
 for example in "$source_dir"/examples/*.aln; do
   name=$(basename "$example" .aln)
@@ -40,6 +54,17 @@ for example in "$source_dir"/examples/*.aln; do
   "$hcaplot" pair "$example" --width 37 -o "$work/$name-37.svg"
   check_picture "$work/$name-37.svg"
 done
+for shown in "$source_dir"/tests/pictures/*.aln; do
+  name=$(basename "$shown" .aln)
+  "$hcaplot" pair "$shown" -o "$work/$name.svg"
+  check_picture "$work/$name.svg"
+done
+grep -q '<g class="connectors">' "$work/gap-in-cluster.svg" ||
+  fail "the cluster across a gap is drawn without a connector"
+grep -q 'clip-path="url(#band[3-9])"' "$work/tall-cluster.svg" ||
+  fail "the cluster taller than a turn gets no third copy"
+grep -q "$(printf '\xe2\x80\xa6')<title>" "$work/long-header.svg" ||
+  fail "the long header is not shortened with its whole text as a tooltip"
 for golden in "$source_dir"/tests/golden/*.svg; do
   cp "$golden" "$work/"
   check_picture "$work/$(basename "$golden")"
@@ -62,9 +87,24 @@ for svg in close-pair batch-table; do
   [ -f "$work/readme/docs/$svg.png" ] || fail "the README's commands made no docs/$svg.png"
   check_picture "$work/readme/docs/$svg.svg"
 done
-rows=$(tail -n +2 "$work/readme/batch/results.txt" | wc -l)
+rows=$(tail -n +2 "$work/readme/build/pictures/results.txt" | wc -l)
 [ "$rows" -ge 200 ] || fail "the generated table holds $rows rows"
 grep -q '(300 rows)' "$work/readme/docs/batch-table.svg" ||
   fail "the table picture does not count 300 rows"
+
+# The same table on a logarithmic length axis, and 67 copies of it: 20,100
+# rows, whose points fall on the 300 pixels of the first, each drawn once.
+"$hcaplot" table --log-length "$work/readme/build/pictures/results.txt" -o "$work/log-table.svg"
+check_picture "$work/log-table.svg"
+big="$work/big-results.txt"
+head -n 1 "$work/readme/build/pictures/results.txt" >"$big"
+for _ in $(seq 67); do tail -n +2 "$work/readme/build/pictures/results.txt"; done >>"$big"
+"$hcaplot" table "$big" -o "$work/big-table.svg"
+check_picture "$work/big-table.svg"
+grep -q '(20100 rows)' "$work/big-table.svg" || fail "the large table's rows are not counted"
+points=$(grep -c '<circle cx.*<title>' "$work/big-table.svg")
+[ "$points" -le 300 ] || fail "the large table draws $points points for 300 places"
+grep -q '67 rows at this point' "$work/big-table.svg" ||
+  fail "merged points do not count their rows"
 
 echo "pictures: examples, golden files and README commands render"

@@ -3,15 +3,22 @@
 // made safe, how a results table reads back and where its points go.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <random>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "judge/judge.h"
 #include "plot/helix.h"
 #include "plot/pair_geometry.h"
+#include "plot/pair_svg.h"
 #include "plot/table_plot.h"
 #include "plot/text.h"
 #include "report/results_reader.h"
@@ -52,25 +59,6 @@ TEST(Helix, residue_r_sits_at_100r_degrees_and_r_plus_18_at_the_same_height) {
     SCOPED_TRACE(r);
     EXPECT_EQ(hcapair::helix_level(r) * 20, 100 * r % 360);
     EXPECT_EQ(hcapair::helix_level(r + 18), hcapair::helix_level(r));
-  }
-}
-
-TEST(Helix, every_residue_appears_twice_one_turn_apart_in_its_column) {
-  const std::string sequence = "MK-PLVDE--AWGTSYIIF-";
-  HelixPlot plot = plot_of(sequence);
-  std::vector<hcapair::HelixMark> marks = hcapair::helix_marks(plot);
-  ASSERT_EQ(plot.residues.size(), 16u);
-  ASSERT_EQ(marks.size(), 2 * plot.residues.size());
-  for (std::size_t r = 0; r < plot.residues.size(); ++r) {
-    const auto& lower = marks[2 * r];
-    const auto& upper = marks[2 * r + 1];
-    EXPECT_EQ(lower.residue, static_cast<int>(r));
-    EXPECT_EQ(upper.residue, static_cast<int>(r));
-    EXPECT_EQ(lower.column, plot.residues[r].column);
-    EXPECT_EQ(upper.column, lower.column);
-    EXPECT_EQ(sequence[lower.column], plot.residues[r].letter);
-    EXPECT_EQ(lower.level, hcapair::helix_level(static_cast<int>(r)));
-    EXPECT_EQ(upper.level, lower.level + hcapair::turn_levels);
   }
 }
 
@@ -135,42 +123,219 @@ TEST(Helix, proline_splits_a_cluster_into_two_numbered_in_order) {
   EXPECT_EQ(clusters, (std::vector<int>{0, 0, -1, 1, 1}));
 }
 
-TEST(Helix, links_are_drawn_between_the_closest_copies) {
-  struct Case {
-    HelixLink link;
-    std::vector<std::vector<int>> segments;  // from_level, to_level
+// The block geometry of one sequence, put as the first record of a pair whose
+// second record has no gap, one block `width` columns wide.
+hcapair::PairGeometry geometry_of(const std::string& sequence, int width) {
+  std::string other(sequence.size(), 'A');
+  auto judgement = judged(hcapair_test::pair(sequence, other));
+  EXPECT_EQ(judgement->stop, hcapair::Stop::none);
+  return hcapair::pair_geometry(*judgement, width);
+}
+
+// A line as (from column, from level, to column, to level).
+using Line = std::vector<int>;
+std::vector<Line> lines_of(const std::vector<hcapair::BlockLine>& lines) {
+  std::vector<Line> out;
+  for (const auto& l : lines)
+    out.push_back({l.from_column, l.from_level, l.to_column, l.to_level});
+  return out;
+}
+
+TEST(PairGeometry, links_across_a_gap_become_connectors_and_fill_nothing) {
+  // L0 L1 at columns 0 and 1, then a gap, L2 at column 4: 1 and 2 are one
+  // step apart on the helix but three columns apart in the alignment.
+  auto g = geometry_of("LL--LAAAAA", 100);
+  const hcapair::BlockBand& band = g.block_items[0].bands[0];
+  EXPECT_EQ(band.copies, 2);
+  // Levels: residue 0 at 0, 1 at 5, 2 at 10; both copies of each line.
+  EXPECT_EQ(lines_of(band.links),
+            (std::vector<Line>{{0, 0, 1, 5}, {0, 18, 1, 23}}));
+  EXPECT_EQ(lines_of(band.connectors),
+            (std::vector<Line>{{1, 5, 4, 10}, {1, 23, 4, 28}}));
+  // The triangle 0-1-2 would be filled across the gap.
+  EXPECT_TRUE(band.triangles.empty());
+  ASSERT_EQ(band.gaps.size(), 1u);
+  EXPECT_EQ(band.gaps[0].first, 2);
+  EXPECT_EQ(band.gaps[0].last, 3);
+  EXPECT_EQ(band.marks.size(), 2u * 8);
+
+  // Residues 0, 3 and 4 are linked pairwise (steps 3, 1 and 4): a filled
+  // triangle where the lower copy of 3 is drawn, none where a gap lies
+  // inside it.
+  auto plain = geometry_of("LAALLA", 100);
+  EXPECT_TRUE(plain.block_items[0].bands[0].connectors.empty());
+  ASSERT_EQ(plain.block_items[0].bands[0].triangles.size(), 1u);
+  const auto& t = plain.block_items[0].bands[0].triangles[0];
+  EXPECT_EQ(std::vector<int>(t.level, t.level + 3),
+            (std::vector<int>{18, 15, 20}));
+  auto gapped = geometry_of("LA--ALLA", 100);
+  EXPECT_TRUE(gapped.block_items[0].bands[0].triangles.empty());
+  EXPECT_EQ(lines_of(gapped.block_items[0].bands[0].links),
+            (std::vector<Line>{{5, 15, 6, 20}}));
+  EXPECT_EQ(gapped.block_items[0].bands[0].connectors.size(), 3u);
+}
+
+TEST(PairGeometry, lines_that_cross_a_block_edge_belong_to_both_blocks) {
+  // Blocks of 3 columns: L at 1 and 2, 1 and 4 (3 apart), 2 and 6 (4 apart).
+  auto g = geometry_of("ALLALALAAA", 3);
+  ASSERT_EQ(g.blocks, 4);
+  auto ends = [](const hcapair::BlockBand& band) {
+    std::vector<std::vector<int>> out;
+    for (const auto& l : band.links)
+      out.push_back({l.from_column, l.to_column});
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
   };
-  // Levels: residue 0 at 0, 1 at 5, 3 at 15, 4 at 2, 7 at 17, 8 at 4.
+  using Ends = std::vector<std::vector<int>>;
+  EXPECT_EQ(ends(g.block_items[0].bands[0]), (Ends{{1, 2}, {1, 4}, {2, 6}}));
+  EXPECT_EQ(ends(g.block_items[1].bands[0]), (Ends{{1, 4}, {2, 6}}));
+  EXPECT_EQ(ends(g.block_items[2].bands[0]), (Ends{{2, 6}}));
+  EXPECT_TRUE(g.block_items[3].bands[0].links.empty());
+  // Marks only for the block's own residues.
+  for (const auto& block : g.block_items)
+    for (const auto& mark : block.bands[0].marks) {
+      EXPECT_GE(mark.column, block.first);
+      EXPECT_LE(mark.column, block.last);
+    }
+}
+
+// Checks on the drawing of `sequence` in one block: every cluster has one
+// connected drawing holding all its residues; every line and fill stays in
+// the band's copies; no link or fill spans a column without a residue.
+void expect_drawn_whole_and_gap_free(const std::string& sequence) {
+  auto g = geometry_of(sequence, hcapair::max_stored_length);
+  ASSERT_EQ(g.blocks, 1);
+  const hcapair::BlockBand& band = g.block_items[0].bands[0];
+  const HelixPlot& plot = g.plots[0];
+  const int levels = band.copies * hcapair::turn_levels;
+
+  // Places are column * levels + level; union-find over them.
+  std::vector<int> parent(sequence.size() * levels);
+  for (std::size_t i = 0; i < parent.size(); ++i) parent[i] = int(i);
+  std::function<int(int)> root = [&](int i) {
+    return parent[i] == i ? i : parent[i] = root(parent[i]);
+  };
+  std::vector<bool> gap(sequence.size(), true);
+  for (const auto& residue : plot.residues) gap[residue.column] = false;
+  for (const auto& run : band.gaps)
+    for (int c = run.first; c <= run.last; ++c) EXPECT_TRUE(gap[c]) << c;
+  auto spans_gap = [&](int a, int b) {
+    for (int c = std::min(a, b); c <= std::max(a, b); ++c)
+      if (gap[c]) return true;
+    return false;
+  };
+  for (const auto* lines : {&band.links, &band.connectors}) {
+    for (const auto& l : *lines) {
+      ASSERT_GE(std::min(l.from_level, l.to_level), 0);
+      ASSERT_LT(std::max(l.from_level, l.to_level), levels);
+      EXPECT_LE(std::abs(l.to_level - l.from_level), 8);
+      EXPECT_EQ(spans_gap(l.from_column, l.to_column),
+                lines == &band.connectors);
+      parent[root(l.from_column * levels + l.from_level)] =
+          root(l.to_column * levels + l.to_level);
+    }
+  }
+  for (const auto& t : band.triangles)
+    EXPECT_FALSE(spans_gap(t.column[0], t.column[2]));
+  // Per cluster, the residues each component reaches.
+  std::map<int, std::set<int>> reached;
+  std::vector<int> size(plot.cluster_count);
+  for (const auto& residue : plot.residues)
+    if (residue.cluster >= 0) ++size[residue.cluster];
+  for (const auto& mark : band.marks) {
+    int cluster = plot.residues[mark.residue].cluster;
+    if (cluster >= 0)
+      reached[root(mark.column * levels + mark.level)].insert(mark.residue);
+  }
+  std::vector<bool> whole(plot.cluster_count, false);
+  for (const auto& [place, residues] : reached) {
+    int cluster = plot.residues[*residues.begin()].cluster;
+    if (static_cast<int>(residues.size()) == size[cluster])
+      whole[cluster] = true;
+  }
+  for (int c = 0; c < plot.cluster_count; ++c)
+    EXPECT_TRUE(whole[c]) << "cluster " << c << " of " << sequence;
+}
+
+TEST(PairGeometry, every_cluster_is_drawn_whole_and_no_fill_covers_a_gap) {
+  // A cluster winding round the helix more than once: V and L alternate one
+  // and four residues apart, 100 + 400 degrees, for 40 residues.
+  expect_drawn_whole_and_gap_free(
+      "AVLAAAVLAAAVLAAAVLAAAVLAAAVLAAAVLAAAVLAAAVLAAAVLAAA");
+  expect_drawn_whole_and_gap_free("LL--LAAAIIV---VAALP-LLAW");
+  std::mt19937 random(5);
+  for (int i = 0; i < 60; ++i) {
+    std::string s;
+    int length = 20 + static_cast<int>(random() % 400);
+    for (int j = 0; j < length; ++j) s += "LIVFMAAKEPG---"[random() % 14];
+    s += 'A';
+    SCOPED_TRACE(s);
+    expect_drawn_whole_and_gap_free(s);
+  }
+}
+
+TEST(PairGeometry, clusters_taller_than_a_turn_get_more_copies) {
+  // V and L alternate 1 and 4 residues apart: the chain rises 5 levels, then
+  // 2, ten times over, from level 5 to level 73 of a net that then needs 5
+  // copies (levels 0..89) to hold it.
+  const std::string winding =
+      "AVLAAAVLAAAVLAAAVLAAAVLAAAVLAAAVLAAAVLAAAVLAAAVLAAA";
+  auto one = geometry_of(winding, 100);
+  ASSERT_EQ(one.plots[0].cluster_count, 1);
+  EXPECT_EQ(one.block_items[0].bands[0].copies, 5);
+  EXPECT_EQ(one.block_items[0].bands[1].copies, 2);  // no cluster
+  // A block without the cluster keeps two copies. In blocks of 20 columns
+  // each block counts its own part: columns 20-39 rise 26 levels from level
+  // 15 and need a third copy, columns 0-19 rise as far from level 5 and
+  // 40-59 rise 12, and need none.
+  auto apart = geometry_of(winding + std::string(60, 'A'), 60);
+  ASSERT_EQ(apart.blocks, 2);
+  EXPECT_EQ(hcapair::block_copies(apart, 60), (std::vector<int>{5, 2, 2, 2}));
+  EXPECT_EQ(hcapair::block_copies(apart, 20),
+            (std::vector<int>{2, 2, 3, 2, 2, 2, 2, 2, 2, 2, 2, 2}));
+  auto narrow = geometry_of(winding, 20);
+  ASSERT_EQ(narrow.blocks, 3);
+  EXPECT_EQ(narrow.block_items[1].bands[0].copies, 3);
+
+  // The example's two long clusters in its first record (residues 170-182
+  // and 198-217, counted from 1) wind past two copies; drawn in one block,
+  // every cluster of both records is whole and no fill covers a gap.
+  std::ifstream in(std::string(HCAPAIR_EXAMPLES) + "/distant-pair.aln",
+                   std::ios::binary);
+  std::string bytes{std::istreambuf_iterator<char>(in),
+                    std::istreambuf_iterator<char>()};
+  auto judgement = judged(bytes);
+  auto g = hcapair::pair_geometry(*judgement, 100);
+  const HelixPlot& a = g.plots[0];
+  EXPECT_EQ(a.residues[169].cluster, a.residues[181].cluster);
+  EXPECT_EQ(a.residues[197].cluster, a.residues[216].cluster);
+  const int block = a.residues[169].column / 100;
+  EXPECT_EQ(g.block_items[block].bands[0].copies, 3);
+  EXPECT_EQ(hcapair::net_copies(a, 169, 182), 3);
+  EXPECT_EQ(hcapair::net_copies(a, 197, 217), 3);
+  for (const auto& record : judgement->records)
+    expect_drawn_whole_and_gap_free(record.record.sequence);
+}
+
+TEST(PairFigures, placeholder_values_say_what_they_stand_for) {
+  struct Case {
+    const char* a;
+    const char* b;
+    std::string significance;
+  };
   const std::vector<Case> cases = {
-      {{0, 1, 0}, {{0, 5}, {18, 23}}},  // same copy, drawn in both
-      {{3, 4, 1}, {{15, 20}}},          // up across the cut, once
-      {{4, 7, -1}, {{20, 17}}},         // down across the cut, once
-      {{7, 8, 1}, {{17, 22}}},
+      {"VVVVAAAA", "AAAALLLL",
+       "-log P\xC2\xB4 -10000.00 (no column hydrophobic in both)"},
+      {"VVVV", "LLLL",
+       "-log P\xC2\xB4 -0.00 (as many shared columns as chance gives)"},
+      {"VVVVVAAAAA", "LLLLLGGGGG", "-log P\xC2\xB4 5.42"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.link);
-    hcapair::HelixSegment segments[2];
-    int n = hcapair::link_segments(c.link, segments);
-    std::vector<std::vector<int>> got;
-    for (int i = 0; i < n; ++i)
-      got.push_back({segments[i].from_level, segments[i].to_level});
-    EXPECT_EQ(got, c.segments);
-  }
-  // Whatever the sequence, no drawn line spans more than half a turn.
-  std::mt19937 random(7);
-  std::string sequence;
-  for (int i = 0; i < 2000; ++i) sequence += "LIVFMWYAP"[random() % 9];
-  HelixPlot plot = plot_of(sequence);
-  ASSERT_FALSE(plot.links.empty());
-  for (const auto& link : plot.links) {
-    hcapair::HelixSegment segments[2];
-    int n = hcapair::link_segments(link, segments);
-    for (int i = 0; i < n; ++i) {
-      EXPECT_LE(std::abs(segments[i].to_level - segments[i].from_level), 8);
-      EXPECT_GE(std::min(segments[i].from_level, segments[i].to_level), 0);
-      EXPECT_LT(std::max(segments[i].from_level, segments[i].to_level),
-                hcapair::band_levels);
-    }
+    SCOPED_TRACE(c.a);
+    auto figures = hcapair::pair_figures(*judged(hcapair_test::pair(c.a, c.b)));
+    ASSERT_EQ(figures.size(), 6u);
+    EXPECT_EQ(figures[3], c.significance);
   }
 }
 
@@ -256,6 +421,25 @@ TEST(XmlText, escapes_markup_and_makes_outside_bytes_valid_utf8) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(hcapair::xml_text(c.in), c.out);
   }
+}
+
+TEST(TextWidth, a_shortened_line_ends_whole_and_leaves_room_for_the_ellipsis) {
+  using hcapair::fitting_text;
+  using hcapair::text_width;
+  EXPECT_EQ(fitting_text("short", 14, 200), "short");
+  EXPECT_EQ(text_width("W", 100), 111);       // the widest ASCII letter
+  EXPECT_EQ(text_width("\xC3\xA9", 10), 10);  // other characters: one em
+  std::string accents;
+  for (int i = 0; i < 100; ++i) accents += "\xC3\xA9";
+  for (int width : {0, 13, 14, 50, 99}) {
+    SCOPED_TRACE(width);
+    std::string_view cut = fitting_text(accents, 10, width);
+    EXPECT_EQ(cut.size() % 2, 0u);  // no character split
+    EXPECT_LE(text_width(cut, 10) + 10, std::max(width, 10));
+    EXPECT_GT(text_width(cut, 10) + 20, width);  // no more cut than needed
+  }
+  // A byte that is not UTF-8 counts as one character.
+  EXPECT_EQ(fitting_text("\xFF\xFF\xFF", 10, 25), "\xFF");
 }
 
 const std::string table_header =
@@ -364,35 +548,41 @@ TEST(TableGeometry, places_points_against_the_axes_and_the_threshold_line) {
       row("low.aln", 20, "-3.50", "Below threshold", "16.23");
   auto table = hcapair::read_results_table(bytes);
   auto g = hcapair::table_geometry(table);
-  // 100 columns: ticks every 20. Highest value 64.25: ticks every 10 from
-  // -10 (below -3.50) to 70.
+  // The axes span the data: lengths from 0 to 100, ticks every 20; values
+  // from -3.50 to 64.25, 0 and the threshold at 100 (20.10) inside, ticks
+  // every 10.
   EXPECT_EQ(g.x_axis.low, 0);
   EXPECT_EQ(g.x_axis.high, 100);
-  EXPECT_EQ(g.x_axis.step, 20);
-  EXPECT_EQ(g.y_axis.low, -1000);
-  EXPECT_EQ(g.y_axis.high, 7000);
-  EXPECT_EQ(g.y_axis.step, 1000);
+  EXPECT_EQ(g.x_axis.ticks, (std::vector<long long>{0, 20, 40, 60, 80, 100}));
+  EXPECT_EQ(g.y_axis.low, -350);
+  EXPECT_EQ(g.y_axis.high, 6425);
+  EXPECT_EQ(g.y_axis.ticks,
+            (std::vector<long long>{0, 1000, 2000, 3000, 4000, 5000, 6000}));
   const int bottom = g.top + g.height;
-  // 15.26 at x = 0 and 20.10 at x = 100, 8000 hundredths over the height.
-  EXPECT_EQ(g.threshold_x1, g.left);
-  EXPECT_EQ(g.threshold_x2, g.left + g.width);
-  EXPECT_EQ(g.threshold_y1, bottom - (2526 * g.height + 4000) / 8000);
-  EXPECT_EQ(g.threshold_y2, bottom - (3010 * g.height + 4000) / 8000);
+  // The data lie 6 pixels inside the frame: 708 by 408 pixels.
+  ASSERT_EQ(g.inset, 6);
+  ASSERT_EQ(g.width, 720);
+  ASSERT_EQ(g.height, 420);
+  // 15.26 at x = 0 and 20.10 at x = 100: 187600 and 236000 of 677500
+  // ten-thousandths above the lowest value.
+  EXPECT_EQ(g.threshold_x, (std::vector<int>{g.left + 6, g.left + 714}));
+  EXPECT_EQ(g.threshold_y,
+            (std::vector<int>{bottom - 6 - 113, bottom - 6 - 142}));
 
   EXPECT_EQ(g.windowless, 2);
   EXPECT_EQ(g.strip_count, 1);
   ASSERT_EQ(g.points.size(), 3u);
   // Below threshold first, in table order; Above threshold last, on top.
   EXPECT_EQ(g.points[0].row, 1);
-  EXPECT_EQ(g.points[0].x, g.left + g.width / 2);
+  EXPECT_EQ(g.points[0].x, g.left + 6 + 354);
   EXPECT_EQ(g.points[0].y, g.strip_y);
   EXPECT_GT(g.strip_y, bottom);
   EXPECT_EQ(g.points[1].row, 4);
-  EXPECT_EQ(g.points[1].x, g.left + g.width / 5);
-  EXPECT_EQ(g.points[1].y, bottom - (650 * g.height + 4000) / 8000);
+  EXPECT_EQ(g.points[1].x, g.left + 6 + 142);  // 141.6
+  EXPECT_EQ(g.points[1].y, bottom - 6);        // the lowest value
   EXPECT_EQ(g.points[2].row, 0);
-  EXPECT_EQ(g.points[2].x, g.left + g.width);
-  EXPECT_EQ(g.points[2].y, bottom - (7425 * g.height + 4000) / 8000);
+  EXPECT_EQ(g.points[2].x, g.left + 714);
+  EXPECT_EQ(g.points[2].y, g.top + 6);  // the highest
   EXPECT_EQ(
       g.verdict_counts[static_cast<int>(hcapair::Verdict::above_threshold)], 1);
   EXPECT_EQ(
@@ -409,11 +599,13 @@ TEST(TableGeometry,
   EXPECT_TRUE(table.faults.empty());
   ASSERT_EQ(table.rows.size(), 3u);
   auto g = hcapair::table_geometry(table);
-  EXPECT_EQ(g.valueless, 2);
+  EXPECT_EQ(g.not_finite, 2);
+  EXPECT_EQ(g.windowless, 0);
   ASSERT_EQ(g.points.size(), 1u);
   EXPECT_EQ(g.points[0].row, 2);
+  EXPECT_EQ(g.x_axis.high, 20);  // the axes span the placed rows only
   std::string svg = hcapair::table_svg(table, g, "t.txt");
-  EXPECT_NE(svg.find("Note: 2 rows have a -log P\xC2\xB4 of nan or inf and no "
+  EXPECT_NE(svg.find("2 rows have a -log P\xC2\xB4 of nan or inf and no "
                      "place on the plot."),
             std::string::npos);
   EXPECT_EQ(svg.find("skipped"), std::string::npos);
@@ -441,7 +633,83 @@ TEST(TableGeometry, an_empty_table_still_has_axes_that_hold_the_line) {
   EXPECT_TRUE(g.points.empty());
   EXPECT_GT(g.x_axis.high, g.x_axis.low);
   EXPECT_GE(g.y_axis.high, 1527);
-  EXPECT_GE(g.threshold_y2, g.top);
+  EXPECT_GE(g.threshold_y.back(), g.top);
+}
+
+TEST(TableGeometry,
+     a_log_length_axis_spreads_short_windows_and_bends_the_line) {
+  std::string bytes = row("a.aln", 10, "5.00", "Below threshold", "15.74") +
+                      row("b.aln", 100, "30.00", "Above threshold", "20.10") +
+                      row("c.aln", 1000, "70.00", "Above threshold", "63.66");
+  auto table = hcapair::read_results_table(bytes);
+  auto g = hcapair::table_geometry(table, true);
+  EXPECT_TRUE(g.x_axis.logarithmic);
+  EXPECT_EQ(g.x_axis.low, 10);
+  EXPECT_EQ(g.x_axis.high, 1000);
+  EXPECT_EQ(g.x_axis.ticks,
+            (std::vector<long long>{10, 20, 50, 100, 200, 500, 1000}));
+  ASSERT_EQ(g.points.size(), 3u);
+  EXPECT_EQ(g.points[0].x, g.left + g.inset);
+  EXPECT_EQ(g.points[1].x, g.left + g.width / 2);  // 100: half way
+  EXPECT_EQ(g.points[2].x, g.left + g.width - g.inset);
+  // The line is the threshold at the length under each of its points: from
+  // 15.74 at 10 to 63.66 at 1000, through 20.10 at 100.
+  const int bottom = g.top + g.height;
+  auto pixel = [&](double value) {
+    return bottom - g.inset -
+           static_cast<int>(std::floor(
+               (value * 100 - g.y_axis.low) * (g.height - 2 * g.inset) /
+                   double(g.y_axis.high - g.y_axis.low) +
+               0.5));
+  };
+  ASSERT_GT(g.threshold_x.size(), 100u);
+  EXPECT_EQ(g.threshold_x.front(), g.left + g.inset);
+  EXPECT_EQ(g.threshold_x.back(), g.left + g.width - g.inset);
+  EXPECT_EQ(g.threshold_y.front(), pixel(15.744));
+  EXPECT_EQ(g.threshold_y.back(), pixel(63.66));
+  for (std::size_t i = 0; i < g.threshold_x.size(); ++i) {
+    if (g.threshold_x[i] != g.left + g.width / 2) continue;
+    EXPECT_EQ(g.threshold_y[i], pixel(20.10));
+  }
+  for (std::size_t i = 1; i < g.threshold_y.size(); ++i)
+    EXPECT_LE(g.threshold_y[i], g.threshold_y[i - 1]);
+}
+
+TEST(TableGeometry, large_tables_draw_each_pixel_once_and_count_exactly) {
+  hcapair::ResultsTable table;
+  std::vector<std::string> texts;
+  hcapair::ResultsRow r{};
+  r.file = "f.aln";
+  for (int i = 0; i < 20000; ++i) {
+    r.length = 100 + i % 7;
+    r.log_p = i % 3 == 0 ? -10000.0 : 5.0;
+    r.verdict = i % 5 == 0 ? hcapair::Verdict::above_threshold
+                           : hcapair::Verdict::below_threshold;
+    table.rows.push_back(r);
+  }
+  auto g = hcapair::table_geometry(table);
+  int drawn = 0;
+  std::set<std::tuple<int, int, int>> places;
+  for (const auto& p : g.points) {
+    drawn += p.count;
+    auto verdict = static_cast<int>(table.rows[p.row].verdict);
+    EXPECT_TRUE(places.insert({verdict, p.x, p.y}).second);
+  }
+  EXPECT_EQ(drawn, 20000);
+  EXPECT_LE(g.points.size(), 2u * 7 * 2);
+  EXPECT_EQ(
+      g.verdict_counts[static_cast<int>(hcapair::Verdict::above_threshold)],
+      4000);
+  EXPECT_EQ(g.strip_count, 6667);
+  std::string svg = hcapair::table_svg(table, g, "t");
+  EXPECT_LT(svg.size(), 20000u);
+  EXPECT_NE(svg.find("rows at this point"), std::string::npos);
+  EXPECT_NE(svg.find("(16000)"), std::string::npos);
+
+  // At or below the limit every row keeps its own point.
+  table.rows.resize(hcapair::merge_above_rows);
+  EXPECT_EQ(hcapair::table_geometry(table).points.size(),
+            static_cast<std::size_t>(hcapair::merge_above_rows));
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ namespace {
 
 const char usage[] =
     "usage: hcaplot pair ALIGNMENT_FILE [--width N] [-o OUT.svg]\n"
-    "       hcaplot table [RESULTS_FILE] [-o OUT.svg]\n"
+    "       hcaplot table [RESULTS_FILE] [--log-length] [-o OUT.svg]\n"
     "       hcaplot --help | --version\n";
 
 const char help[] =
@@ -31,7 +31,10 @@ const char help[] =
     "                        results.txt) against the threshold line\n\n"
     "  -o OUT.svg   write the picture to OUT.svg, whole or not at all,\n"
     "               instead of to standard output\n"
-    "  --width N    pair: columns per block, 1 to 2799 (default 100)\n"
+    "  --width N    pair: columns per block, 1 to 2799 (default 100); a\n"
+    "               width whose picture would exceed 32767 pixels on a\n"
+    "               side is refused, naming the nearest that fits\n"
+    "  --log-length table: window length on a logarithmic axis\n"
     "  --help       show this help and exit\n"
     "  --version    show the version and exit\n";
 
@@ -40,6 +43,7 @@ struct Options {
   std::vector<std::string> operands;  // the files named
   std::string output;                 // empty: standard output
   int block_width = default_block_width;
+  bool log_length = false;
 };
 
 void report(std::FILE* err, std::string_view path, std::string_view message) {
@@ -57,11 +61,12 @@ int usage_error(std::FILE* err, const std::string& message) {
   return 2;
 }
 
-enum Key { output = 1, width, help_key, version_key };
+enum Key { output = 1, width, log_length_key, help_key, version_key };
 
 const std::vector<OptionSpec> specs = {
     {nullptr, 'o', true, output},
     {"width", 0, true, width},
+    {"log-length", 0, false, log_length_key},
     {"help", 'h', false, help_key},
     {"version", 0, false, version_key},
 };
@@ -97,6 +102,9 @@ Call parse(const std::vector<std::string>& args, Options& options,
         width_given = true;
         break;
       }
+      case log_length_key:
+        options.log_length = true;
+        break;
     }
   }
   switch (line.fault) {
@@ -122,6 +130,10 @@ Call parse(const std::vector<std::string>& args, Options& options,
   }
   if (width_given && options.command != "pair") {
     wrong = "--width is for pair only";
+    return Call::wrong;
+  }
+  if (options.log_length && options.command != "table") {
+    wrong = "--log-length is for table only";
     return Call::wrong;
   }
   if (options.command == "pair" && options.operands.size() != 1) {
@@ -164,9 +176,24 @@ int draw_pair(const Options& options, std::FILE* out, std::FILE* err) {
     report(err, path, file_step_message(step, *judgement));
     return 1;
   }
-  std::string svg =
-      pair_svg(*judgement, pair_geometry(*judgement, options.block_width));
-  return emit(options, svg, out, err);
+  PairGeometry geometry = pair_geometry(*judgement, options.block_width);
+  PictureSize size = pair_picture_size(*judgement, geometry);
+  if (size.width > max_picture_side || size.height > max_picture_side) {
+    // Renderers refuse larger pictures; say which width would do.
+    bool wide = size.width > max_picture_side;
+    std::string why =
+        "--width " + std::to_string(options.block_width) + " makes a picture " +
+        std::to_string(wide ? size.width : size.height) +
+        (wide ? " pixels wide" : " pixels tall") + ", more than the " +
+        std::to_string(max_picture_side) + " renderers accept";
+    int fitting = fitting_block_width(*judgement, geometry);
+    if (fitting > 0)
+      why += std::string(wide ? "; the widest" : "; the narrowest") +
+             " that fits is --width " + std::to_string(fitting);
+    report(err, path, why);
+    return 2;
+  }
+  return emit(options, pair_svg(*judgement, geometry), out, err);
 }
 
 int draw_table(const Options& options, std::FILE* out, std::FILE* err) {
@@ -182,7 +209,8 @@ int draw_table(const Options& options, std::FILE* out, std::FILE* err) {
     report(err, path,
            "line " + std::to_string(fault.line) + ": " + fault.message +
                "; skipped");
-  std::string svg = table_svg(table, table_geometry(table), path);
+  std::string svg =
+      table_svg(table, table_geometry(table, options.log_length), path);
   return emit(options, svg, out, err);
 }
 
