@@ -176,7 +176,8 @@ CallResult close_handle(Handle handle) {
   return ::CloseHandle(as_handle(handle)) ? CallResult{} : failed();
 }
 
-CallResult move(const std::string& from, const std::string& to, DWORD flags) {
+CallResult move_file(const std::string& from, const std::string& to,
+                     DWORD flags) {
   std::wstring wide_from, wide_to;
   if (!to_wide(from.c_str(), wide_from) || !to_wide(to.c_str(), wide_to))
     return bad_name();
@@ -185,11 +186,11 @@ CallResult move(const std::string& from, const std::string& to, DWORD flags) {
 }
 
 CallResult replace(const std::string& from, const std::string& to) {
-  return move(from, to, MOVEFILE_REPLACE_EXISTING);
+  return move_file(from, to, MOVEFILE_REPLACE_EXISTING);
 }
 
 CallResult publish(const std::string& from, const std::string& to) {
-  return move(from, to, 0);
+  return move_file(from, to, 0);
 }
 
 void remove(const std::string& path) {

@@ -26,7 +26,8 @@ using hcapair_test::ToolRun;
 using hcapair_test::write_file;
 
 ToolRun hcaplot(const std::string& dir, const std::vector<std::string>& args) {
-  return run_program(HCAPLOT_BINARY, dir, args);
+  return hcapair_test::run_tool_named("HCAPLOT_TEST_TOOL", HCAPLOT_BINARY, dir,
+                                      args);
 }
 
 std::string golden(const std::string& name) {
@@ -69,8 +70,9 @@ TEST(Hcaplot, table_picture_of_a_small_table_matches_its_golden_file) {
   EXPECT_EQ(run.console, "");
   // The line that is not a row is named, and the picture is drawn anyway.
   EXPECT_EQ(run.errors,
-            "hcaplot: results.txt: line 5: expected 15 tab-separated cells, "
-            "found 2; skipped\n");
+            hcapair_test::as_written(
+                "hcaplot: results.txt: line 5: expected 15 tab-separated "
+                "cells, found 2; skipped\n"));
   std::string svg = read_file(dir.file("table.svg"));
   EXPECT_EQ(hcapair_test::xml_fault(svg), "");
   expect_golden(svg, "small-results.svg");
@@ -83,7 +85,8 @@ std::vector<std::string> cells_of(const std::string& row) {
   for (;;) {
     std::size_t tab = row.find('\t', start);
     std::string cell = row.substr(start, tab - start);
-    while (!cell.empty() && (cell.back() == ' ' || cell.back() == '\n'))
+    while (!cell.empty() &&
+           (cell.back() == ' ' || cell.back() == '\n' || cell.back() == '\r'))
       cell.pop_back();
     while (!cell.empty() && cell.front() == ' ') cell.erase(0, 1);
     cells.push_back(cell);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -185,11 +186,18 @@ int run_hcabatch(const std::string& dir, const std::string& list, int gate) {
   pid_t pid = ::fork();
   if (pid == 0) {
     if (::chdir(dir.c_str()) != 0) ::_exit(127);
-    std::string program = HCABATCH_BINARY, jobs = "-j2", from = "--files-from",
-                quiet = "--quiet", path = list;
-    char* argv[] = {program.data(), jobs.data(),  from.data(),
-                    path.data(),    quiet.data(), nullptr};
-    ::execv(program.c_str(), argv);
+    // A Windows build, when the environment names one, under its emulator.
+    const char* windows = std::getenv("HCABATCH_TEST_TOOL");
+    std::vector<std::string> args;
+    if (windows && *windows)
+      args = {hcapair_test::tool_under_test().emulator, windows};
+    else
+      args = {HCABATCH_BINARY};
+    args.insert(args.end(), {"-j2", "--files-from", list, "--quiet"});
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
     ::_exit(127);
   }
   int status = 0;
@@ -217,7 +225,7 @@ TEST(BatchParallelRuns, two_batches_and_single_runs_share_one_table) {
                        ".aln";
     const std::string& alignment = alignments[i % alignments.size()];
     write_file(dir.file(name), alignment);
-    expected_rows[name] = row_for(name, alignment);
+    expected_rows[name] = as_written(row_for(name, alignment));
     if (i % 10 == 9)
       singles.push_back(name);
     else
