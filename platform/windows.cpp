@@ -119,6 +119,19 @@ bool append_locked(HANDLE handle, std::string_view bytes) {
   return ok;
 }
 
+// Opens the file at the UTF-8 `path` for reading; INVALID_HANDLE_VALUE with
+// `error` set to the system's description when it cannot.
+HANDLE open_for_reading(const char* path, std::string& error) {
+  std::wstring wide;
+  if (!to_wide(path, wide)) {
+    error = system_message(ERROR_INVALID_NAME);
+    return INVALID_HANDLE_VALUE;
+  }
+  HANDLE handle = open_file(wide, GENERIC_READ, OPEN_EXISTING);
+  if (handle == INVALID_HANDLE_VALUE) error = system_message(::GetLastError());
+  return handle;
+}
+
 // --- The shared rules' calls -------------------------------------------------
 
 HANDLE as_handle(Handle handle) { return reinterpret_cast<HANDLE>(handle); }
@@ -312,16 +325,8 @@ bool standard_error_is_terminal() { return console_of(stderr) != nullptr; }
 
 bool read_whole_file(const char* path, std::string& bytes, std::string& error) {
   bytes.clear();
-  std::wstring wide;
-  if (!to_wide(path, wide)) {
-    error = system_message(ERROR_INVALID_NAME);
-    return false;
-  }
-  HANDLE handle = open_file(wide, GENERIC_READ, OPEN_EXISTING);
-  if (handle == INVALID_HANDLE_VALUE) {
-    error = system_message(::GetLastError());
-    return false;
-  }
+  HANDLE handle = open_for_reading(path, error);
+  if (handle == INVALID_HANDLE_VALUE) return false;
   char buffer[1 << 16];
   for (;;) {
     long n = read_some(handle, buffer, sizeof buffer);
@@ -444,16 +449,8 @@ ListFile* open_list(const char* path, std::string& error) {
     use_binary_mode(stdin);
     return new ListFile{::GetStdHandle(STD_INPUT_HANDLE), true, 0};
   }
-  std::wstring wide;
-  if (!to_wide(path, wide)) {
-    error = system_message(ERROR_INVALID_NAME);
-    return nullptr;
-  }
-  HANDLE handle = open_file(wide, GENERIC_READ, OPEN_EXISTING);
-  if (handle == INVALID_HANDLE_VALUE) {
-    error = system_message(::GetLastError());
-    return nullptr;
-  }
+  HANDLE handle = open_for_reading(path, error);
+  if (handle == INVALID_HANDLE_VALUE) return nullptr;
   return new ListFile{handle, false, 0};
 }
 

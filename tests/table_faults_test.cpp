@@ -105,6 +105,19 @@ long fake_read(int fd, void* buffer, std::size_t size) {
 
 int never_a_terminal(int) { return 0; }
 
+// What `write` writes into a stream, as bytes.
+template <typename Write>
+std::string captured(Write write) {
+  char* text = nullptr;
+  std::size_t size = 0;
+  std::FILE* stream = open_memstream(&text, &size);
+  write(stream);
+  std::fclose(stream);
+  std::string bytes(text, size);
+  std::free(text);
+  return bytes;
+}
+
 // The names in `dir`, sorted.
 std::vector<std::string> names_in(const std::string& dir) {
   std::vector<std::string> names;
@@ -194,15 +207,11 @@ TEST(TableFaults, each_failure_keeps_the_table_whole_and_is_reported) {
     posix_calls().open = fake_open;
     posix_calls().write = fake_write;
     posix_calls().link = fake_link;
-    char* text = nullptr;
-    std::size_t size = 0;
-    std::FILE* console = open_memstream(&text, &size);
     const char* argv[] = {"hcapair", "x.aln"};
-    int status = hcapair::run(2, argv, console);
-    std::fclose(console);
+    int status = -1;
+    std::string printed = captured(
+        [&](std::FILE* console) { status = hcapair::run(2, argv, console); });
     posix_calls() = real;
-    std::string printed(text, size);
-    std::free(text);
     ASSERT_EQ(::chdir(cwd), 0);
 
     EXPECT_EQ(status, 0);
@@ -264,16 +273,13 @@ TEST(TableFaults, list_that_fails_midway_stops_the_batch_after_its_rows) {
     posix_calls().open = fake_open;
     posix_calls().read = fake_read;
     posix_calls().isatty = never_a_terminal;
-    char* text = nullptr;
-    std::size_t size = 0;
-    std::FILE* errors = open_memstream(&text, &size);
-    std::FILE* console = std::tmpfile();
-    int status = hcapair::run_batch(options, console, errors);
-    std::fclose(errors);
-    std::fclose(console);
+    int status = -1;
+    std::string said = captured([&](std::FILE* errors) {
+      std::FILE* console = std::tmpfile();
+      status = hcapair::run_batch(options, console, errors);
+      std::fclose(console);
+    });
     posix_calls() = real;
-    std::string said(text, size);
-    std::free(text);
 
     EXPECT_EQ(status, 2);
     EXPECT_EQ(said,
