@@ -43,10 +43,9 @@ std::string private_name(std::string_view target, std::string_view separators,
 // What went wrong in a call, as the rules tell failures apart.
 enum class Failure {
   none,
-  missing,      // no such file
-  exists,       // the name is taken
-  unreadable,   // present, but the permissions refuse reading
-  unsupported,  // the file system cannot link (publish only)
+  missing,     // no such file
+  exists,      // the name is taken
+  unreadable,  // present, but the permissions refuse reading
   other,
 };
 
@@ -95,8 +94,9 @@ CallResult write_then_rename(const FileCalls& calls, const std::string& path,
 // holds); a busy or otherwise failing probe counts as existing. A missing
 // table is created under a private name with its header and published
 // without replacing anything, so no run sees it headerless and one run's
-// header wins; a run that loses that race appends no header. Where the file
-// system cannot publish that way, exclusive creation decides instead.
+// header wins; a run that loses that race appends no header. Where the
+// private file cannot be made or published for any other reason (a file
+// system without hard links), exclusive creation decides instead.
 // Returns -1 when the table cannot be opened for appending.
 Handle open_table_once(const FileCalls& calls, const std::string& name,
                        std::string_view header);

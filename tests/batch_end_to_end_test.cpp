@@ -133,22 +133,25 @@ struct Reference {
   int judged = 0, failed = 0;
 };
 
-// hcapair over every path in turn, in one directory.
+// hcapair over every path in turn, in one directory. The Linux build gives
+// the reference, its line ends written as the tool under test writes them:
+// none of these files holds a byte that a Windows text-mode read changes,
+// and hcapair.exe is held to that rule by the end-to-end suite, so hundreds
+// of runs under an emulator are spared.
 Reference hcapair_reference(const std::vector<std::string>& paths) {
   Reference ref;
   TempDir dir;
   for (const std::string& path : paths) {
     std::string before = read_file(dir.file("results.txt"));
-    ToolRun run = run_tool(dir.path, {path});
-    ref.console += run.console;
+    ToolRun run = run_program(HCAPAIR_BINARY, dir.path, {path});
+    ref.console += as_written(run.console);
     if (read_file(dir.file("results.txt")).size() >
         before.size() + (before.empty() ? header.size() : 0)) {
       ++ref.judged;
       continue;
     }
     // No row: the message is the console's last line.
-    std::string text =
-        run.console.substr(0, run.console.size() - as_written("\n").size());
+    std::string text = run.console.substr(0, run.console.size() - 1);
     std::string message = text.substr(text.rfind('\n') + 1);
     std::string shown = path;
     for (std::string::size_type at;
@@ -157,7 +160,7 @@ Reference hcapair_reference(const std::vector<std::string>& paths) {
     ref.messages += as_written("hcabatch: " + shown + ": " + message + "\n");
     ++ref.failed;
   }
-  ref.table = read_file(dir.file("results.txt"));
+  ref.table = as_written(read_file(dir.file("results.txt")));
   return ref;
 }
 
