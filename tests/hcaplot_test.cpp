@@ -149,7 +149,8 @@ TEST(Hcaplot, help_and_version_go_to_standard_output) {
     TempDir dir;
     auto run = hcaplot(dir.path, c.args);
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.console.substr(0, c.console_start.size()), c.console_start);
+    const std::string start = hcapair_test::as_written(c.console_start);
+    EXPECT_EQ(run.console.substr(0, start.size()), start);
     EXPECT_EQ(run.errors, "");
   }
 }
@@ -180,7 +181,8 @@ TEST(Hcaplot, a_wrong_call_says_why_and_shows_the_usage_with_status_2) {
     auto run = hcaplot(dir.path, c.args);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.console, "");
-    EXPECT_EQ(run.errors, "hcaplot: " + c.reason + "\n" + usage);
+    EXPECT_EQ(run.errors,
+              hcapair_test::as_written("hcaplot: " + c.reason + "\n" + usage));
     EXPECT_EQ(directory_listing(dir.path), std::vector<std::string>{});
   }
 }

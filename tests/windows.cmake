@@ -68,7 +68,7 @@ else()
                    --gtest_filter=BatchEndToEnd.*:BatchParallelRuns.*:WindowsPrograms.*:-BatchEndToEnd.row_that_cannot_be_written_stops_the_batch:BatchEndToEnd.wrong_calls_are_usage_errors:BatchEndToEnd.progress_*)
   add_test(NAME windows_pictures
            COMMAND ${HCAPAIR_NATIVE_BUILD}/tests/hcaplot_tests
-                   --gtest_filter=Hcaplot.*:-Hcaplot.outside_text_*:Hcaplot.an_unusable_input_*:Hcaplot.standard_output_that_*:Hcaplot.help_and_version_*:Hcaplot.a_wrong_call_*)
+                   --gtest_filter=Hcaplot.*:-Hcaplot.outside_text_*:Hcaplot.an_unusable_input_*:Hcaplot.standard_output_that_*)
   add_test(NAME windows_examples_match_expected_results
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/examples_test.sh
                    $<TARGET_FILE:hcapair> ${PROJECT_SOURCE_DIR})
