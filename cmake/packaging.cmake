@@ -21,9 +21,10 @@ set(HCAPAIR_LICENSE MIT)
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 
 # --- Windows: hcapair-VERSION-win64.zip and hcapair-VERSION-win32.zip -------
-# One folder holding hcapair.exe, README.txt, the manual as plain text and
-# the examples, the text files with CR LF line ends so that any Windows editor
-# shows them; expected-results.txt holds the bytes the Windows build writes.
+# One folder holding hcapair.exe, hcabatch.exe, hcaplot.exe, README.txt, each
+# program's manual as plain text and the examples, the text files with CR LF
+# line ends so that any Windows editor shows them; expected-results.txt holds
+# the bytes the Windows build writes.
 if(WIN32)
   if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(hcapair_windows_package hcapair-${PROJECT_VERSION}-win64)
@@ -32,6 +33,9 @@ if(WIN32)
   endif()
 
   find_program(HCAPAIR_GROFF groff)
+  if(NOT HCAPAIR_GROFF)
+    message(WARNING "groff not found: the zip holds the manual pages' source")
+  endif()
   set(hcapair_zip_text ${PROJECT_BINARY_DIR}/zip)
   set(hcapair_to_crlf ${PROJECT_SOURCE_DIR}/cmake/to_crlf.cmake)
   add_custom_command(
@@ -40,24 +44,29 @@ if(WIN32)
             -DOUT=${hcapair_zip_text}/README.txt -P ${hcapair_to_crlf}
     DEPENDS ${PROJECT_SOURCE_DIR}/README.md ${hcapair_to_crlf}
     VERBATIM)
-  if(HCAPAIR_GROFF)
-    # Plain ASCII without overstriking: the page as a terminal shows it.
-    add_custom_command(
-      OUTPUT ${hcapair_zip_text}/hcapair-manual.txt
-      COMMAND ${HCAPAIR_GROFF} -man -Tascii -P-cbou
-              ${PROJECT_BINARY_DIR}/docs/hcapair.1 > ${hcapair_zip_text}/manual.lf
-      COMMAND ${CMAKE_COMMAND} -DIN=${hcapair_zip_text}/manual.lf
-              -DOUT=${hcapair_zip_text}/hcapair-manual.txt -P ${hcapair_to_crlf}
-      DEPENDS ${PROJECT_BINARY_DIR}/docs/hcapair.1 ${hcapair_to_crlf})
-  else()
-    message(WARNING "groff not found: the zip holds the manual page's source")
-    add_custom_command(
-      OUTPUT ${hcapair_zip_text}/hcapair-manual.txt
-      COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_BINARY_DIR}/docs/hcapair.1
-              -DOUT=${hcapair_zip_text}/hcapair-manual.txt -P ${hcapair_to_crlf}
-      DEPENDS ${PROJECT_BINARY_DIR}/docs/hcapair.1 ${hcapair_to_crlf}
-      VERBATIM)
-  endif()
+  set(hcapair_zip_files ${hcapair_zip_text}/README.txt)
+  foreach(tool hcapair hcabatch hcaplot)
+    set(page ${PROJECT_BINARY_DIR}/docs/${tool}.1)
+    set(manual ${hcapair_zip_text}/${tool}-manual.txt)
+    if(HCAPAIR_GROFF)
+      # Plain ASCII without overstriking: the page as a terminal shows it.
+      add_custom_command(
+        OUTPUT ${manual}
+        COMMAND ${HCAPAIR_GROFF} -man -Tascii -P-cbou ${page}
+                > ${hcapair_zip_text}/${tool}.lf
+        COMMAND ${CMAKE_COMMAND} -DIN=${hcapair_zip_text}/${tool}.lf
+                -DOUT=${manual} -P ${hcapair_to_crlf}
+        DEPENDS ${page} ${hcapair_to_crlf})
+    else()
+      add_custom_command(
+        OUTPUT ${manual}
+        COMMAND ${CMAKE_COMMAND} -DIN=${page} -DOUT=${manual}
+                -P ${hcapair_to_crlf}
+        DEPENDS ${page} ${hcapair_to_crlf}
+        VERBATIM)
+    endif()
+    list(APPEND hcapair_zip_files ${manual})
+  endforeach()
   add_custom_command(
     OUTPUT ${hcapair_zip_text}/examples/expected-results.txt
     COMMAND ${CMAKE_COMMAND}
@@ -73,16 +82,14 @@ if(WIN32)
             -DOUT=${hcapair_zip_text}/LICENSE.txt -P ${hcapair_to_crlf}
     DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE ${hcapair_to_crlf}
     VERBATIM)
+  list(APPEND hcapair_zip_files ${hcapair_zip_text}/LICENSE.txt)
   add_custom_target(hcapair_zip_text ALL
-    DEPENDS ${hcapair_zip_text}/README.txt ${hcapair_zip_text}/hcapair-manual.txt
-            ${hcapair_zip_text}/examples/expected-results.txt
-            ${hcapair_zip_text}/LICENSE.txt)
+    DEPENDS ${hcapair_zip_files}
+            ${hcapair_zip_text}/examples/expected-results.txt)
 
-  install(TARGETS hcapair RUNTIME DESTINATION . COMPONENT windows_zip)
-  install(FILES ${hcapair_zip_text}/README.txt
-                ${hcapair_zip_text}/hcapair-manual.txt
-                ${hcapair_zip_text}/LICENSE.txt
-          DESTINATION . COMPONENT windows_zip)
+  install(TARGETS hcapair hcabatch hcaplot RUNTIME DESTINATION .
+          COMPONENT windows_zip)
+  install(FILES ${hcapair_zip_files} DESTINATION . COMPONENT windows_zip)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/
           DESTINATION examples COMPONENT windows_zip
           FILES_MATCHING PATTERN "*.aln")

@@ -5,6 +5,7 @@
 // includes an operating-system header.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,8 +21,28 @@ namespace hcapair {
 // characters, so any file name survives), else as the bytes given.
 std::vector<std::string> command_line(int argc, char** argv);
 
-// Whether standard error is a terminal (for progress displays).
+// Whether standard error is a terminal (for progress displays): on Windows,
+// a console, never a pipe or file.
 bool standard_error_is_terminal();
+
+// The paths the arguments name, in their order. Windows programs expand their
+// own wildcards: there '*' and '?' in an argument's last component are
+// matched against the names in its folder (wildcard_matches in rules.h), and
+// the matches take its place in the byte order of their UTF-8 names; a
+// pattern that matches nothing stays as it is, to fail to open like any
+// missing file. Elsewhere the shell has expanded them already.
+std::vector<std::string> expand_wildcards(
+    const std::vector<std::string>& arguments);
+
+// Makes `stream` (standard input or output) pass bytes unchanged. Windows
+// opens them as text, turning LF into CR LF on the way out and ending input
+// at a 0x1A byte; elsewhere they are bytes already.
+void use_binary_mode(std::FILE* stream);
+
+// Writes `text` (UTF-8) to `stream`. On a Windows console it is written as
+// wide characters, so any name shows correctly whatever the console's code
+// page; into a pipe or file it goes as the UTF-8 bytes.
+void write_message(std::FILE* stream, std::string_view text);
 
 // --- Whole files -----------------------------------------------------------
 
@@ -57,11 +78,11 @@ void close_input(InputFile* file);  // null is allowed
 
 struct TableFile;  // an open table; opaque
 
-// Opens the table `name` in the working directory for appending. When no file
-// of that name exists, it is created holding `header` (a concurrent run that
-// loses the race to create it appends no header). A file that exists but
-// cannot be opened for reading counts as new and has `header` appended.
-// Returns null when the table cannot be opened for appending.
+// Opens the table `name` (a path; its private file goes beside it) for
+// appending. When no file of that name exists, it is created holding `header`
+// (a concurrent run that loses the race to create it appends no header). A file
+// that exists but cannot be opened for reading counts as new and has `header`
+// appended. Returns null when the table cannot be opened for appending.
 TableFile* open_table(const char* name, std::string_view header);
 
 // Appends `bytes`, in one write where the system allows; false when they
@@ -74,9 +95,14 @@ void close_table(TableFile* table);  // null is allowed
 //
 // A list of alignment paths, as hcabatch --files-from reads it: plain bytes,
 // with no line-end conversion, so that a list of NUL-terminated names arrives
-// exactly as written.
+// exactly as written. On Windows a file list is opened by its wide name and
+// standard input is switched to binary.
 
 struct ListFile;  // an open list; opaque
+
+// Whether lists follow the Windows text habits: a byte-order mark at their
+// start and CR LF line ends (batch/path_list.h); true on Windows only.
+extern const bool lists_are_windows_text;
 
 // Opens the list at `path`, or standard input when `path` is "-". Null with
 // `error` set to the system's description when it cannot be opened.

@@ -1,23 +1,35 @@
-// The system calls behind the POSIX results table, as swappable pointers:
-// tests replace one to make it fail the way disks and file systems do
-// (EINTR, a short write, ENOSPC, EEXIST on the link, no hard links) and put
-// the real one back afterwards. Plain C types, so no system header leaks.
+// Every system call of the POSIX platform file, as swappable pointers: tests
+// replace one to make it fail the way disks and file systems do (EINTR, a
+// short write, ENOSPC, EEXIST on the link, no hard links, a read that fails
+// midway, a file that will not open for reading) and put the real one back
+// afterwards. Plain C types, so no system header leaks.
 #pragma once
 
 #include <cstddef>
 
 namespace hcapair {
 
+// What the platform file asks of fstat.
+struct FileStatus {
+  bool regular;    // a regular file, which can be read twice
+  long long size;  // in bytes
+};
+
 struct PosixCalls {
   int (*open)(const char* path, int flags, unsigned mode);
+  long (*read)(int fd, void* buffer, std::size_t size);
   long (*write)(int fd, const void* data, std::size_t size);
-  int (*link)(const char* existing, const char* name);
-  int (*unlink)(const char* path);
   int (*close)(int fd);
+  int (*status)(int fd, FileStatus* status);  // fstat
+  int (*link)(const char* existing, const char* name);
+  int (*rename)(const char* from, const char* to);
+  int (*unlink)(const char* path);
+  int (*isatty)(int fd);
+  int (*getpid)();
 };
 
 // The calls in use; starts with the real ones. Not for use while another
-// thread opens or appends to a table.
+// thread calls the platform.
 PosixCalls& posix_calls();
 PosixCalls real_posix_calls();
 

@@ -1,22 +1,24 @@
 // The platform interface on Windows: names are UTF-8 in the program and wide
 // characters at every system call, so any file name works; the alignment file
 // is read by the text-mode rules and the table gets CR LF, as the platform's
-// text streams would give; rows are appended under an exclusive lock and a
-// new table's header file is moved into place without replacing anything.
+// text streams would give; rows are appended under an exclusive lock. The
+// rules shared with POSIX systems (rules.cpp) get their calls from here.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
 // After windows.h, which it needs.
+#include <fcntl.h>
+#include <io.h>
 #include <shellapi.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cwchar>
 #include <string>
 
 #include "alignment/text_mode.h"
 #include "platform/platform.h"
+#include "platform/rules.h"
 
 namespace hcapair {
 
@@ -87,12 +89,134 @@ bool write_fully(HANDLE handle, std::string_view bytes) {
   return true;
 }
 
-// 0 at the end of the file; -1 when the read failed.
+// 0 at the end of the file; -1 when the read failed. The writer closing its
+// end of a pipe is the end of the pipe's bytes, not a failure.
 long read_some(HANDLE handle, char* buffer, std::size_t capacity) {
   DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(capacity, 1u << 30));
   DWORD got = 0;
-  if (!::ReadFile(handle, buffer, chunk, &got, nullptr)) return -1;
+  if (!::ReadFile(handle, buffer, chunk, &got, nullptr))
+    return ::GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
   return static_cast<long>(got);
+}
+
+// Windows has no append mode that keeps concurrent writes whole: each append
+// takes an exclusive lock, seeks to the end and writes once. The lock is on
+// one byte far past any real end of file, so it serialises appenders without
+// blocking anyone who only reads the table.
+constexpr DWORD lock_offset_high = 0x40000000;  // byte 2^62
+
+bool append_locked(HANDLE handle, std::string_view bytes) {
+  OVERLAPPED at{};
+  at.OffsetHigh = lock_offset_high;
+  if (!::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at))
+    return false;
+  LARGE_INTEGER zero{};
+  bool ok = ::SetFilePointerEx(handle, zero, nullptr, FILE_END) &&
+            write_fully(handle, bytes);
+  DWORD error = ::GetLastError();
+  ::UnlockFileEx(handle, 0, 1, 0, &at);
+  ::SetLastError(error);
+  return ok;
+}
+
+// Opens the file at the UTF-8 `path` for reading; INVALID_HANDLE_VALUE with
+// `error` set to the system's description when it cannot.
+HANDLE open_for_reading(const char* path, std::string& error) {
+  std::wstring wide;
+  if (!to_wide(path, wide)) {
+    error = system_message(ERROR_INVALID_NAME);
+    return INVALID_HANDLE_VALUE;
+  }
+  HANDLE handle = open_file(wide, GENERIC_READ, OPEN_EXISTING);
+  if (handle == INVALID_HANDLE_VALUE) error = system_message(::GetLastError());
+  return handle;
+}
+
+// --- The shared rules' calls -------------------------------------------------
+
+HANDLE as_handle(Handle handle) { return reinterpret_cast<HANDLE>(handle); }
+
+CallResult failed() {
+  DWORD code = ::GetLastError();
+  Failure failure = Failure::other;
+  if (code == ERROR_FILE_NOT_FOUND)
+    failure = Failure::missing;
+  else if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS)
+    failure = Failure::exists;
+  return CallResult{failure, static_cast<long>(code)};
+}
+
+CallResult bad_name() {
+  return CallResult{Failure::other, static_cast<long>(ERROR_INVALID_NAME)};
+}
+
+CallResult opened(const std::string& path, DWORD access, DWORD disposition,
+                  Handle* handle) {
+  std::wstring wide;
+  if (!to_wide(path.c_str(), wide)) return bad_name();
+  HANDLE h = open_file(wide, access, disposition);
+  if (h == INVALID_HANDLE_VALUE) return failed();
+  *handle = reinterpret_cast<Handle>(h);
+  return CallResult{};
+}
+
+CallResult create_new(const std::string& path, Handle* handle) {
+  return opened(path, GENERIC_WRITE, CREATE_NEW, handle);
+}
+
+CallResult open_append(const std::string& path, bool exclusive,
+                       Handle* handle) {
+  return opened(path, GENERIC_WRITE, exclusive ? CREATE_NEW : OPEN_ALWAYS,
+                handle);
+}
+
+// Present but not readable by its permissions counts as unreadable; a file
+// another program holds open without sharing it is busy, and counts as
+// there.
+CallResult probe_read(const std::string& path) {
+  Handle handle = -1;
+  CallResult result = opened(path, GENERIC_READ, OPEN_EXISTING, &handle);
+  if (result.ok()) ::CloseHandle(as_handle(handle));
+  if (result.code == ERROR_ACCESS_DENIED) result.failure = Failure::unreadable;
+  return result;
+}
+
+CallResult write_handle(Handle handle, std::string_view bytes) {
+  return append_locked(as_handle(handle), bytes) ? CallResult{} : failed();
+}
+
+CallResult close_handle(Handle handle) {
+  return ::CloseHandle(as_handle(handle)) ? CallResult{} : failed();
+}
+
+CallResult move_file(const std::string& from, const std::string& to,
+                     DWORD flags) {
+  std::wstring wide_from, wide_to;
+  if (!to_wide(from.c_str(), wide_from) || !to_wide(to.c_str(), wide_to))
+    return bad_name();
+  return ::MoveFileExW(wide_from.c_str(), wide_to.c_str(), flags) ? CallResult{}
+                                                                  : failed();
+}
+
+CallResult replace(const std::string& from, const std::string& to) {
+  return move_file(from, to, MOVEFILE_REPLACE_EXISTING);
+}
+
+CallResult publish(const std::string& from, const std::string& to) {
+  return move_file(from, to, 0);
+}
+
+void remove(const std::string& path) {
+  std::wstring wide;
+  if (to_wide(path.c_str(), wide)) ::DeleteFileW(wide.c_str());
+}
+
+FileCalls file_calls() {
+  return FileCalls{"/\\:",       ::GetCurrentProcessId(),
+                   create_new,   open_append,
+                   probe_read,   write_handle,
+                   close_handle, replace,
+                   publish,      remove};
 }
 
 }  // namespace
@@ -112,28 +236,97 @@ std::vector<std::string> command_line(int argc, char** argv) {
   return args;
 }
 
-bool standard_error_is_terminal() {
-  HANDLE handle = ::GetStdHandle(STD_ERROR_HANDLE);
-  DWORD mode;
-  return handle != nullptr && handle != INVALID_HANDLE_VALUE &&
-         ::GetFileType(handle) == FILE_TYPE_CHAR &&
-         ::GetConsoleMode(handle, &mode);
+namespace {
+
+std::vector<std::string> expand_one(const std::string& argument) {
+  std::string::size_type cut = argument.find_last_of("/\\:");
+  std::string folder =
+      cut == std::string::npos ? std::string() : argument.substr(0, cut + 1);
+  std::string pattern = argument.substr(folder.size());
+  std::wstring wide_folder;
+  if (!has_wildcard(pattern) || !to_wide(folder.c_str(), wide_folder))
+    return {argument};
+  // Every name in the folder, matched here rather than by the system, whose
+  // matching also tries each file's short 8.3 name (*.aln would match
+  // x.alnx by its short name X~1.ALN).
+  std::vector<std::string> matches;
+  WIN32_FIND_DATAW found;
+  HANDLE search =
+      ::FindFirstFileExW((wide_folder + L"*").c_str(), FindExInfoBasic, &found,
+                         FindExSearchNameMatch, nullptr, 0);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      std::string name = to_utf8(
+          found.cFileName, static_cast<int>(std::wcslen(found.cFileName)));
+      if (name != "." && name != ".." && wildcard_matches(pattern, name))
+        matches.push_back(folder + name);
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+  }
+  if (matches.empty()) return {argument};
+  std::sort(matches.begin(), matches.end());
+  return matches;
 }
+
+}  // namespace
+
+std::vector<std::string> expand_wildcards(
+    const std::vector<std::string>& arguments) {
+  std::vector<std::string> paths;
+  for (const std::string& argument : arguments) {
+    std::vector<std::string> named = expand_one(argument);
+    paths.insert(paths.end(), named.begin(), named.end());
+  }
+  return paths;
+}
+
+void use_binary_mode(std::FILE* stream) {
+  std::fflush(stream);
+  ::_setmode(::_fileno(stream), _O_BINARY);
+}
+
+namespace {
+
+// The console behind `stream`, or null when it goes to a pipe or file.
+HANDLE console_of(std::FILE* stream) {
+  HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream)));
+  DWORD mode;
+  if (handle == INVALID_HANDLE_VALUE ||
+      ::GetFileType(handle) != FILE_TYPE_CHAR ||
+      !::GetConsoleMode(handle, &mode))
+    return nullptr;
+  return handle;
+}
+
+}  // namespace
+
+void write_message(std::FILE* stream, std::string_view text) {
+  HANDLE console = console_of(stream);
+  if (!console) {
+    std::fwrite(text.data(), 1, text.size(), stream);
+    return;
+  }
+  std::fflush(stream);  // what went before comes first
+  // Bytes that are not UTF-8 show as U+FFFD rather than as nothing.
+  int size = ::MultiByteToWideChar(CP_UTF8, 0, text.data(),
+                                   static_cast<int>(text.size()), nullptr, 0);
+  if (size <= 0) return;
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                        wide.data(), size);
+  DWORD written;
+  ::WriteConsoleW(console, wide.data(), static_cast<DWORD>(wide.size()),
+                  &written, nullptr);
+}
+
+bool standard_error_is_terminal() { return console_of(stderr) != nullptr; }
 
 // --- Whole files -----------------------------------------------------------
 
 bool read_whole_file(const char* path, std::string& bytes, std::string& error) {
   bytes.clear();
-  std::wstring wide;
-  if (!to_wide(path, wide)) {
-    error = system_message(ERROR_INVALID_NAME);
-    return false;
-  }
-  HANDLE handle = open_file(wide, GENERIC_READ, OPEN_EXISTING);
-  if (handle == INVALID_HANDLE_VALUE) {
-    error = system_message(::GetLastError());
-    return false;
-  }
+  HANDLE handle = open_for_reading(path, error);
+  if (handle == INVALID_HANDLE_VALUE) return false;
   char buffer[1 << 16];
   for (;;) {
     long n = read_some(handle, buffer, sizeof buffer);
@@ -151,66 +344,24 @@ bool read_whole_file(const char* path, std::string& bytes, std::string& error) {
 
 bool write_whole_file(const char* path, std::string_view bytes,
                       std::string& error) {
-  // The private file sits in the target's directory, so the move never
-  // crosses volumes and replaces the target in one step.
-  static std::atomic<unsigned> serial{0};
-  std::wstring target;
-  if (!to_wide(path, target)) {
-    error = system_message(ERROR_INVALID_NAME);
-    return false;
-  }
-  std::wstring::size_type slash = target.find_last_of(L"/\\");
-  std::wstring directory = slash == std::wstring::npos
-                               ? std::wstring()
-                               : target.substr(0, slash + 1);
-  std::wstring temp = directory + L".hca-" +
-                      std::to_wstring(::GetCurrentProcessId()) + L"-" +
-                      std::to_wstring(serial++) + L".tmp";
-  HANDLE handle = open_file(temp, GENERIC_WRITE, CREATE_NEW);
-  if (handle == INVALID_HANDLE_VALUE) {
-    error = system_message(::GetLastError());
-    return false;
-  }
-  bool ok = write_fully(handle, bytes);
-  DWORD saved = ::GetLastError();
-  if (!::CloseHandle(handle) && ok) {
-    ok = false;
-    saved = ::GetLastError();
-  }
-  if (ok &&
-      !::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-    ok = false;
-    saved = ::GetLastError();
-  }
-  if (!ok) {
-    ::DeleteFileW(temp.c_str());
-    error = system_message(saved);
-  }
-  return ok;
+  CallResult result = write_then_rename(file_calls(), path, bytes);
+  if (!result.ok()) error = system_message(static_cast<DWORD>(result.code));
+  return result.ok();
 }
 
 // --- Alignment files -------------------------------------------------------
 
 struct InputFile {
   HANDLE handle;
-  // The first read, made when opening so that a file that cannot be read
-  // counts as not opened; handed out before anything else is read.
-  std::size_t primed = 0;
-  std::size_t primed_used = 0;
-  char first[1 << 15];
-  // The raw bytes above, read by the text-mode rules.
+  FirstRead first;
+  // The raw bytes, read by the text-mode rules.
   TextModeInput text{ByteSource{read_raw, this}};
 
   static std::size_t read_raw(void* context, char* buffer,
                               std::size_t capacity) {
     auto* file = static_cast<InputFile*>(context);
-    if (file->primed_used < file->primed) {
-      std::size_t n = std::min(file->primed - file->primed_used, capacity);
-      std::copy(file->first + file->primed_used,
-                file->first + file->primed_used + n, buffer);
-      file->primed_used += n;
+    if (std::size_t n = take_first_read(file->first, buffer, capacity))
       return n;
-    }
     long n = read_some(file->handle, buffer, capacity);
     return n > 0 ? static_cast<std::size_t>(n) : 0;
   }
@@ -225,12 +376,12 @@ InputFile* open_input(const char* path) {
   if (handle == INVALID_HANDLE_VALUE) return nullptr;
   auto* file = new InputFile;
   file->handle = handle;
-  long n = read_some(handle, file->first, sizeof file->first);
+  long n = read_some(handle, file->first.bytes, sizeof file->first.bytes);
   if (n < 0) {
     close_input(file);
     return nullptr;
   }
-  file->primed = static_cast<std::size_t>(n);
+  file->first.size = static_cast<std::size_t>(n);
   return file;
 }
 
@@ -250,85 +401,10 @@ struct TableFile {
   HANDLE handle;  // open for writing; every write goes to the end
 };
 
-namespace {
-
-// Windows has no append mode that keeps concurrent writes whole: each append
-// takes an exclusive lock, seeks to the end and writes once. The lock is on
-// one byte far past any real end of file, so it serialises appenders without
-// blocking anyone who only reads the table.
-constexpr DWORD lock_offset_high = 0x40000000;  // byte 2^62
-
-bool append_locked(HANDLE handle, std::string_view bytes) {
-  OVERLAPPED at{};
-  at.OffsetHigh = lock_offset_high;
-  if (!::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at))
-    return false;
-  LARGE_INTEGER zero{};
-  bool ok = ::SetFilePointerEx(handle, zero, nullptr, FILE_END) &&
-            write_fully(handle, bytes);
-  ::UnlockFileEx(handle, 0, 1, 0, &at);
-  return ok;
-}
-
-enum class Created { yes, lost_race, failed };
-
-// Writes the header into a private file and moves that into place without
-// replacing anything, so no run ever sees the table without its header and
-// exactly one run's header becomes the table.
-Created create_with_header(const std::wstring& name, std::string_view header) {
-  HANDLE handle = INVALID_HANDLE_VALUE;
-  std::wstring temp;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    temp = L".results." + std::to_wstring(::GetCurrentProcessId()) + L"." +
-           std::to_wstring(attempt) + L".tmp";
-    handle = open_file(temp, GENERIC_WRITE, CREATE_NEW);
-    if (handle != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS)
-      break;
-  }
-  if (handle == INVALID_HANDLE_VALUE) return Created::failed;
-  bool written = write_fully(handle, header);
-  bool closed = ::CloseHandle(handle);
-  bool moved =
-      written && closed && ::MoveFileExW(temp.c_str(), name.c_str(), 0);
-  DWORD move_error = ::GetLastError();
-  if (moved) return Created::yes;
-  ::DeleteFileW(temp.c_str());
-  if (written && closed &&
-      (move_error == ERROR_ALREADY_EXISTS || move_error == ERROR_FILE_EXISTS))
-    return Created::lost_race;
-  return Created::failed;
-}
-
-}  // namespace
-
 TableFile* open_table(const char* name, std::string_view header) {
-  std::wstring wide;
-  if (!to_wide(name, wide)) return nullptr;
-  std::string header_bytes = text_mode_written(header);
-
-  HANDLE probe = open_file(wide, GENERIC_READ, OPEN_EXISTING);
-  DWORD probe_error = ::GetLastError();
-  if (probe != INVALID_HANDLE_VALUE) ::CloseHandle(probe);
-  bool missing =
-      probe == INVALID_HANDLE_VALUE && probe_error == ERROR_FILE_NOT_FOUND;
-  // Present but not readable by its permissions: the table counts as new and
-  // gains a header. A file another program holds open without sharing it is
-  // busy, not new, and gets none.
-  bool unreadable =
-      probe == INVALID_HANDLE_VALUE && probe_error == ERROR_ACCESS_DENIED;
-
-  if (missing) {
-    Created created = create_with_header(wide, header_bytes);
-    if (created == Created::failed) return nullptr;
-    // Created here, or by another run, header and all: append to it.
-  }
-  HANDLE handle = open_file(wide, GENERIC_WRITE, OPEN_ALWAYS);
-  if (handle == INVALID_HANDLE_VALUE) return nullptr;
-  if (unreadable && !append_locked(handle, header_bytes)) {
-    ::CloseHandle(handle);
-    return nullptr;
-  }
-  return new TableFile{handle};
+  Handle handle =
+      open_table_once(file_calls(), name, text_mode_written(header));
+  return handle == -1 ? nullptr : new TableFile{as_handle(handle)};
 }
 
 bool append_to_table(TableFile* table, std::string_view bytes) {
@@ -339,6 +415,61 @@ void close_table(TableFile* table) {
   if (!table) return;
   ::CloseHandle(table->handle);
   delete table;
+}
+
+// --- Lists of paths --------------------------------------------------------
+
+const bool lists_are_windows_text = true;
+
+struct ListFile {
+  HANDLE handle;
+  bool standard_input;  // not ours to close
+  DWORD read_error;     // of the read that failed; 0 while none has
+};
+
+namespace {
+
+std::size_t read_list(void* context, char* buffer, std::size_t capacity) {
+  auto* list = static_cast<ListFile*>(context);
+  long n = read_some(list->handle, buffer, capacity);
+  if (n < 0) {
+    list->read_error = ::GetLastError();
+    if (list->read_error == 0) list->read_error = ERROR_READ_FAULT;
+    return 0;
+  }
+  return static_cast<std::size_t>(n);
+}
+
+}  // namespace
+
+ListFile* open_list(const char* path, std::string& error) {
+  if (std::string_view(path) == "-") {
+    // Read from the handle itself, as bytes; the C runtime's stdin is
+    // switched to binary too, so no one reads it as text.
+    use_binary_mode(stdin);
+    return new ListFile{::GetStdHandle(STD_INPUT_HANDLE), true, 0};
+  }
+  HANDLE handle = open_for_reading(path, error);
+  if (handle == INVALID_HANDLE_VALUE) return nullptr;
+  return new ListFile{handle, false, 0};
+}
+
+bool list_is_regular_file(ListFile* list) {
+  return ::GetFileType(list->handle) == FILE_TYPE_DISK;
+}
+
+ByteSource list_source(ListFile* list) { return ByteSource{read_list, list}; }
+
+bool list_failed(ListFile* list, std::string& error) {
+  if (list->read_error == 0) return false;
+  error = system_message(list->read_error);
+  return true;
+}
+
+void close_list(ListFile* list) {
+  if (!list) return;
+  if (!list->standard_input) ::CloseHandle(list->handle);
+  delete list;
 }
 
 }  // namespace hcapair

@@ -19,6 +19,7 @@
 
 namespace {
 
+using hcapair_test::as_written;
 using hcapair_test::file_exists;
 using hcapair_test::pair;
 using hcapair_test::read_file;
@@ -33,13 +34,14 @@ const std::string header = hcapair::results_header;
 
 ToolRun run_batch(const std::string& dir, const std::vector<std::string>& args,
                   const std::string& input = "") {
-  return run_program(HCABATCH_BINARY, dir, args, input);
+  return hcapair_test::run_tool_named("HCABATCH_TEST_TOOL", HCABATCH_BINARY,
+                                      dir, args, input);
 }
 
 std::string summary(int judged, int failed, int written) {
-  return "hcabatch: " + std::to_string(judged) + " files judged, " +
-         std::to_string(failed) + " failed, " + std::to_string(written) +
-         " rows written\n";
+  return as_written("hcabatch: " + std::to_string(judged) + " files judged, " +
+                    std::to_string(failed) + " failed, " +
+                    std::to_string(written) + " rows written\n");
 }
 
 // A seeded pair of about `length` columns, about half identical, with gap
@@ -131,14 +133,18 @@ struct Reference {
   int judged = 0, failed = 0;
 };
 
-// hcapair over every path in turn, in one directory.
+// hcapair over every path in turn, in one directory. The Linux build gives
+// the reference, its line ends written as the tool under test writes them:
+// none of these files holds a byte that a Windows text-mode read changes,
+// and hcapair.exe is held to that rule by the end-to-end suite, so hundreds
+// of runs under an emulator are spared.
 Reference hcapair_reference(const std::vector<std::string>& paths) {
   Reference ref;
   TempDir dir;
   for (const std::string& path : paths) {
     std::string before = read_file(dir.file("results.txt"));
-    ToolRun run = run_tool(dir.path, {path});
-    ref.console += run.console;
+    ToolRun run = run_program(HCAPAIR_BINARY, dir.path, {path});
+    ref.console += as_written(run.console);
     if (read_file(dir.file("results.txt")).size() >
         before.size() + (before.empty() ? header.size() : 0)) {
       ++ref.judged;
@@ -151,10 +157,10 @@ Reference hcapair_reference(const std::vector<std::string>& paths) {
     for (std::string::size_type at;
          (at = shown.find('\t')) != std::string::npos;)
       shown.replace(at, 1, "\\t");
-    ref.messages += "hcabatch: " + shown + ": " + message + "\n";
+    ref.messages += as_written("hcabatch: " + shown + ": " + message + "\n");
     ++ref.failed;
   }
-  ref.table = read_file(dir.file("results.txt"));
+  ref.table = as_written(read_file(dir.file("results.txt")));
   return ref;
 }
 
@@ -231,7 +237,7 @@ TEST(BatchEndToEnd, table_appears_when_hcapair_would_have_made_it) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(file_exists(dir.file("results.txt")), c.table_made);
     if (c.table_made) {
-      EXPECT_EQ(read_file(dir.file("results.txt")), header);
+      EXPECT_EQ(read_file(dir.file("results.txt")), as_written(header));
     }
   }
 }
@@ -289,9 +295,10 @@ TEST(BatchEndToEnd, lists_of_any_names_in_both_separators) {
   std::string list = odd + '\0' + dir.file("plain.aln") + '\0';
   ToolRun run = run_batch(run_dir.path, {"-0", "--files-from", "-"}, list);
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.errors, "hcabatch: " + dir.file("line\\nfeed.aln") +
-                            ": File name contains a tab or line break\n" +
-                            summary(1, 1, 1));
+  EXPECT_EQ(run.errors,
+            as_written("hcabatch: " + dir.file("line\\nfeed.aln") +
+                       ": File name contains a tab or line break\n") +
+                summary(1, 1, 1));
 }
 
 TEST(BatchEndToEnd, arguments_come_before_the_list) {
@@ -303,7 +310,7 @@ TEST(BatchEndToEnd, arguments_come_before_the_list) {
   EXPECT_EQ(run.status, 0);
   std::string table = read_file(dir.file("results.txt"));
   std::vector<std::string> first_cells;
-  for (std::size_t at = header.size(); at < table.size();
+  for (std::size_t at = as_written(header).size(); at < table.size();
        at = table.find('\n', at) + 1)
     first_cells.push_back(table.substr(at, table.find(' ', at) - at));
   EXPECT_EQ(first_cells, (std::vector<std::string>{"b.aln", "b.aln", "a.aln"}));
@@ -315,8 +322,9 @@ TEST(BatchEndToEnd, table_elsewhere_is_made_beside_itself) {
   write_file(dir.file("x.aln"), pair("VVVV", "LLLL"));
   ToolRun run = run_batch(dir.path, {"--table", "out/t.txt", "x.aln"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(read_file(dir.file("out/t.txt")).substr(0, header.size() + 8),
-            header + "x.aln \t ");
+  EXPECT_EQ(
+      read_file(dir.file("out/t.txt")).substr(0, as_written(header).size() + 8),
+      as_written(header) + "x.aln \t ");
   EXPECT_FALSE(file_exists(dir.file("results.txt")));
   // No private file is left behind, here or there.
   for (const char* where : {"", "out"})
@@ -338,9 +346,10 @@ TEST(BatchEndToEnd, table_that_cannot_be_opened_stops_the_batch) {
   // hcapair opens the table before it reads the file: no trace either.
   EXPECT_EQ(run.console, "");
   // The table is needed from the first file that opens, as with hcapair.
-  EXPECT_EQ(run.errors,
-            "hcabatch: no-such-dir/t.txt: Results file failed to open\n" +
-                summary(0, 0, 0));
+  EXPECT_EQ(
+      run.errors,
+      as_written("hcabatch: no-such-dir/t.txt: Results file failed to open\n") +
+          summary(0, 0, 0));
 }
 
 TEST(BatchEndToEnd, row_that_cannot_be_written_stops_the_batch) {
@@ -411,14 +420,16 @@ TEST(BatchEndToEnd, help_and_version_go_to_standard_output) {
   TempDir dir;
   ToolRun help = run_batch(dir.path, {"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.console.rfind("usage: hcabatch [options] FILE...\n", 0), 0u);
+  EXPECT_EQ(
+      help.console.rfind(as_written("usage: hcabatch [options] FILE...\n"), 0),
+      0u);
   EXPECT_EQ(help.errors, "");
 
   std::string version = read_file(std::string(HCAPAIR_SOURCE) + "/VERSION");
   version = version.substr(0, version.find('\n'));
   ToolRun shown = run_batch(dir.path, {"x.aln", "--version"});
   EXPECT_EQ(shown.status, 0);
-  EXPECT_EQ(shown.console, "hcabatch " + version + "\n");
+  EXPECT_EQ(shown.console, as_written("hcabatch " + version + "\n"));
   EXPECT_FALSE(file_exists(dir.file("results.txt")));
 }
 

@@ -24,10 +24,10 @@ using hcapair::FileResult;
 using hcapair::Parsed;
 
 std::vector<std::string> entries(const std::string& list, char separator,
-                                 std::size_t chunk) {
+                                 std::size_t chunk, bool windows_text = false) {
   hcapair_test::ChunkedSource bytes{list, chunk};
-  auto reader =
-      std::make_unique<hcapair::PathListReader>(bytes.source(), separator);
+  auto reader = std::make_unique<hcapair::PathListReader>(
+      bytes.source(), separator, windows_text);
   std::vector<std::string> out;
   std::string path;
   while (hcapair::next_path(*reader, path)) out.push_back(path);
@@ -61,6 +61,36 @@ TEST(BatchPathList, splits_entries_and_skips_empty_ones) {
          {std::size_t{1}, std::size_t{3}, std::size_t{1} << 20})
       EXPECT_EQ(entries(c.list, c.separator, chunk), c.expected)
           << "chunk " << chunk;
+  }
+}
+
+TEST(BatchPathList, windows_lists_lose_their_byte_order_mark_and_crs) {
+  using Paths = std::vector<std::string>;
+  const std::string bom = "\xEF\xBB\xBF";
+  struct Case {
+    std::string list;
+    char separator;
+    Paths on_windows, elsewhere;
+  };
+  const std::vector<Case> cases = {
+      {bom + "a\r\nb\r\n", '\n', {"a", "b"}, {bom + "a\r", "b\r"}},
+      {bom + "\r\n\r\na\r\n", '\n', {"a"}, {bom + "\r", "\r", "a\r"}},
+      {bom, '\n', {}, {bom}},
+      {"a\r\r\n", '\n', {"a\r"}, {"a\r\r"}},  // one CR only, the line end's
+      {"a\rb\n", '\n', {"a\rb"}, {"a\rb"}},
+      {"a\nb\r", '\n', {"a", "b"}, {"a", "b\r"}},  // last line, no LF
+      {"a\n" + bom + "b\n", '\n', {"a", bom + "b"}, {"a", bom + "b"}},
+      {bom + "a" + '\0' + "b\r" + '\0', '\0', {"a", "b\r"}, {bom + "a", "b\r"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list);
+    for (std::size_t chunk :
+         {std::size_t{1}, std::size_t{2}, std::size_t{64}}) {
+      EXPECT_EQ(entries(c.list, c.separator, chunk, true), c.on_windows)
+          << "chunk " << chunk;
+      EXPECT_EQ(entries(c.list, c.separator, chunk, false), c.elsewhere)
+          << "chunk " << chunk;
+    }
   }
 }
 

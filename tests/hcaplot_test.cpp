@@ -31,7 +31,8 @@ using hcapair_test::ToolRun;
 using hcapair_test::write_file;
 
 ToolRun hcaplot(const std::string& dir, const std::vector<std::string>& args) {
-  return run_program(HCAPLOT_BINARY, dir, args);
+  return hcapair_test::run_tool_named("HCAPLOT_TEST_TOOL", HCAPLOT_BINARY, dir,
+                                      args);
 }
 
 std::string golden(const std::string& name) {
@@ -74,8 +75,9 @@ TEST(Hcaplot, table_picture_of_a_small_table_matches_its_golden_file) {
   EXPECT_EQ(run.console, "");
   // The line that is not a row is named, and the picture is drawn anyway.
   EXPECT_EQ(run.errors,
-            "hcaplot: results.txt: line 5: expected 15 tab-separated cells, "
-            "found 2; skipped\n");
+            hcapair_test::as_written(
+                "hcaplot: results.txt: line 5: expected 15 tab-separated "
+                "cells, found 2; skipped\n"));
   std::string svg = read_file(dir.file("table.svg"));
   EXPECT_EQ(hcapair_test::xml_fault(svg), "");
   expect_golden(svg, "small-results.svg");
@@ -232,7 +234,8 @@ TEST(Hcaplot, help_and_version_go_to_standard_output) {
     TempDir dir;
     auto run = hcaplot(dir.path, c.args);
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.console.substr(0, c.console_start.size()), c.console_start);
+    const std::string start = hcapair_test::as_written(c.console_start);
+    EXPECT_EQ(run.console.substr(0, start.size()), start);
     EXPECT_EQ(run.errors, "");
   }
 }
@@ -263,7 +266,8 @@ TEST(Hcaplot, a_wrong_call_says_why_and_shows_the_usage_with_status_2) {
     auto run = hcaplot(dir.path, c.args);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.console, "");
-    EXPECT_EQ(run.errors, "hcaplot: " + c.reason + "\n" + usage);
+    EXPECT_EQ(run.errors,
+              hcapair_test::as_written("hcaplot: " + c.reason + "\n" + usage));
     EXPECT_EQ(directory_listing(dir.path), std::vector<std::string>{});
   }
 }

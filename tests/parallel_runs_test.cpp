@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -182,8 +183,15 @@ int run_hcabatch(const std::string& dir, const std::string& list, int gate) {
   pid_t pid = ::fork();
   if (pid == 0) {
     if (::chdir(dir.c_str()) != 0) ::_exit(127);
-    hcapair_test::exec_program(HCABATCH_BINARY,
-                               {"-j2", "--files-from", list, "--quiet"});
+    // A Windows build, when the environment names one, under its emulator.
+    const char* windows = std::getenv("HCABATCH_TEST_TOOL");
+    std::vector<std::string> args = {"-j2", "--files-from", list, "--quiet"};
+    if (windows && *windows) {
+      args.insert(args.begin(), windows);
+      hcapair_test::exec_program(hcapair_test::tool_under_test().emulator,
+                                 args);
+    }
+    hcapair_test::exec_program(HCABATCH_BINARY, args);
   }
   return hcapair_test::wait_for(pid);
 }
@@ -207,7 +215,7 @@ TEST(BatchParallelRuns, two_batches_and_single_runs_share_one_table) {
                        ".aln";
     const std::string& alignment = alignments[i % alignments.size()];
     write_file(dir.file(name), alignment);
-    expected_rows[name] = row_for(name, alignment);
+    expected_rows[name] = as_written(row_for(name, alignment));
     if (i % 10 == 9)
       singles.push_back(name);
     else

@@ -1,7 +1,10 @@
-// The results table when the system calls under it fail the way disks and
-// file systems do, injected through the swappable POSIX calls: each case says
-// what the run prints, and what the table holds afterwards: never a torn row,
-// never a row without the header above it.
+// The results table, whole files and lists when the system calls under them
+// fail the way disks and file systems do, injected through the swappable
+// POSIX calls (so the cases hold as root too): each case says what the run
+// prints, and what the files hold afterwards: never a torn row, never a row
+// without the header above it, never a half-written file or a private file
+// left behind.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -14,7 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "apps/hcabatch/options.h"
+#include "apps/hcabatch/run.h"
 #include "apps/hcapair/run.h"
+#include "platform/platform.h"
 #include "platform/posix_calls.h"
 #include "report/results_table.h"
 #include "tool_runner.h"
@@ -40,6 +46,11 @@ struct Faults {
   int short_write = -1;  // this write call writes half of what it is given
   int link_error = 0;    // link fails with this; 0 lets it through
   bool rival_creates = false;  // before failing, another run makes the table
+  int read_open_error = 0;     // opening the table for reading fails so
+  int rename_error = 0;        // rename fails with this
+  int stall_write = -1;        // this write call writes nothing, no error
+  int list_fd = -1;            // the list's descriptor, once opened
+  int list_reads = 0;          // reads of the list so far
 } faults;
 
 PosixCalls real = hcapair::real_posix_calls();
@@ -51,6 +62,7 @@ long fake_write(int fd, const void* data, std::size_t size) {
     return -1;
   }
   if (call == faults.short_write) size = size / 2;
+  if (call == faults.stall_write) return 0;
   return real.write(fd, data, size);
 }
 
@@ -59,6 +71,60 @@ int fake_link(const char* existing, const char* name) {
   if (faults.rival_creates) write_file(name, header + other_row);
   errno = faults.link_error;
   return -1;
+}
+
+int fake_open(const char* path, int flags, unsigned mode) {
+  bool reading = (flags & O_ACCMODE) == O_RDONLY;
+  if (reading && faults.read_open_error != 0 &&
+      std::string(path) == "results.txt") {
+    errno = faults.read_open_error;
+    return -1;
+  }
+  int fd = real.open(path, flags, mode);
+  if (reading && std::string(path) == "list") faults.list_fd = fd;
+  return fd;
+}
+
+int fake_rename(const char* from, const char* to) {
+  if (faults.rename_error == 0) return real.rename(from, to);
+  errno = faults.rename_error;
+  return -1;
+}
+
+// The list's first read hands out its first two lines only; the next fails.
+long fake_read(int fd, void* buffer, std::size_t size) {
+  if (fd != faults.list_fd) return real.read(fd, buffer, size);
+  if (faults.list_reads++ > 0) {
+    errno = EIO;
+    return -1;
+  }
+  const std::string first = "a.aln\nb.aln\n";
+  std::copy(first.begin(), first.end(), static_cast<char*>(buffer));
+  return static_cast<long>(first.size());
+}
+
+int never_a_terminal(int) { return 0; }
+
+// What `write` writes into a stream, as bytes.
+template <typename Write>
+std::string captured(Write write) {
+  char* text = nullptr;
+  std::size_t size = 0;
+  std::FILE* stream = open_memstream(&text, &size);
+  write(stream);
+  std::fclose(stream);
+  std::string bytes(text, size);
+  std::free(text);
+  return bytes;
+}
+
+// The names in `dir`, sorted.
+std::vector<std::string> names_in(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 struct Case {
@@ -120,6 +186,13 @@ TEST(TableFaults, each_failure_keeps_the_table_whole_and_is_reported) {
        false,
        trace,
        header + our_row},
+      // Present, but refused for reading while appending is allowed: the
+      // table counts as new and gains a header below its rows.
+      {"existing table that cannot be read",
+       {0, -1, 0, -1, 0, false, EACCES},
+       true,
+       trace,
+       earlier + header + our_row},
   };
   char cwd[4096];
   ASSERT_TRUE(::getcwd(cwd, sizeof cwd));
@@ -131,31 +204,93 @@ TEST(TableFaults, each_failure_keeps_the_table_whole_and_is_reported) {
     ASSERT_EQ(::chdir(dir.path.c_str()), 0);
 
     faults = c.faults;
+    posix_calls().open = fake_open;
     posix_calls().write = fake_write;
     posix_calls().link = fake_link;
-    char* text = nullptr;
-    std::size_t size = 0;
-    std::FILE* console = open_memstream(&text, &size);
     const char* argv[] = {"hcapair", "x.aln"};
-    int status = hcapair::run(2, argv, console);
-    std::fclose(console);
+    int status = -1;
+    std::string printed = captured(
+        [&](std::FILE* console) { status = hcapair::run(2, argv, console); });
     posix_calls() = real;
-    std::string printed(text, size);
-    std::free(text);
     ASSERT_EQ(::chdir(cwd), 0);
 
     EXPECT_EQ(status, 0);
     EXPECT_EQ(printed, c.console);
     EXPECT_EQ(read_file(dir.file("results.txt")), c.table);
     // No private header file is left behind, whatever failed.
-    std::vector<std::string> left;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path))
-      left.push_back(entry.path().filename().string());
-    std::sort(left.begin(), left.end());
     std::vector<std::string> expected = {"x.aln"};
     if (!c.table.empty()) expected.insert(expected.begin(), "results.txt");
-    EXPECT_EQ(left, expected);
+    EXPECT_EQ(names_in(dir.path), expected);
   }
+}
+
+TEST(TableFaults, whole_file_that_fails_leaves_the_target_as_it_was) {
+  struct WholeCase {
+    const char* name;
+    Faults faults;
+  };
+  // Write call 0 is the private file's only write.
+  const WholeCase cases[] = {
+      {"full disk at the write", {0, 0, ENOSPC}},
+      {"write that makes no progress", {0, -1, 0, -1, 0, false, 0, 0, 0}},
+      {"rename refused", {0, -1, 0, -1, 0, false, 0, EIO}},
+  };
+  for (const WholeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    write_file(dir.file("out.svg"), "earlier picture");
+    faults = c.faults;
+    posix_calls().write = fake_write;
+    posix_calls().rename = fake_rename;
+    std::string error;
+    bool written =
+        hcapair::write_whole_file(dir.file("out.svg").c_str(), "new", error);
+    posix_calls() = real;
+    EXPECT_FALSE(written);
+    EXPECT_NE(error, "");
+    EXPECT_EQ(read_file(dir.file("out.svg")), "earlier picture");
+    EXPECT_EQ(names_in(dir.path), std::vector<std::string>{"out.svg"});
+  }
+}
+
+TEST(TableFaults, list_that_fails_midway_stops_the_batch_after_its_rows) {
+  TempDir dir;
+  for (const char* name : {"a.aln", "b.aln", "c.aln"})
+    write_file(dir.file(name), pair("VVVV", "LLLL"));
+  write_file(dir.file("list"), "a.aln\nb.aln\nc.aln\n");
+  char cwd[4096];
+  ASSERT_TRUE(::getcwd(cwd, sizeof cwd));
+  ASSERT_EQ(::chdir(dir.path.c_str()), 0);
+
+  hcapair::BatchOptions options;
+  options.files_from = "list";
+  options.table = "results.txt";
+  for (std::size_t jobs : {std::size_t{1}, std::size_t{4}}) {
+    SCOPED_TRACE("jobs " + std::to_string(jobs));
+    std::remove("results.txt");
+    options.jobs = jobs;
+    faults = Faults{};
+    posix_calls().open = fake_open;
+    posix_calls().read = fake_read;
+    posix_calls().isatty = never_a_terminal;
+    int status = -1;
+    std::string said = captured([&](std::FILE* errors) {
+      std::FILE* console = std::tmpfile();
+      status = hcapair::run_batch(options, console, errors);
+      std::fclose(console);
+    });
+    posix_calls() = real;
+
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(said,
+              "hcabatch: list: Input/output error\n"
+              "hcabatch: 2 files judged, 0 failed, 2 rows written\n");
+    std::string row_a = our_row, row_b = our_row;
+    row_a[0] = 'a';
+    row_b[0] = 'b';
+    EXPECT_EQ(read_file("results.txt"), header + row_a + row_b);
+  }
+  ASSERT_EQ(::chdir(cwd), 0);
 }
 
 }  // namespace

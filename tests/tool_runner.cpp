@@ -153,6 +153,15 @@ int wait_for(int pid) {
   return WEXITSTATUS(status);
 }
 
+ToolRun run_tool_named(const char* variable, const std::string& native,
+                       const std::string& dir,
+                       const std::vector<std::string>& args,
+                       const std::string& input) {
+  const char* named = std::getenv(variable);
+  if (!named || !*named) return run(native, "", dir, args, input);
+  return run(named, tool_under_test().emulator, dir, args, input);
+}
+
 void exec_tool(const std::vector<std::string>& args) {
   const Tool& tool = tool_under_test();
   exec(tool.program, tool.emulator, args);

@@ -91,6 +91,15 @@ ToolRun run_tool(const std::string& dir, const std::vector<std::string>& args);
 // exit normally (killed by a signal, or no such child).
 int wait_for(int pid);
 
+// Runs another program under test in `dir`, with `input` as its standard
+// input: `native` (hcabatch, hcaplot of the native build) unless the
+// environment variable `variable` (HCABATCH_TEST_TOOL, HCAPLOT_TEST_TOOL)
+// names a Windows build of it, which HCAPAIR_TEST_EMULATOR then starts.
+ToolRun run_tool_named(const char* variable, const std::string& native,
+                       const std::string& dir,
+                       const std::vector<std::string>& args,
+                       const std::string& input = "");
+
 // Runs `binary`, natively, with `args` (program name excluded) in directory
 // `dir`, with `input` as its standard input.
 ToolRun run_program(const std::string& binary, const std::string& dir,

@@ -2,10 +2,10 @@
 # that the toolchain file names (wine):
 # - the unit tests and the fuzz corpus replay, built with GoogleTest from its
 #   sources (Debian's googletest package installs them);
-# - given a native build of this tree, the end-to-end suite and the examples
-#   test, whose native drivers run hcapair.exe under the emulator and derive
-#   what it must print from what the Linux build prints, by the text-mode
-#   rules (alignment/text_mode.h).
+# - given a native build of this tree, the end-to-end suites of all three
+#   programs and the examples test, whose native drivers run the .exe files
+#   under the emulator and derive what they must print from what the Linux
+#   build prints, by the text-mode rules (alignment/text_mode.h).
 
 set(HCAPAIR_GTEST_SOURCE /usr/src/googletest
     CACHE PATH "GoogleTest sources, built for the Windows tests")
@@ -22,6 +22,7 @@ add_executable(hcapair_unit_tests
   platform_test.cpp
   results_table_test.cpp
   significance_definition_test.cpp
+  rules_test.cpp
   text_mode_test.cpp)
 target_link_libraries(hcapair_unit_tests PRIVATE hcapair_platform gtest_main)
 # Listed when ctest runs, not when building: the build needs no emulator.
@@ -46,6 +47,8 @@ elseif(NOT EXISTS ${HCAPAIR_NATIVE_BUILD}/CMakeCache.txt)
 else()
   set(tool_environment
       HCAPAIR_TEST_TOOL=$<TARGET_FILE:hcapair>
+      HCABATCH_TEST_TOOL=$<TARGET_FILE:hcabatch>
+      HCAPLOT_TEST_TOOL=$<TARGET_FILE:hcaplot>
       HCAPAIR_TEST_EMULATOR=${HCAPAIR_WINE}
       WINEDEBUG=-all
       WINEDLLOVERRIDES=mscoree,mshtml=
@@ -57,14 +60,27 @@ else()
   add_test(NAME windows_parallel_runs
            COMMAND ${native_tests} --gtest_filter=ParallelRuns.*
                    --gtest_repeat=4)
+  # hcabatch.exe and hcaplot.exe against what hcapair.exe and the Linux
+  # builds give, and what only the Windows builds do. Left out: the cases that
+  # need a Linux device (/dev/full) or a pseudo-terminal, compare the
+  # system's own wording of an error, which Windows words differently, or
+  # feed a 0x1A byte, which ends a Windows text-mode read.
+  add_test(NAME windows_batch_and_lists
+           COMMAND ${native_tests}
+                   --gtest_filter=BatchEndToEnd.*:BatchParallelRuns.*:WindowsPrograms.*:-BatchEndToEnd.row_that_cannot_be_written_stops_the_batch:BatchEndToEnd.wrong_calls_are_usage_errors:BatchEndToEnd.progress_*)
+  add_test(NAME windows_pictures
+           COMMAND ${HCAPAIR_NATIVE_BUILD}/tests/hcaplot_tests
+                   --gtest_filter=Hcaplot.*:-Hcaplot.outside_text_*:Hcaplot.an_unusable_input_*:Hcaplot.standard_output_that_*)
   add_test(NAME windows_examples_match_expected_results
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/examples_test.sh
                    $<TARGET_FILE:hcapair> ${PROJECT_SOURCE_DIR})
   set_tests_properties(windows_end_to_end windows_parallel_runs
+                       windows_batch_and_lists windows_pictures
                        windows_examples_match_expected_results
                        PROPERTIES ENVIRONMENT "${tool_environment}")
 endif()
 
 add_test(NAME windows_executable_imports_only_system_dlls
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows_imports_test.sh
-                 ${CMAKE_OBJDUMP} $<TARGET_FILE:hcapair>)
+                 ${CMAKE_OBJDUMP} $<TARGET_FILE:hcapair>
+                 $<TARGET_FILE:hcabatch> $<TARGET_FILE:hcaplot>)

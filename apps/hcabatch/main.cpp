@@ -24,5 +24,6 @@ int main(int argc, char** argv) {
     case hcapair::Parsed::run:
       break;
   }
+  options.files = hcapair::expand_wildcards(options.files);
   return hcapair::run_batch(options, stdout, stderr);
 }

@@ -93,8 +93,8 @@ void draw_progress(Batch& batch) {
 
 void report(Batch& batch, const std::string& path, const char* message) {
   clear_progress(batch.progress, batch.errors);
-  std::fprintf(batch.errors, "hcabatch: %s: %s\n", shown_path(path).c_str(),
-               message);
+  write_message(batch.errors,
+                "hcabatch: " + shown_path(path) + ": " + message + "\n");
 }
 
 bool take_path(Batch& batch, std::string& path) {
@@ -188,8 +188,8 @@ int run_batch(const BatchOptions& options, std::FILE* console,
   if (!options.files_from.empty()) {
     batch.list = open_list(options.files_from.c_str(), error);
     if (!batch.list) {
-      std::fprintf(errors, "hcabatch: %s: %s\n",
-                   shown_path(options.files_from).c_str(), error.c_str());
+      write_message(errors, "hcabatch: " + shown_path(options.files_from) +
+                                ": " + error + "\n");
       return 2;
     }
     batch.list_reader = std::make_unique<PathListReader>(
@@ -224,8 +224,8 @@ int run_batch(const BatchOptions& options, std::FILE* console,
   close_list(batch.list);
   clear_progress(batch.progress, errors);
   if (list_broken)
-    std::fprintf(errors, "hcabatch: %s: %s\n",
-                 shown_path(options.files_from).c_str(), error.c_str());
+    write_message(errors, "hcabatch: " + shown_path(options.files_from) + ": " +
+                              error + "\n");
   if (!options.quiet)
     std::fprintf(errors,
                  "hcabatch: %zu files judged, %zu failed, %zu rows "

@@ -52,7 +52,7 @@ void report(std::FILE* err, std::string_view path, std::string_view message) {
   line += ": ";
   line.append(message.data(), message.size());
   line += '\n';
-  std::fwrite(line.data(), 1, line.size(), err);
+  write_message(err, line);
 }
 
 int usage_error(std::FILE* err, const std::string& message) {
@@ -151,6 +151,7 @@ Call parse(const std::vector<std::string>& args, Options& options,
 int emit(const Options& options, const std::string& svg, std::FILE* out,
          std::FILE* err) {
   if (options.output.empty()) {
+    use_binary_mode(out);  // the picture's bytes, as a file would hold them
     bool written = std::fwrite(svg.data(), 1, svg.size(), out) == svg.size();
     if (std::fflush(out) != 0 || !written) {
       report(err, "standard output", "could not be written");

@@ -1,0 +1,150 @@
+#include "platform/rules.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace hcapair {
+
+std::size_t take_first_read(FirstRead& first, char* buffer,
+                            std::size_t capacity) {
+  std::size_t n = std::min(first.size - first.used, capacity);
+  std::copy(first.bytes + first.used, first.bytes + first.used + n, buffer);
+  first.used += n;
+  return n;
+}
+
+std::string private_name(std::string_view target, std::string_view separators,
+                         const char* stem, unsigned long process,
+                         unsigned long serial) {
+  std::string_view::size_type end = target.find_last_of(separators);
+  std::string name(
+      target.substr(0, end == std::string_view::npos ? 0 : end + 1));
+  name += '.';
+  name += stem;
+  name += '-' + std::to_string(process) + '-' + std::to_string(serial) + ".tmp";
+  return name;
+}
+
+CallResult write_then_rename(const FileCalls& calls, const std::string& path,
+                             std::string_view bytes) {
+  // Several threads may write pictures at once: each gets its own name.
+  static std::atomic<unsigned long> serial{0};
+  std::string temp =
+      private_name(path, calls.separators, "hca", calls.process, serial++);
+  Handle handle = -1;
+  CallResult result = calls.create_new(temp, &handle);
+  if (!result.ok()) return result;
+  result = calls.write_all(handle, bytes);
+  CallResult closed = calls.close(handle);
+  if (result.ok()) result = closed;
+  if (result.ok()) result = calls.replace(temp, path);
+  if (!result.ok()) calls.remove(temp);
+  return result;
+}
+
+namespace {
+
+// The table created by exclusive creation and given its header there: for
+// file systems that cannot publish a private file. Only a row appended in the
+// moment between the creation and the header could then precede the header.
+// Sets *lost_race when another run created it first.
+Handle create_exclusively(const FileCalls& calls, const std::string& name,
+                          std::string_view header, bool* lost_race) {
+  Handle handle = -1;
+  CallResult opened = calls.open_append(name, true, &handle);
+  *lost_race = opened.failure == Failure::exists;
+  if (!opened.ok()) return -1;
+  if (!calls.write_all(handle, header).ok()) {
+    calls.close(handle);
+    return -1;
+  }
+  return handle;
+}
+
+}  // namespace
+
+Handle open_table_once(const FileCalls& calls, const std::string& name,
+                       std::string_view header) {
+  CallResult probe = calls.probe_read(name);
+  Handle handle = -1;
+  if (probe.failure == Failure::missing) {
+    std::string temp;
+    CallResult created;
+    for (unsigned long attempt = 0; attempt < 100; ++attempt) {
+      temp = private_name(name, calls.separators, "results", calls.process,
+                          attempt);
+      created = calls.create_new(temp, &handle);
+      if (created.failure != Failure::exists) break;
+    }
+    bool published = false, lost_race = false;
+    if (created.ok()) {
+      bool written = calls.write_all(handle, header).ok();
+      bool closed = calls.close(handle).ok();
+      if (!written || !closed) {
+        calls.remove(temp);
+        return -1;
+      }
+      CallResult publish = calls.publish(temp, name);
+      calls.remove(temp);
+      published = publish.ok();
+      lost_race = publish.failure == Failure::exists;
+    }
+    if (!published && !lost_race) {
+      handle = create_exclusively(calls, name, header, &lost_race);
+      if (handle != -1 || !lost_race) return handle;
+    }
+    // Made here or by another run, header and all: append like any table.
+  }
+  if (!calls.open_append(name, false, &handle).ok()) return -1;
+  if (probe.failure == Failure::unreadable &&
+      !calls.write_all(handle, header).ok()) {
+    calls.close(handle);
+    return -1;
+  }
+  return handle;
+}
+
+namespace {
+
+char folded(char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
+
+// Bytes of the UTF-8 sequence that starts at `at`: the lead byte and the
+// continuation bytes after it.
+std::size_t sequence_size(std::string_view text, std::size_t at) {
+  std::size_t end = at + 1;
+  while (end < text.size() &&
+         (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+    ++end;
+  return end - at;
+}
+
+}  // namespace
+
+bool wildcard_matches(std::string_view pattern, std::string_view name) {
+  // One backtracking point is enough: a later '*' covers whatever an earlier
+  // one would have taken more of.
+  std::size_t p = 0, n = 0;
+  std::size_t star = std::string_view::npos, star_n = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      star = ++p;
+      star_n = n;
+    } else if (p < pattern.size() && pattern[p] == '?') {
+      ++p;
+      n += sequence_size(name, n);
+    } else if (p < pattern.size() && folded(pattern[p]) == folded(name[n])) {
+      ++p;
+      ++n;
+    } else if (star != std::string_view::npos) {
+      p = star;
+      star_n += sequence_size(name, star_n);
+      n = star_n;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+}  // namespace hcapair

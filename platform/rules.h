@@ -1,0 +1,116 @@
+// The rules both platform files follow, written once: the first read that
+// decides whether an alignment file opened, where a private file goes and how
+// it is named, write-then-rename for whole files, the header-once decision
+// for a new table, and wildcard matching. posix.cpp and windows.cpp hand in
+// their system calls; nothing here calls the system.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace hcapair {
+
+// --- Alignment files: the first read -----------------------------------------
+
+// An alignment file is read once when it is opened: a file that opens but
+// cannot be read (a directory, on some systems) counts as not opened. The
+// bytes of that read are handed out before anything else is read.
+struct FirstRead {
+  std::size_t size = 0;  // bytes in `bytes`, 0 to its capacity
+  std::size_t used = 0;  // of those, already handed out
+  char bytes[1 << 15];
+};
+
+// Copies up to `capacity` unhanded bytes of the first read into `buffer`;
+// 0 once they are all handed out.
+std::size_t take_first_read(FirstRead& first, char* buffer,
+                            std::size_t capacity);
+
+// --- Private files -------------------------------------------------------
+
+// The private file for `target`, in the target's own folder (so that a
+// rename or link never crosses file systems), named
+// `.STEM-PROCESS-SERIAL.tmp`. `separators` holds what may end a folder name
+// in a path on the platform: "/" on POSIX, "/\\:" on Windows.
+std::string private_name(std::string_view target, std::string_view separators,
+                         const char* stem, unsigned long process,
+                         unsigned long serial);
+
+// --- The system calls the rules need ----------------------------------------
+
+// What went wrong in a call, as the rules tell failures apart.
+enum class Failure {
+  none,
+  missing,     // no such file
+  exists,      // the name is taken
+  unreadable,  // present, but the permissions refuse reading
+  other,
+};
+
+struct CallResult {
+  Failure failure = Failure::none;
+  long code = 0;  // the system's error code, for its description
+  bool ok() const { return failure == Failure::none; }
+};
+
+using Handle = std::intptr_t;  // a descriptor or a HANDLE; -1 for none
+
+struct FileCalls {
+  const char* separators;  // see private_name
+  unsigned long process;   // this process's id, for private names
+  // Creates `path` for writing; fails with `exists` when it is there.
+  CallResult (*create_new)(const std::string& path, Handle* handle);
+  // Opens `path` for appending, creating it when missing (or failing with
+  // `exists` when `exclusive` and it is there).
+  CallResult (*open_append)(const std::string& path, bool exclusive,
+                            Handle* handle);
+  CallResult (*probe_read)(const std::string& path);  // opens and closes
+  // Writes all of `bytes` (at the end of the file, for an append handle).
+  CallResult (*write_all)(Handle handle, std::string_view bytes);
+  CallResult (*close)(Handle handle);
+  // Moves `from` onto `to`, replacing it.
+  CallResult (*replace)(const std::string& from, const std::string& to);
+  // Gives `from`'s file the name `to` too, or instead, never replacing a
+  // file already there (`exists`).
+  CallResult (*publish)(const std::string& from, const std::string& to);
+  void (*remove)(const std::string& path);  // a missing file is no error
+};
+
+// --- Whole files -----------------------------------------------------------
+
+// Makes `path` hold exactly `bytes` or leaves it as it was: writes a private
+// file beside it, then replaces the target with it. On failure the private
+// file is gone and the failing call's result comes back.
+CallResult write_then_rename(const FileCalls& calls, const std::string& path,
+                             std::string_view bytes);
+
+// --- The results table -----------------------------------------------------
+
+// Opens the table `name` for appending, with `header` (as the platform writes
+// it) at its top when it is new. The table counts as new when it is missing
+// or present but unreadable (then the header is appended below what it
+// holds); a busy or otherwise failing probe counts as existing. A missing
+// table is created under a private name with its header and published
+// without replacing anything, so no run sees it headerless and one run's
+// header wins; a run that loses that race appends no header. Where the
+// private file cannot be made or published for any other reason (a file
+// system without hard links), exclusive creation decides instead.
+// Returns -1 when the table cannot be opened for appending.
+Handle open_table_once(const FileCalls& calls, const std::string& name,
+                       std::string_view header);
+
+// --- Wildcards ---------------------------------------------------------------
+
+// Whether `name` matches `pattern`, in which '*' stands for any run of
+// characters and '?' for exactly one (a whole UTF-8 sequence); letters A to Z
+// match either case, as file names on Windows do.
+bool wildcard_matches(std::string_view pattern, std::string_view name);
+
+// Whether `text` holds a wildcard character.
+inline bool has_wildcard(std::string_view text) {
+  return text.find_first_of("*?") != std::string_view::npos;
+}
+
+}  // namespace hcapair
