@@ -121,6 +121,9 @@ std::string read_row(std::string_view line, TableRow& row) {
   // allow; a larger value would not be a row hcapair wrote.
   if (values[11] < none_shared_hundredths || values[11] > 100000000)
     return cell_fault(11, "is out of range");
+  for (int i = 0; i < cell_count; ++i) row.cells[i] = cells[i];
+  row.cells[0] = row.file;
+  row.cells[cell_count - 1] = last;
   row.length = static_cast<int>(values[13]);
   row.significance = static_cast<long>(values[11]);
   row.length_text = cells[13];

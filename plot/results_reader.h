@@ -23,6 +23,9 @@ struct TableRow {
   long significance;      // "-log P´" in hundredths; none_shared_hundredths
                           // when no column is hydrophobic in both
   Verdict verdict;
+  // Every cell as the table prints it, blanks around it removed; the last
+  // holds the verdict and the threshold.
+  std::string_view cells[15];
   // Cells as the table prints them, blanks around them removed.
   std::string_view length_text, common_text, hca_text, significance_text,
       threshold_text;
