@@ -72,11 +72,17 @@ judging stopped (see `stop`).
     row                 bytes of the row hcapair appends for `name`, line feed
                         included; b'' when not judged
     header_a, header_b  each record's header line without '>' and line end
-    first_non_gap_a/_b, last_non_gap_a/_b
-                        0-based index of each record's first and last letter
-    residue_count_a/_b  capital letters of each record ('Length A'/'Length B')
-    stored_length_a/_b  letters and gaps of each record ('Align length' is
+    first_non_gap_a, last_non_gap_a, first_non_gap_b, last_non_gap_b
+                        0-based index of each record's first and last
+                        letter (-1 when it holds none)
+    residue_count_a, residue_count_b
+                        capital letters of each record ('Length A' and
+                        'Length B')
+    stored_length_a, stored_length_b
+                        letters and gaps of each record ('Align length' is
                         stored_length_b)
+                        The record figures are None for a record that was
+                        not read to its '*'.
     window              Window(start, end, length): the columns both records
                         cover, 0-based and inclusive; length may be 0 or
                         negative when they do not overlap
