@@ -1,6 +1,7 @@
 # Builds the extension hcapair._core from the judge's own C++ sources in the
 # repository around this folder: the same files, and the same floating-point
 # rules, as the command-line programs, so the module writes the same bytes.
+import glob
 import os
 import platform
 import sys
@@ -48,8 +49,20 @@ flags = ["-ffp-contract=off", "-fno-fast-math"]
 if platform.machine().lower() in ("i386", "i486", "i586", "i686", "x86"):
     flags += ["-msse2", "-mfpmath=sse"]
 libraries = ["shell32"] if sys.platform == "win32" else []
-if os.environ.get("HCAPAIR_SANITIZE"):
-    flags += ["-fsanitize=address,undefined", "-fno-omit-frame-pointer", "-g"]
+# HCAPAIR_SANITIZE=1 builds with AddressSanitizer and UBSan, for the tests;
+# in a build folder of its own, so that neither build takes the other's
+# objects for up to date.
+sanitize = bool(os.environ.get("HCAPAIR_SANITIZE"))
+if sanitize:
+    flags += ["-fsanitize=address,undefined", "-fno-sanitize-recover=all",
+              "-fno-omit-frame-pointer", "-g"]
+
+# Every header of the core, so that a change to one rebuilds the module.
+headers = sorted(
+    os.path.relpath(h, here)
+    for folder in {os.path.dirname(f) for f in core}
+    for h in glob.glob(os.path.join(root, folder, "*.h"))
+)
 
 extension = Pybind11Extension(
     "hcapair._core",
@@ -59,13 +72,18 @@ extension = Pybind11Extension(
     extra_compile_args=flags,
     extra_link_args=["-pthread"] if sys.platform != "win32" else [],
     libraries=libraries,
+    depends=headers,
 )
 if sys.platform != "win32":
     extension.extra_compile_args.append("-pthread")
-if os.environ.get("HCAPAIR_SANITIZE"):
+if sanitize:
     extension.extra_link_args.append("-fsanitize=address,undefined")
 
 # Two compilers at once unless HCAPAIR_BUILD_JOBS says otherwise.
 ParallelCompile("HCAPAIR_BUILD_JOBS", default=2).install()
 
-setup(version=version, ext_modules=[extension])
+setup(
+    version=version,
+    ext_modules=[extension],
+    options={"build": {"build_base": "build/sanitize" if sanitize else "build/release"}},
+)

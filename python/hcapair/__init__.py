@@ -129,7 +129,7 @@ def _name_bytes(name, what="name"):
 
 def _row_name(name):
     encoded = _name_bytes(name)
-    if any(c in encoded for c in b"\t\n\r"):
+    if b"\t" in encoded or b"\n" in encoded or b"\r" in encoded:
         raise ValueError("%r: %s" % (name, _path_breaks_row))
     return encoded
 
@@ -272,10 +272,12 @@ def _judged_files(paths, encoded, threads, errors):
     batch = _core.FileBatch(encoded, threads)
     try:
         for path, judgement in zip(paths, batch):
-            if judgement.stop == "not_opened" and errors == "raise":
-                raise _open_error(path)
-            if judgement.stop == "path_breaks_row" and errors == "raise":
-                raise ValueError("%r: %s" % (path, _path_breaks_row))
+            if errors == "raise":
+                stop = judgement.stop
+                if stop == "not_opened":
+                    raise _open_error(path)
+                if stop == "path_breaks_row":
+                    raise ValueError("%r: %s" % (path, _path_breaks_row))
             yield judgement
     finally:
         batch.close()

@@ -161,16 +161,27 @@ class FileBatch {
 
   ~FileBatch() { stop(); }
 
-  // The next item in input order; false once every path has been handed
-  // over (or the batch was stopped).
-  bool next(FileItem& out) {
+  // Whether an item is at hand without waiting.
+  bool has_item() const { return !taken_items_.empty(); }
+
+  // Waits for the next run of items; false once every path has been handed
+  // over (or the batch was stopped). Called by one consumer at a time.
+  bool refill() {
     std::unique_lock<std::mutex> hold(lock_);
+    waiting_ = true;
     taken_.wait(hold, [&] { return !ready_.empty() || finished_; });
+    waiting_ = false;
     if (ready_.empty()) return false;
-    out = std::move(ready_.front());
-    ready_.pop_front();
+    taken_items_.swap(ready_);
     room_.notify_one();
     return true;
+  }
+
+  // The next item in input order; has_item() must be true.
+  Result pop() {
+    Result result = std::move(taken_items_.front().result);
+    taken_items_.pop_front();
+    return result;
   }
 
   void stop() {
@@ -215,15 +226,24 @@ class FileBatch {
         result.record_read[0] = result.record_read[1] = false;
       }
     };
+    // Results reach the consumer in the pipeline's runs: it is woken once
+    // a run has been queued (or the queue is full), not for every item.
     calls.write = [&](const std::string&, FileResult&) {
       FileItem& item = ring_[written++ % ring_.size()];
       std::unique_lock<std::mutex> hold(lock_);
-      room_.wait(hold,
-                 [&] { return cancelled_ || ready_.size() < ring_.size(); });
+      if (ready_.size() >= ring_.size()) {
+        taken_.notify_one();
+        room_.wait(hold,
+                   [&] { return cancelled_ || ready_.size() < ring_.size(); });
+      }
       if (cancelled_) return false;
       ready_.push_back(std::move(item));
-      taken_.notify_one();
       return true;
+    };
+    calls.flush = [&] {
+      std::lock_guard<std::mutex> hold(lock_);
+      if (waiting_ && !ready_.empty()) taken_.notify_one();
+      return !cancelled_;
     };
     run_pipeline(threads_, calls);
     std::lock_guard<std::mutex> hold(lock_);
@@ -235,11 +255,13 @@ class FileBatch {
   const std::size_t threads_;
   std::vector<FileItem> ring_;  // one entry per pipeline slot
   std::vector<std::unique_ptr<Judgement>> scratch_;  // one per worker
+  std::deque<FileItem> taken_items_;  // the consumer's own, in order
 
   std::mutex lock_;                // guards what follows
   std::condition_variable taken_;  // an item is ready, or the batch ended
   std::condition_variable room_;   // the queue has room, or was cancelled
   std::deque<FileItem> ready_;     // written in order, not yet taken
+  bool waiting_ = false;           // the consumer waits for items
   bool finished_ = false;
   bool cancelled_ = false;
   std::thread driver_;
@@ -569,14 +591,15 @@ PYBIND11_MODULE(_core, m) {
       .def("__iter__", [](py::object self) { return self; })
       .def("__next__",
            [](FileBatch& batch) {
-             auto item = std::make_unique<FileItem>();
-             bool more;
-             {
-               py::gil_scoped_release unlocked;
-               more = batch.next(*item);
+             if (!batch.has_item()) {
+               bool more;
+               {
+                 py::gil_scoped_release unlocked;
+                 more = batch.refill();
+               }
+               if (!more) throw py::stop_iteration();
              }
-             if (!more) throw py::stop_iteration();
-             return std::move(item->result);
+             return batch.pop();
            })
       .def("close", [](FileBatch& batch) {
         py::gil_scoped_release unlocked;

@@ -132,3 +132,19 @@ def test_from_biopython_is_judge_pair_of_its_rows():
                                         SeqRecord(Seq("MKV"), id="y")])
     with pytest.raises(ValueError, match=r"upper\(\)"):
         hcapair.from_biopython(lower)
+
+
+def test_stubs_describe_what_the_module_has():
+    import ast
+    from pathlib import Path
+    stub = Path(hcapair.__file__).with_suffix(".pyi")
+    assert (stub.parent / "py.typed").exists()
+    tree = ast.parse(stub.read_text())
+    top = {n.name for n in tree.body if isinstance(n, (ast.FunctionDef,
+                                                       ast.ClassDef))}
+    top |= {n.target.id for n in tree.body if isinstance(n, ast.AnnAssign)}
+    assert top == set(hcapair.__all__) | {"MAX_THREADS"}
+    judgement = next(n for n in tree.body
+                     if isinstance(n, ast.ClassDef) and n.name == "Judgement")
+    typed = {n.name for n in judgement.body if isinstance(n, ast.FunctionDef)}
+    assert typed == {f for f in dir(hcapair.Judgement) if not f.startswith("_")}
