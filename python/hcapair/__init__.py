@@ -30,26 +30,12 @@ __all__ = [
     "write_table",
 ]
 
-# What read_table's dicts hold, in the table's order. The table's last cell,
-# "Threshold", holds the verdict and the threshold; they come apart here.
-COLUMNS = (
-    "FILE.ALN",
-    "Align length",
-    "Identities",
-    "Hydrophobic A",
-    "Length A",
-    "Hydrophobic B",
-    "Length B",
-    "Common Hydrophobic",
-    "HCA score",
-    "Proline score",
-    "Charged aa score",
-    "-log P\u00b4",
-    "Length (no gaps)",
-    "Length",
-    "Verdict",
-    "Threshold",
-)
+# What read_table's dicts hold, in the table's order: the header row's cell
+# names, except that its last cell, "Threshold", holds the verdict and the
+# threshold, which come apart here.
+COLUMNS = tuple(
+    cell.strip() for cell in _core.results_header.decode("latin-1").split("\t")
+)[:-1] + ("Verdict", "Threshold")
 
 # Largest thread count judge_files takes, as hcabatch --jobs.
 MAX_THREADS = 256
@@ -367,7 +353,7 @@ def read_table(path):
     _name_bytes(path, "path")  # open() would take an int as a descriptor
     with open(path, "rb") as f:
         data = f.read()
-    rows, fault = _core.read_table(data)
+    rows, fault = _core.read_table(data, COLUMNS)
     if fault:
         raise ValueError("%s: %s" % (os.fsdecode(os.fspath(path)), fault))
     return Table(rows)

@@ -352,26 +352,20 @@ py::object header_of(const Result& r, int i) {
   return text_of(r.headers[i]);
 }
 
-// The table's cells of one row as Python values, under the header's names;
-// the last cell is split into "Verdict" and "Threshold".
-py::dict row_values(const hcapair::TableRow& row, const py::object& to_int,
-                    const py::object& to_float) {
-  static const char* const names[] = {"FILE.ALN",         "Align length",
-                                      "Identities",       "Hydrophobic A",
-                                      "Length A",         "Hydrophobic B",
-                                      "Length B",         "Common Hydrophobic",
-                                      "HCA score",        "Proline score",
-                                      "Charged aa score", "-log P\xC2\xB4",
-                                      "Length (no gaps)", "Length"};
+// The table's cells of one row as Python values under `names`, the
+// header's cell names with the last split into the verdict's and the
+// threshold's.
+py::dict row_values(const hcapair::TableRow& row, const py::tuple& names,
+                    const py::object& to_int, const py::object& to_float) {
   py::dict d;
   d[names[0]] = text_of(row.file);
   for (int i = 1; i < 14; ++i) {
     py::str text(row.cells[i].data(), row.cells[i].size());
-    bool real = i >= 8 && i <= 11;
+    bool real = i >= 8 && i <= 11;  // the scores and the significance
     d[names[i]] = real ? to_float(text) : to_int(text);
   }
-  d["Verdict"] = py::str(hcapair::verdict_text(row.verdict));
-  d["Threshold"] =
+  d[names[14]] = py::str(hcapair::verdict_text(row.verdict));
+  d[names[15]] =
       to_float(py::str(row.threshold_text.data(), row.threshold_text.size()));
   return d;
 }
@@ -617,7 +611,8 @@ PYBIND11_MODULE(_core, m) {
     return py::make_tuple(written, error);
   });
 
-  m.def("read_table", [](const py::bytes& data) {
+  m.attr("results_header") = py::bytes(hcapair::results_header);
+  m.def("read_table", [](const py::bytes& data, const py::tuple& names) {
     hcapair::ResultsTable table = hcapair::read_results_table(data);
     if (!table.faults.empty()) {
       const hcapair::TableFault& fault = table.faults.front();
@@ -628,7 +623,7 @@ PYBIND11_MODULE(_core, m) {
     py::object to_float = py::module_::import("builtins").attr("float");
     py::list rows;
     for (const hcapair::TableRow& row : table.rows)
-      rows.append(row_values(row, to_int, to_float));
+      rows.append(row_values(row, names, to_int, to_float));
     return py::make_tuple(rows, py::none());
   });
 }

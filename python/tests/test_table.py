@@ -21,6 +21,11 @@ def test_read_table_round_trips_every_column(corpus, native_runs, in_tmp):
               if j.stop is None]
     (in_tmp / "lf.txt").write_bytes(table)
     (in_tmp / "crlf.txt").write_bytes(table.replace(b"\n", b"\r\n"))
+    assert len(hcapair.COLUMNS) == 16
+    assert hcapair.COLUMNS[::5] == ("FILE.ALN", "Hydrophobic B",
+                                     "Charged aa score", "Threshold")
+    assert hcapair.COLUMNS[11:15] == ("-log P\u00b4", "Length (no gaps)",
+                                      "Length", "Verdict")
     rows = hcapair.read_table(in_tmp / "lf.txt")
     assert hcapair.read_table("crlf.txt") == rows
     assert len(rows) == len(judged)
