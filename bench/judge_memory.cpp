@@ -4,12 +4,14 @@
 //
 //   hcapair_judge_memory ROUNDS FILE...
 //
-// Prints the median over the rounds of the time per alignment, in
-// nanoseconds, and a checksum of the bytes made (so no work is skipped).
+// Prints the median over the rounds of the processor time per alignment, in
+// nanoseconds (processor time, not wall time, so that other work on a busy
+// machine counts less), and a checksum of the bytes made (so no work is
+// skipped).
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,7 +42,7 @@ int main(int argc, char** argv) {
   std::vector<double> per_file;
   std::size_t checksum = 0;
   for (int round = 0; round < rounds; ++round) {
-    auto start = std::chrono::steady_clock::now();
+    std::clock_t start = std::clock();
     for (std::size_t i = 0; i < files.size(); ++i) {
       hcapair::judge_bytes(files[i], *judgement);
       std::string console = hcapair::console_text(*judgement);
@@ -49,9 +51,8 @@ int main(int argc, char** argv) {
         row = hcapair::format_results_row(names[i].c_str(), *judgement);
       checksum += console.size() + row.size();
     }
-    std::chrono::duration<double, std::nano> took =
-        std::chrono::steady_clock::now() - start;
-    per_file.push_back(took.count() / files.size());
+    double took = double(std::clock() - start) / CLOCKS_PER_SEC * 1e9;
+    per_file.push_back(took / files.size());
   }
   std::sort(per_file.begin(), per_file.end());
   std::printf("%.1f %zu\n", per_file[per_file.size() / 2], checksum);

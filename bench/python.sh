@@ -13,7 +13,8 @@
 #   FILES=20000 RUNS=5 bench/python.sh    the defaults
 #
 # Builds into build-process/ (HCAPAIR_PROCESS_BUILD moves it) and installs the
-# module into a virtual environment of Debian's python3 there.
+# module into a virtual environment of Debian's python3 there, unless
+# HCAPAIR_PYTHON names a python that has it already.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -28,10 +29,14 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DHCAPAIR_TESTS=OFF \
   -DHCAPAIR_BENCH=ON >/dev/null
 cmake --build "$build" -j2 \
   --target hcabatch hcapair_make_alignments hcapair_judge_memory >/dev/null
-venv=$build/python
-[ -x "$venv/bin/python" ] || /usr/bin/python3 -m venv --system-site-packages "$venv"
-"$venv/bin/pip" install -q --no-build-isolation "$root/python"
-python=$venv/bin/python
+python=${HCAPAIR_PYTHON:-}
+if [ -z "$python" ]; then
+  venv=$build/python
+  [ -x "$venv/bin/python" ] ||
+    /usr/bin/python3 -m venv --system-site-packages "$venv"
+  "$venv/bin/pip" install -q --no-build-isolation "$root/python"
+  python=$venv/bin/python
+fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -62,39 +67,53 @@ rm -f results.txt && "$build/hcabatch" -q -j2 -0 --files-from list &&
 rm -f results.txt && "$python" batch.py && cmp native.txt results.txt ||
   { echo "python.sh: the module's table differs from hcabatch's" >&2; exit 1; }
 
-# judge_files alone, inside the interpreter; then judge() in memory.
-tr '\0' '\n' <list | head -n 2000 >memory_list
+# judge_files alone, inside the interpreter (wall and processor time of all
+# threads); then judge() in memory, in processor time as the native one.
+head -z -n 2000 list | tr '\0' '\n' >memory_list
 "$python" - "$runs" <<'PY' >inside.txt
 import statistics, sys, time, hcapair
 runs = int(sys.argv[1])
 paths = open("list", "rb").read().split(b"\0")[:-1]
-times = []
+wall, cpu = [], []
 for _ in range(runs):
-    start = time.perf_counter()
+    start, start_cpu = time.perf_counter(), time.process_time()
     for _ in hcapair.judge_files(paths, threads=2):
         pass
-    times.append(time.perf_counter() - start)
+    wall.append(time.perf_counter() - start)
+    cpu.append(time.process_time() - start_cpu)
 data = [(open(p, "rb").read(), p) for p in open("memory_list").read().split()]
 per = []
 for _ in range(20):
-    start = time.perf_counter()
+    start = time.process_time()
     for d, p in data:
         hcapair.judge(d, p)
-    per.append((time.perf_counter() - start) / len(data) * 1e9)
-print(statistics.median(times), statistics.median(per))
+    per.append((time.process_time() - start) / len(data) * 1e9)
+print(statistics.median(wall), statistics.median(cpu), statistics.median(per))
 PY
 native_ns=$("$build/bench/hcapair_judge_memory" 20 $(cat memory_list) | cut -d' ' -f1)
 
-awk -v n="$files" -v j2="$(median_of batch.csv 0)" -v py="$(median_of batch.csv 1)" \
-  -v inside="$(cut -d' ' -f1 inside.txt)" -v py_ns="$(cut -d' ' -f2 inside.txt)" \
+# Processor time (user + system, mean) of command `index` in a hyperfine CSV.
+cpu_of() {
+  awk -F, -v row=$(($2 + 2)) '
+    NR == 1 { for (i = 1; i <= NF; ++i) { if ($i == "user") u = i; if ($i == "system") s = i } }
+    NR == row { print $u + $s }' "$1"
+}
+
+read -r inside inside_cpu py_ns <inside.txt
+awk -v j2="$(median_of batch.csv 0)" -v py="$(median_of batch.csv 1)" \
+  -v j2_cpu="$(cpu_of batch.csv 0)" -v py_cpu="$(cpu_of batch.csv 1)" \
+  -v inside="$inside" -v inside_cpu="$inside_cpu" -v py_ns="$py_ns" \
   -v native_ns="$native_ns" 'BEGIN {
-    printf "%-52s %8.3f s\n", "hcabatch -q -j2, whole process (median)", j2
-    printf "%-52s %8.3f s  %.2f x  (goal 1.5 x) %s\n",
-           "judge_files(threads=2) + write_table, whole process", py, py / j2,
-           (py / j2 <= 1.5 ? "met" : "MISSED")
-    printf "%-52s %8.3f s  %.2f x\n", "judge_files(threads=2) alone, in the interpreter",
-           inside, inside / j2
-    printf "%-52s %8.2f us\n", "native judge in memory, per alignment", native_ns / 1000
-    printf "%-52s %8.2f us  %.2f x  (goal 2 x) %s\n", "judge() in memory, per alignment",
+    printf "%-48s %8s %8s %7s %7s\n", "", "wall s", "cpu s", "wall x", "cpu x"
+    printf "%-48s %8.3f %8.3f\n", "hcabatch -q -j2, whole process", j2, j2_cpu
+    printf "%-48s %8.3f %8.3f %7.2f %7.2f\n",
+           "judge_files(threads=2) + write_table, process", py, py_cpu,
+           py / j2, py_cpu / j2_cpu
+    printf "%-48s %8.3f %8.3f %7.2f %7.2f\n",
+           "judge_files(threads=2) alone, in the interpreter", inside,
+           inside_cpu, inside / j2, inside_cpu / j2_cpu
+    printf "goal for judge_files: 1.5 x hcabatch -j2\n\n"
+    printf "%-48s %8.2f us\n", "native judge in memory, per alignment (cpu)", native_ns / 1000
+    printf "%-48s %8.2f us  %.2f x  (goal 2 x) %s\n", "judge() in memory, per alignment (cpu)",
            py_ns / 1000, py_ns / native_ns, (py_ns / native_ns <= 2 ? "met" : "MISSED")
   }'

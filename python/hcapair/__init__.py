@@ -254,32 +254,18 @@ def _open_error(path):
     return OSError(errno.EIO, "File failed to open", path)
 
 
-def _judged_files(paths, encoded, threads, errors):
-    batch = _core.FileBatch(encoded, threads)
-    try:
-        for path, judgement in zip(paths, batch):
-            if errors == "raise":
-                stop = judgement.stop
-                if stop == "not_opened":
-                    raise _open_error(path)
-                if stop == "path_breaks_row":
-                    raise ValueError("%r: %s" % (path, _path_breaks_row))
-            yield judgement
-    finally:
-        batch.close()
-
-
 def judge_files(paths, threads=0, errors="raise"):
     """Judge alignment files on `threads` threads (0: one per processor),
     yielding a Judgement per path in the order of `paths`, as hcabatch does.
 
     Judging runs with the interpreter lock released. A path that cannot be
     opened raises OSError (with the path) when the iterator reaches it, and
-    a path holding a tab or line break ValueError; with errors='keep' both
-    are yielded instead, as Judgements whose `stop` is 'not_opened' or
+    a path holding a tab or line break ValueError; iterating on after such
+    an error goes on with the next path. With errors='keep' both are
+    yielded instead, as Judgements whose `stop` is 'not_opened' or
     'path_breaks_row' and whose `message` is hcabatch's. Files that open but
     cannot be judged are yielded with their `stop`, as judge() gives them.
-    Closing or dropping the iterator stops the threads.
+    close() or dropping the iterator stops the threads.
     """
     if isinstance(paths, (str, bytes, os.PathLike)):
         raise TypeError("paths must be an iterable of paths, not one path")
@@ -293,7 +279,14 @@ def judge_files(paths, threads=0, errors="raise"):
         threads = min(os.cpu_count() or 1, MAX_THREADS)
     if errors not in ("raise", "keep"):
         raise ValueError("errors must be 'raise' or 'keep', not %r" % (errors,))
-    return _judged_files(paths, encoded, threads, errors)
+
+    def fail(index, stop):
+        path = paths[index]
+        if stop == "path_breaks_row":
+            raise ValueError("%r: %s" % (path, _path_breaks_row))
+        raise _open_error(path)
+
+    return _core.FileBatch(encoded, threads, fail if errors == "raise" else None)
 
 
 def write_table(path, judgements):
@@ -308,23 +301,10 @@ def write_table(path, judgements):
     or a row could not be written, TypeError for anything not a Judgement.
     """
     target = _name_bytes(path, "path")
-    rows = []
-    opened = False
-    for judgement in judgements:
-        if not isinstance(judgement, Judgement):
-            raise TypeError(
-                "write_table takes Judgements, not %s" % type(judgement).__name__
-            )
-        if judgement.stop in ("not_opened", "path_breaks_row"):
-            continue  # never judged: hcabatch opens no table for it
-        opened = True
-        row = judgement.row
-        if row:
-            rows.append(row)
-    written, error = _core.write_table(target, rows, opened)
+    written, rows, error = _core.write_table(target, judgements)
     if error:
         raise OSError(
-            errno.EIO, "%s (%d of %d rows written)" % (error, written, len(rows)), path
+            errno.EIO, "%s (%d of %d rows written)" % (error, written, rows), path
         )
     return written
 

@@ -33,6 +33,7 @@ namespace {
 // that a list of many stays small.
 struct Result {
   std::string name;        // the row's first cell, as bytes
+  bool opened;             // false for a file never opened (nor judged)
   const char* stop;        // why judging stopped; null when it did not
   int stopped_record;      // 1 or 2; 0 when judging did not stop
   std::string message;     // the program's message when not judged
@@ -108,6 +109,7 @@ Result judge_memory(const py::bytes& data, const py::bytes& name) {
   std::string_view bytes = data;
   auto result = std::make_unique<Result>();
   result->name = std::string_view(name);
+  result->opened = true;
   {
     py::gil_scoped_release unlocked;
     auto judgement = std::make_unique<Judgement>();
@@ -181,8 +183,14 @@ class FileBatch {
   Result pop() {
     Result result = std::move(taken_items_.front().result);
     taken_items_.pop_front();
+    ++popped_;
     return result;
   }
+
+  // Items popped so far.
+  std::size_t popped() const { return popped_; }
+
+  py::object on_error;  // see the binding; touched with the GIL held only
 
   void stop() {
     {
@@ -217,7 +225,8 @@ class FileBatch {
       result.console.swap(out.console);
       result.row.swap(out.row);
       result.message.swap(out.message);
-      if (opens_table(out.status)) {
+      result.opened = opens_table(out.status);
+      if (result.opened) {
         keep_figures(scratch, result);
       } else {
         result.stop = status_name(out.status);
@@ -256,6 +265,7 @@ class FileBatch {
   std::vector<FileItem> ring_;  // one entry per pipeline slot
   std::vector<std::unique_ptr<Judgement>> scratch_;  // one per worker
   std::deque<FileItem> taken_items_;  // the consumer's own, in order
+  std::size_t popped_ = 0;
 
   std::mutex lock_;                // guards what follows
   std::condition_variable taken_;  // an item is ready, or the batch ended
@@ -279,8 +289,8 @@ constexpr std::size_t append_size = 1 << 16;
 // was given at all, so that nothing is created. Returns the number of rows
 // written; on failure, sets `error` to the message a program prints.
 std::size_t append_rows(const std::string& path,
-                        const std::vector<std::string>& rows, bool open_first,
-                        std::string& error) {
+                        const std::vector<const std::string*>& rows,
+                        bool open_first, std::string& error) {
   if (!open_first) return 0;
   TableFile* table = open_table(path.c_str(), results_header);
   if (!table) {
@@ -298,11 +308,11 @@ std::size_t append_rows(const std::string& path,
     return true;
   };
   bool ok = true;
-  for (const std::string& row : rows) {
-    if (!pending.empty() && pending.size() + row.size() > append_size &&
+  for (const std::string* row : rows) {
+    if (!pending.empty() && pending.size() + row->size() > append_size &&
         !(ok = flush()))
       break;
-    pending += row;
+    pending += *row;
     ++pending_rows;
   }
   if (ok) ok = flush();
@@ -577,11 +587,17 @@ PYBIND11_MODULE(_core, m) {
 
   m.def("judge", &hcapair::judge_memory, py::arg("data"), py::arg("name"));
 
+  // Yields a Judgement per path; for a file never opened, `on_error`, when
+  // not None, is called with the path's index first (it raises to stop).
   py::class_<FileBatch>(m, "FileBatch")
-      .def(py::init([](std::vector<std::string> paths, std::size_t threads) {
-             return std::make_unique<FileBatch>(std::move(paths), threads);
+      .def(py::init([](std::vector<std::string> paths, std::size_t threads,
+                       py::object on_error) {
+             auto batch =
+                 std::make_unique<FileBatch>(std::move(paths), threads);
+             batch->on_error = std::move(on_error);
+             return batch;
            }),
-           py::arg("paths"), py::arg("threads"))
+           py::arg("paths"), py::arg("threads"), py::arg("on_error"))
       .def("__iter__", [](py::object self) { return self; })
       .def("__next__",
            [](FileBatch& batch) {
@@ -593,23 +609,43 @@ PYBIND11_MODULE(_core, m) {
                }
                if (!more) throw py::stop_iteration();
              }
-             return batch.pop();
+             Result result = batch.pop();
+             if (!result.opened && !batch.on_error.is_none())
+               batch.on_error(batch.popped() - 1, result.stop);
+             return result;
            })
       .def("close", [](FileBatch& batch) {
         py::gil_scoped_release unlocked;
         batch.stop();
       });
 
-  m.def("write_table", [](const std::string& path,
-                          const std::vector<std::string>& rows, bool any) {
-    std::string error;
-    std::size_t written;
-    {
-      py::gil_scoped_release unlocked;
-      written = hcapair::append_rows(path, rows, any, error);
-    }
-    return py::make_tuple(written, error);
-  });
+  // Appends the rows of the Judgements `judgements` yields; returns the rows
+  // written, the rows given and the message of a failure (empty for none).
+  m.def("write_table",
+        [](const std::string& path, const py::iterable& judgements) {
+          std::vector<py::object> kept;  // keeps the rows below alive
+          std::vector<const std::string*> rows;
+          bool opened = false;
+          for (py::handle item : judgements) {
+            if (!py::isinstance<Result>(item))
+              throw py::type_error(
+                  "write_table takes Judgements, not " +
+                  std::string(py::str(item.get_type().attr("__name__"))));
+            const Result& result = item.cast<const Result&>();
+            if (!result.opened) continue;  // hcabatch opens no table for it
+            opened = true;
+            if (result.row.empty()) continue;
+            kept.push_back(py::reinterpret_borrow<py::object>(item));
+            rows.push_back(&result.row);
+          }
+          std::string error;
+          std::size_t written;
+          {
+            py::gil_scoped_release unlocked;
+            written = hcapair::append_rows(path, rows, opened, error);
+          }
+          return py::make_tuple(written, rows.size(), error);
+        });
 
   m.attr("results_header") = py::bytes(hcapair::results_header);
   m.def("read_table", [](const py::bytes& data, const py::tuple& names) {

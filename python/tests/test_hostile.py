@@ -80,6 +80,14 @@ def test_files_that_cannot_be_opened(in_tmp):
     with pytest.raises(FileNotFoundError) as raised:
         next(judged)
     assert raised.value.filename == "missing.aln"
+    # Iterating on after an error goes on with the next path.
+    with pytest.raises(IsADirectoryError):
+        next(judged)
+    with pytest.raises(ValueError, match="tab or line break"):
+        next(judged)
+    assert next(judged).name == "ok.aln"
+    with pytest.raises(StopIteration):
+        next(judged)
     kept = list(hcapair.judge_files(paths, threads=2, errors="keep"))
     assert [(j.stop, j.message) for j in kept] == [
         (None, None), ("not_opened", "File failed to open"),
@@ -89,10 +97,6 @@ def test_files_that_cannot_be_opened(in_tmp):
     # Files never opened leave no table behind, as with hcapair.
     assert hcapair.write_table("t.txt", kept[1:4]) == 0
     assert not os.path.exists("t.txt")
-    for path, error in (("dir.aln", IsADirectoryError),
-                        ("tab\there.aln", ValueError)):
-        with pytest.raises(error):
-            list(hcapair.judge_files([path]))
     with pytest.raises(FileNotFoundError) as raised:
         hcapair.read_table(in_tmp / "none.txt")
     assert raised.value.filename == str(in_tmp / "none.txt")
