@@ -131,12 +131,6 @@ Result judge_memory(const py::bytes& data, const py::bytes& name) {
 // the interpreter lock released while it waits. Abandoning the iterator stops
 // the pipeline at its next result.
 
-// What judge_files hands over for one path.
-struct FileItem {
-  FileStatus status;
-  Result result;
-};
-
 const char* status_name(FileStatus status) {
   switch (status) {
     case FileStatus::path_breaks_row:
@@ -181,7 +175,7 @@ class FileBatch {
 
   // The next item in input order; has_item() must be true.
   Result pop() {
-    Result result = std::move(taken_items_.front().result);
+    Result result = std::move(taken_items_.front());
     taken_items_.pop_front();
     ++popped_;
     return result;
@@ -218,9 +212,7 @@ class FileBatch {
       std::size_t index = std::stoul(position);
       Judgement& scratch = *scratch_[worker];
       judge_file(paths_[index], true, scratch, out);
-      FileItem& item = ring_[index % ring_.size()];
-      item.status = out.status;
-      Result& result = item.result;
+      Result& result = ring_[index % ring_.size()];
       result.name = paths_[index];
       result.console.swap(out.console);
       result.row.swap(out.row);
@@ -238,7 +230,7 @@ class FileBatch {
     // Results reach the consumer in the pipeline's runs: it is woken once
     // a run has been queued (or the queue is full), not for every item.
     calls.write = [&](const std::string&, FileResult&) {
-      FileItem& item = ring_[written++ % ring_.size()];
+      Result& item = ring_[written++ % ring_.size()];
       std::unique_lock<std::mutex> hold(lock_);
       if (ready_.size() >= ring_.size()) {
         taken_.notify_one();
@@ -262,15 +254,15 @@ class FileBatch {
 
   const std::vector<std::string> paths_;
   const std::size_t threads_;
-  std::vector<FileItem> ring_;  // one entry per pipeline slot
+  std::vector<Result> ring_;  // one entry per pipeline slot
   std::vector<std::unique_ptr<Judgement>> scratch_;  // one per worker
-  std::deque<FileItem> taken_items_;  // the consumer's own, in order
+  std::deque<Result> taken_items_;  // the consumer's own, in order
   std::size_t popped_ = 0;
 
   std::mutex lock_;                // guards what follows
   std::condition_variable taken_;  // an item is ready, or the batch ended
   std::condition_variable room_;   // the queue has room, or was cancelled
-  std::deque<FileItem> ready_;     // written in order, not yet taken
+  std::deque<Result> ready_;       // written in order, not yet taken
   bool waiting_ = false;           // the consumer waits for items
   bool finished_ = false;
   bool cancelled_ = false;
@@ -325,7 +317,6 @@ std::size_t append_rows(const std::string& path,
 }  // namespace hcapair
 
 using hcapair::FileBatch;
-using hcapair::FileItem;
 using hcapair::Result;
 
 namespace {
@@ -592,6 +583,8 @@ PYBIND11_MODULE(_core, m) {
   py::class_<FileBatch>(m, "FileBatch")
       .def(py::init([](std::vector<std::string> paths, std::size_t threads,
                        py::object on_error) {
+             if (threads < 1 || threads > 256)
+               throw py::value_error("threads must be 1 to 256");
              auto batch =
                  std::make_unique<FileBatch>(std::move(paths), threads);
              batch->on_error = std::move(on_error);
