@@ -50,10 +50,12 @@ build-python/venv/bin/pip install -q --no-build-isolation ./python
 run_tests build-python/venv/bin/python
 
 # Under the sanitizers: the interpreter is not instrumented, so the runtime
-# is preloaded; Python's own allocations at exit are not leaks of ours.
+# is preloaded, with the C++ runtime, whose exception throwing ASan wraps and
+# must find at start; Python's own allocations at exit are not leaks of ours.
 "$py" -m venv --system-site-packages build-python/sanitize
 HCAPAIR_SANITIZE=1 build-python/sanitize/bin/pip install -q --no-build-isolation ./python
-LD_PRELOAD=$(g++ -print-file-name=libasan.so) PYTHONMALLOC=malloc \
+LD_PRELOAD="$(g++ -print-file-name=libasan.so) $(g++ -print-file-name=libstdc++.so)" \
+  PYTHONMALLOC=malloc \
   ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
   UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1 \
   run_tests build-python/sanitize/bin/python
