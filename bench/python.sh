@@ -38,12 +38,7 @@ if [ -z "$python" ]; then
   python=$venv/bin/python
 fi
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-mkdir alignments
-"$build/bench/hcapair_make_alignments" typicals "$files" 300 alignments
-find alignments -name '*.aln' -print0 | LC_ALL=C sort -z >list
+enter_typical_alignments "$files" "$build/bench/hcapair_make_alignments"
 
 echo "The Python module against the native programs, $files typical" \
   "300-column alignments"
