@@ -33,12 +33,7 @@ hcabatch=$build/hcabatch
 make_alignments=$build/bench/hcapair_make_alignments
 read_files=$build/bench/hcapair_read_files
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-mkdir alignments
-"$make_alignments" typicals "$files" 300 alignments
-find alignments -name '*.aln' -print0 >list
+enter_typical_alignments "$files" "$make_alignments"
 
 echo "hcabatch against one hcapair process per file, $files typical" \
   "300-column alignments"

@@ -25,3 +25,15 @@ median_of() {
     NR == 1 { for (i = 1; i <= NF; ++i) if ($i == "median") col = i }
     NR == row { print $col }' "$1"
 }
+
+# Makes a working directory removed at exit and enters it, then generates $1
+# typical 300-column alignments with the generator $2 into alignments/,
+# listed with NUL separators in `list`. Sets `work`.
+enter_typical_alignments() {
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  cd "$work"
+  mkdir alignments
+  "$2" typicals "$1" 300 alignments
+  find alignments -name '*.aln' -print0 >list
+}

@@ -1,52 +1,69 @@
-// The judge alone, alignments already in memory: what the page's worker does
-// for each file once it is read (judgement and row), natively, so
-// that bench/web.sh can set the WebAssembly module's time per alignment
-// beside it. Prints the best of ROUNDS rounds in microseconds per alignment.
+// The native judge on alignments already in memory, timed over whole rounds:
+// the judgement and the results row of each file, as the page's worker makes
+// them, and with --console the console text too, as the Python module's
+// judge() makes it. The files are read once, before timing.
 //
-//   hcapair_judge_memory ROUNDS FILE...
+//   hcapair_judge_memory [--console] ROUNDS FILE...
+//
+// Prints the median and the best round's processor time per alignment in
+// nanoseconds (processor time, not wall time, so that other work on a busy
+// machine counts less) and a checksum of the bytes made, so that no work is
+// skipped: "MEDIAN CHECKSUM BEST".
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <cstring>
+#include <ctime>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "judge/judge.h"
+#include "platform/platform.h"
+#include "report/console.h"
 #include "report/results_table.h"
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fputs("usage: hcapair_judge_memory ROUNDS FILE...\n", stderr);
+  int first = 1;
+  bool console = argc > 1 && std::strcmp(argv[1], "--console") == 0;
+  if (console) ++first;
+  if (argc < first + 2) {
+    std::fputs("usage: hcapair_judge_memory [--console] ROUNDS FILE...\n",
+               stderr);
     return 2;
   }
-  int rounds = std::atoi(argv[1]);
-  std::vector<std::string> files;
-  for (int i = 2; i < argc; ++i) {
-    std::ifstream in(argv[i], std::ios::binary);
-    files.emplace_back(std::istreambuf_iterator<char>(in),
-                       std::istreambuf_iterator<char>());
+  int rounds = std::max(1, std::atoi(argv[first]));
+  std::vector<std::string> names, files;
+  for (int i = first + 1; i < argc; ++i) {
+    std::string bytes, error;
+    if (!hcapair::read_whole_file(argv[i], bytes, error)) {
+      std::fprintf(stderr, "hcapair_judge_memory: %s: %s\n", argv[i],
+                   error.c_str());
+      return 1;
+    }
+    names.push_back(argv[i]);
+    files.push_back(std::move(bytes));
   }
   auto judgement = std::make_unique<hcapair::Judgement>();
-  std::string row;
-  double best = 1e300;
-  std::size_t kept = 0;  // so the work cannot be left out
-  for (int r = 0; r < rounds; ++r) {
-    auto start = std::chrono::steady_clock::now();
-    for (const std::string& bytes : files) {
+  std::vector<double> per_file;
+  std::size_t checksum = 0;
+  std::string text, row;
+  for (int round = 0; round < rounds; ++round) {
+    std::clock_t start = std::clock();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      hcapair::judge_bytes(files[i], *judgement);
+      text.clear();
       row.clear();
-      hcapair::judge_bytes(bytes, *judgement);
+      if (console) hcapair::append_console_text(text, *judgement);
       if (judgement->stop == hcapair::Stop::none)
-        hcapair::append_results_row(row, "alignment.aln", *judgement);
-      kept += row.size();
+        hcapair::append_results_row(row, names[i].c_str(), *judgement);
+      checksum += text.size() + row.size();
     }
-    std::chrono::duration<double, std::micro> took =
-        std::chrono::steady_clock::now() - start;
-    best = std::min(best, took.count() / static_cast<double>(files.size()));
+    double took = double(std::clock() - start) / CLOCKS_PER_SEC * 1e9;
+    per_file.push_back(took / files.size());
   }
-  std::printf("%.2f\n", best);
-  return kept == 0;
+  std::sort(per_file.begin(), per_file.end());
+  std::printf("%.1f %zu %.1f\n", per_file[per_file.size() / 2], checksum,
+              per_file.front());
+  return 0;
 }

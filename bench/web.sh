@@ -47,7 +47,8 @@ awk '{ t[$1] = $2 } END { printf "page / read-only: %.2f (goal 1.3 at most)\n", 
 
 echo "== judge alone, microseconds per alignment (best of 20 rounds)"
 wasm=$(node "$root/bench/web_judge.js" "$web/web/hcapair_module.js" 20 "$work"/alignments/*)
-cpp=$("$native/bench/hcapair_judge_memory" 20 "$work"/alignments/*)
+cpp=$("$native/bench/hcapair_judge_memory" 20 "$work"/alignments/* |
+  awk '{ printf "%.2f", $3 / 1000 }')
 echo "WebAssembly under Node: $wasm  native: $cpp"
 awk -v w="$wasm" -v n="$cpp" 'BEGIN { printf "WebAssembly / native: %.2f (goal 2 at most)\n", w / n }'
 

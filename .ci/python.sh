@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The Python module: installed with pip into a virtual environment as the
+# README says, its tests run against the native programs of build/, then
+# built once more with AddressSanitizer and UBSan and the tests run again.
+# Uses Debian's python3 (its pybind11, Biopython, pytest), whatever else is
+# first on PATH.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+py=/usr/bin/python3
+need=()
+[ -x "$py" ] || need+=(python3)
+if [ -x "$py" ]; then
+  "$py" -c 'import ensurepip' 2>/dev/null || need+=(python3-venv)
+  "$py" -c 'import setuptools' 2>/dev/null || need+=(python3-setuptools)
+  "$py" -c 'import pybind11' 2>/dev/null || need+=(python3-pybind11)
+  "$py" -c 'import pytest' 2>/dev/null || need+=(python3-pytest)
+  "$py" -c 'import Bio' 2>/dev/null || need+=(python3-biopython)
+  include=$("$py" -c 'import sysconfig; print(sysconfig.get_paths()["include"])')
+  [ -f "$include/Python.h" ] || need+=(python3-dev)
+else
+  need+=(python3-venv python3-setuptools python3-pybind11 python3-pytest
+         python3-biopython python3-dev)
+fi
+[ -f /usr/include/pybind11/pybind11.h ] || need+=(pybind11-dev)
+if [ ${#need[@]} -gt 0 ]; then
+  apt-get update
+  DEBIAN_FRONTEND=noninteractive apt-get install -y "${need[@]}"
+fi
+
+# The native programs the tests compare against; .ci/run has built them.
+cmake -S . -B build >/dev/null
+cmake --build build -j2 --target hcapair hcabatch >/dev/null
+
+# pytest's status 5 means no test ran: a failure here, not a pass.
+run_tests() {
+  local status=0
+  HCAPAIR_BUILD=$PWD/build "$@" -m pytest -q -p no:cacheprovider python/tests ||
+    status=$?
+  if [ "$status" -eq 5 ]; then
+    echo "python: pytest collected no tests" >&2
+    return 1
+  fi
+  return "$status"
+}
+
+rm -rf build-python
+"$py" -m venv --system-site-packages build-python/venv
+build-python/venv/bin/pip install -q --no-build-isolation ./python
+run_tests build-python/venv/bin/python
+
+# Under the sanitizers: the interpreter is not instrumented, so the runtime
+# is preloaded, with the C++ runtime, whose exception throwing ASan wraps and
+# must find at start; Python's own allocations at exit are not leaks of ours.
+"$py" -m venv --system-site-packages build-python/sanitize
+HCAPAIR_SANITIZE=1 build-python/sanitize/bin/pip install -q --no-build-isolation ./python
+LD_PRELOAD="$(g++ -print-file-name=libasan.so) $(g++ -print-file-name=libstdc++.so)" \
+  PYTHONMALLOC=malloc \
+  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
+  UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1 \
+  run_tests build-python/sanitize/bin/python
+echo "Python: the module's tests, natively and under ASan and UBSan"

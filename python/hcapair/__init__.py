@@ -1,0 +1,339 @@
+"""Judge pairwise protein alignments from Python, with the same core as the
+hcapair programs: the same figures, the same console bytes and the same
+results rows.
+
+    judge(data, name)             an alignment file's bytes in memory
+    judge_pair(seq_a, seq_b)      two aligned sequences as strings
+    from_biopython(alignment)     a Biopython alignment of two sequences
+    judge_files(paths, threads)   files on threads, in order, as hcabatch
+    write_table(path, judgements) append rows to a results table
+    read_table(path)              a results table as a list of dicts
+"""
+
+import errno
+import os
+import re
+
+from . import _core
+from ._core import Judgement, Window
+
+__all__ = [
+    "Judgement",
+    "Table",
+    "Window",
+    "COLUMNS",
+    "from_biopython",
+    "judge",
+    "judge_files",
+    "judge_pair",
+    "read_table",
+    "write_table",
+]
+
+# What read_table's dicts hold, in the table's order: the header row's cell
+# names, except that its last cell, "Threshold", holds the verdict and the
+# threshold, which come apart here.
+COLUMNS = tuple(
+    cell.strip() for cell in _core.results_header.decode("latin-1").split("\t")
+)[:-1] + ("Verdict", "Threshold")
+
+# Largest thread count judge_files takes, as hcabatch --jobs.
+MAX_THREADS = 256
+
+_FIELDS = """
+A Judgement has these attributes. Figures of the judgement are None when
+judging stopped (see `stop`).
+
+    name                the row's first cell (str)
+    stop                None when judged; else why not: 'ended_before_header',
+                        'ended_in_header', 'ended_in_body' (the input ended
+                        before that part of a record), 'too_long' (a record
+                        holds more than 2799 letters and gaps), 'no_residue'
+                        (a record holds no capital letter); from
+                        judge_files(errors='keep') also 'not_opened' and
+                        'path_breaks_row'
+    stopped_record      1 or 2, the record that stopped judging; 0 otherwise
+    message             None when judged; else hcapair's message (str)
+    console             bytes hcapair prints for the alignment
+    row                 bytes of the row hcapair appends for `name`, line feed
+                        included; b'' when not judged
+    header_a, header_b  each record's header line without '>' and line end
+    first_non_gap_a, last_non_gap_a, first_non_gap_b, last_non_gap_b
+                        0-based index of each record's first and last
+                        letter (-1 when it holds none)
+    residue_count_a, residue_count_b
+                        capital letters of each record ('Length A' and
+                        'Length B')
+    stored_length_a, stored_length_b
+                        letters and gaps of each record ('Align length' is
+                        stored_length_b)
+                        The record figures are None for a record that was
+                        not read to its '*'.
+    window              Window(start, end, length): the columns both records
+                        cover, 0-based and inclusive; length may be 0 or
+                        negative when they do not overlap
+    identities, hydrophobic_a, hydrophobic_b, shared_hydrophobic,
+    total_hydrophobic_a, total_hydrophobic_b, proline_a, proline_b,
+    shared_proline, charged_a, charged_b, shared_charged, ungapped_columns
+                        the thirteen column counts over the window (int);
+                        in the table: 'Identities', 'Hydrophobic A',
+                        'Hydrophobic B', 'Common Hydrophobic' and
+                        'Length (no gaps)'; hydrophobic_a/_b are raised
+                        from 0 to 1
+    hca_score, proline_score, charged_score
+                        the three scores, 0 to 1: the single-precision values
+                        the table prints with 2, 6 and 6 decimals
+    ungapped_fraction   ungapped_columns / window length, single precision,
+                        as the verdict tests it
+    share               the same quotient in double precision, as the console
+                        prints it
+    significance        '-log P\u00b4' (float); -9999.999000000002 when no
+                        column is hydrophobic in both
+    observed_log        ln P(X >= k) as the console prints it; None when no
+                        column is hydrophobic in both
+    expected_count      e, the expected shared hydrophobic count; None as
+                        observed_log
+    threshold           window length * 0.0484 + 15.26
+    verdict             'Below threshold', 'Too many gaps, but still above
+                        threshold' or 'Above threshold'
+"""
+
+_path_breaks_row = "File name contains a tab or line break"
+
+
+def _name_bytes(name, what="name"):
+    if not isinstance(name, (str, bytes, os.PathLike)):
+        raise TypeError(
+            "%s must be str, bytes or os.PathLike, not %s"
+            % (what, type(name).__name__)
+        )
+    encoded = os.fsencode(name)
+    if b"\0" in encoded:
+        raise ValueError("%s %r holds a NUL byte" % (what, name))
+    return encoded
+
+
+def _row_name(name):
+    encoded = _name_bytes(name)
+    if b"\t" in encoded or b"\n" in encoded or b"\r" in encoded:
+        raise ValueError("%r: %s" % (name, _path_breaks_row))
+    return encoded
+
+
+def judge(data, name="alignment.aln"):
+    """Judge one alignment file given as bytes (a str is taken as UTF-8).
+
+    `name` is the row's first cell (str, bytes or a path), as the path is for
+    hcapair. Returns a Judgement; an alignment that cannot be judged (cut
+    short, a record too long or without residues) is not an error: its
+    `stop` and `message` say why. Raises TypeError for data that is not bytes
+    or str, ValueError for a name holding a tab, line break or NUL.
+    """
+    if isinstance(data, str):
+        data = data.encode("utf-8")
+    elif isinstance(data, (bytearray, memoryview)):
+        data = bytes(data)
+    elif not isinstance(data, bytes):
+        raise TypeError(
+            "data must be the bytes (or str) of an alignment file, not %s"
+            % type(data).__name__
+        )
+    return _core.judge(data, _row_name(name))
+
+
+judge.__doc__ += _FIELDS
+
+# What an alignment file stores of a sequence: anything else is dropped by
+# the reader and would shift the columns.
+_not_stored = re.compile(r"[^A-Z-]")
+
+
+def _sequence_text(seq, what):
+    if isinstance(seq, str):
+        text = seq
+    elif type(seq).__module__.startswith("Bio."):
+        text = str(seq)
+    else:
+        raise TypeError("%s must be str, not %s" % (what, type(seq).__name__))
+    bad = _not_stored.search(text)
+    if bad:
+        c = bad.group()
+        if c.islower():
+            hint = (
+                "an alignment file drops lower-case letters; "
+                "convert with %s.upper()" % what
+            )
+        elif c in ".~":
+            hint = (
+                "an alignment file takes only '-' as a gap; "
+                "convert with %s.replace(%r, '-')" % (what, c)
+            )
+        else:
+            hint = "an alignment file stores only capital letters A-Z and '-'"
+        raise ValueError("%s holds %r at position %d: %s" % (what, c, bad.start(), hint))
+    return text
+
+
+def _header_text(header, what):
+    if not isinstance(header, str):
+        raise TypeError("%s must be str, not %s" % (what, type(header).__name__))
+    if "\n" in header:
+        raise ValueError("%s holds a line feed, which would end the header line" % what)
+    return header
+
+
+def judge_pair(seq_a, seq_b, header_a="a", header_b="b", name="alignment.aln"):
+    """Judge two aligned sequences given as strings, gaps written '-'.
+
+    The same as judge() of the file that holds them as two records,
+    '>header_a', seq_a, '*', '>header_b', seq_b, '*'. Lower-case letters, '.'
+    gaps and any other character a file would drop raise ValueError saying
+    how to convert; non-str arguments raise TypeError.
+    """
+    a = _sequence_text(seq_a, "seq_a")
+    b = _sequence_text(seq_b, "seq_b")
+    ha = _header_text(header_a, "header_a")
+    hb = _header_text(header_b, "header_b")
+    text = ">%s\n%s*\n>%s\n%s*\n" % (ha, a, hb, b)
+    return judge(text.encode("utf-8"), name)
+
+
+def _record_header(record, default):
+    description = getattr(record, "description", None)
+    if description and description != "<unknown description>":
+        return description
+    identifier = getattr(record, "id", None)
+    if identifier and identifier != "<unknown id>":
+        return identifier
+    return default
+
+
+def from_biopython(alignment, name="alignment.aln"):
+    """Judge a Biopython alignment of two sequences.
+
+    Takes a Bio.Align.Alignment (as PairwiseAligner returns) or a
+    Bio.Align.MultipleSeqAlignment of two records and judges its two aligned
+    rows with judge_pair(); a record's description (or id) is its header,
+    else 'a' and 'b'. Biopython itself is not needed to import hcapair.
+    """
+    kind = type(alignment)
+    if not kind.__module__.startswith("Bio."):
+        raise TypeError(
+            "alignment must be a Bio.Align.Alignment or "
+            "MultipleSeqAlignment, not %s" % kind.__name__
+        )
+    if kind.__name__ == "MultipleSeqAlignment":
+        records = list(alignment)
+        if len(records) != 2:
+            raise ValueError("the alignment holds %d records, not 2" % len(records))
+        rows = [str(r.seq) for r in records]
+    elif hasattr(alignment, "sequences"):
+        records = list(alignment.sequences)
+        if len(records) != 2:
+            raise ValueError("the alignment holds %d sequences, not 2" % len(records))
+        rows = [alignment[0], alignment[1]]
+    else:
+        raise TypeError("not an alignment Biopython makes: %s" % kind.__name__)
+    return judge_pair(
+        rows[0],
+        rows[1],
+        _record_header(records[0], "a"),
+        _record_header(records[1], "b"),
+        name=name,
+    )
+
+
+def _open_error(path):
+    # The file was not opened for judging; opening it here gives the
+    # system's reason. Should it open now, it still failed then.
+    try:
+        with open(path, "rb"):
+            pass
+    except OSError as error:
+        return error
+    return OSError(errno.EIO, "File failed to open", path)
+
+
+def judge_files(paths, threads=0, errors="raise"):
+    """Judge alignment files on `threads` threads (0: one per processor),
+    yielding a Judgement per path in the order of `paths`, as hcabatch does.
+
+    Judging runs with the interpreter lock released. A path that cannot be
+    opened raises OSError (with the path) when the iterator reaches it, and
+    a path holding a tab or line break ValueError; iterating on after such
+    an error goes on with the next path. With errors='keep' both are
+    yielded instead, as Judgements whose `stop` is 'not_opened' or
+    'path_breaks_row' and whose `message` is hcabatch's. Files that open but
+    cannot be judged are yielded with their `stop`, as judge() gives them.
+    close() or dropping the iterator stops the threads.
+    """
+    if isinstance(paths, (str, bytes, os.PathLike)):
+        raise TypeError("paths must be an iterable of paths, not one path")
+    paths = list(paths)
+    encoded = [_name_bytes(p, "path") for p in paths]
+    if not isinstance(threads, int) or isinstance(threads, bool):
+        raise TypeError("threads must be int, not %s" % type(threads).__name__)
+    if threads < 0 or threads > MAX_THREADS:
+        raise ValueError("threads must be 0 to %d, not %d" % (MAX_THREADS, threads))
+    if threads == 0:
+        threads = min(os.cpu_count() or 1, MAX_THREADS)
+    if errors not in ("raise", "keep"):
+        raise ValueError("errors must be 'raise' or 'keep', not %r" % (errors,))
+
+    def fail(index, stop):
+        path = paths[index]
+        if stop == "path_breaks_row":
+            raise ValueError("%r: %s" % (path, _path_breaks_row))
+        raise _open_error(path)
+
+    return _core.FileBatch(encoded, threads, fail if errors == "raise" else None)
+
+
+def write_table(path, judgements):
+    """Append the rows of `judgements` to the results table at `path`, as
+    hcabatch --table does; returns the number of rows written.
+
+    A table that does not exist is created with its header row (a concurrent
+    writer that loses the race to create it adds no second header); each row
+    lands whole, appended in runs of whole rows, so other processes appending
+    to the same table never tear or lose a row. Judgements that stopped add
+    no row, as with hcapair. Raises OSError when the table cannot be opened
+    or a row could not be written, TypeError for anything not a Judgement.
+    """
+    target = _name_bytes(path, "path")
+    written, rows, error = _core.write_table(target, judgements)
+    if error:
+        raise OSError(
+            errno.EIO, "%s (%d of %d rows written)" % (error, written, rows), path
+        )
+    return written
+
+
+class Table(list):
+    """The rows of a results table: a list of dicts keyed by COLUMNS."""
+
+    def to_pandas(self):
+        """The rows as a pandas DataFrame with the columns COLUMNS."""
+        try:
+            import pandas
+        except ImportError as error:
+            raise ImportError("to_pandas() needs pandas: pip install pandas") from error
+        return pandas.DataFrame(list(self), columns=list(COLUMNS))
+
+
+def read_table(path):
+    """Read a results table (LF or CR LF line ends, header rows skipped).
+
+    Returns a Table: a list with one dict per row, keyed by COLUMNS; counts
+    are int, scores, significance and threshold float (nan and inf kept),
+    the file name and the verdict str. Raises OSError when the file cannot
+    be read, ValueError naming the line when a line is not a row hcapair
+    writes.
+    """
+    _name_bytes(path, "path")  # open() would take an int as a descriptor
+    with open(path, "rb") as f:
+        data = f.read()
+    rows, fault = _core.read_table(data, COLUMNS)
+    if fault:
+        raise ValueError("%s: %s" % (os.fsdecode(os.fspath(path)), fault))
+    return Table(rows)

@@ -1,0 +1,95 @@
+"""The module against the native programs: the same console bytes, rows and
+tables for every alignment of the corpus."""
+
+import subprocess
+
+import pytest
+
+import hcapair
+from conftest import copy_corpus, native
+
+
+def header():
+    return (b"FILE.ALN\t Align length\tIdentities\tHydrophobic A\tLength A\t"
+            b"Hydrophobic B\tLength B\tCommon Hydrophobic\tHCA score\t"
+            b"Proline score\tCharged aa score\t -log P\xb4 \t"
+            b"Length (no gaps)\tLength\tThreshold\n")
+
+
+def test_judge_gives_hcapairs_console_and_rows(corpus, native_runs):
+    _, files = corpus
+    consoles, table = native_runs
+    judged = [hcapair.judge(data, name) for name, data in files]
+    wrong = [name for (name, _), j, c in zip(files, judged, consoles)
+             if j.console != c]
+    assert wrong == []
+    assert header() + b"".join(j.row for j in judged) == table
+    # The corpus reaches every outcome, so the comparison covers them all.
+    assert {j.stop for j in judged} == {
+        None, "ended_before_header", "ended_in_header", "ended_in_body",
+        "too_long", "no_residue"}
+    assert {j.verdict for j in judged} >= {
+        "Below threshold", "Above threshold",
+        "Too many gaps, but still above threshold"}
+
+
+@pytest.mark.parametrize("threads", [1, 4])
+def test_judge_files_gives_the_rows_in_order(corpus, native_runs, in_tmp,
+                                             threads):
+    names = copy_corpus(corpus, in_tmp)
+    consoles, table = native_runs
+    # A missing file in the middle: kept, it says what hcabatch says.
+    paths = names[:50] + ["missing.aln"] + names[50:]
+    judged = list(hcapair.judge_files(paths, threads=threads, errors="keep"))
+    assert [j.name for j in judged] == paths
+    missing = judged.pop(50)
+    assert (missing.stop, missing.message, missing.console, missing.row) == (
+        "not_opened", "File failed to open", b"File failed to open\n", b"")
+    assert [j.console for j in judged] == consoles
+    assert header() + b"".join(j.row for j in judged) == table
+
+
+def test_write_table_writes_what_hcabatch_writes(corpus, native_runs, in_tmp):
+    names = copy_corpus(corpus, in_tmp)
+    _, table = native_runs
+    subprocess.run([native("hcabatch"), "-q", "-j2", "--table", "batch.txt",
+                    *names], check=False)
+    judged = list(hcapair.judge_files(names, threads=2))
+    rows = table.count(b"\n") - 1
+    assert hcapair.write_table("module.txt", judged) == rows
+    assert (in_tmp / "module.txt").read_bytes() == table
+    assert (in_tmp / "batch.txt").read_bytes() == table
+    # A second batch adds rows and no second header.
+    assert hcapair.write_table(in_tmp / "module.txt", judged[:3]) == 3
+    assert (in_tmp / "module.txt").read_bytes() == \
+        table + b"".join(j.row for j in judged[:3])
+
+
+def test_write_table_opens_the_table_as_hcapair_does(in_tmp):
+    stopped = hcapair.judge(b">cut short\nMKV")
+    # Nothing judged at all: no table appears.
+    assert hcapair.write_table("none.txt", []) == 0
+    assert not (in_tmp / "none.txt").exists()
+    # An alignment that stops writes no row, but hcapair has opened the
+    # table for it by then, so a new one holds its header.
+    assert hcapair.write_table("stopped.txt", [stopped]) == 0
+    assert (in_tmp / "stopped.txt").read_bytes() == header()
+    # An existing empty table gains rows only.
+    (in_tmp / "empty.txt").write_bytes(b"")
+    j = hcapair.judge_pair("VVVV", "LLLL", name="x.aln")
+    hcapair.write_table("empty.txt", [j])
+    assert (in_tmp / "empty.txt").read_bytes() == j.row
+
+
+def test_judge_pair_is_judge_of_the_written_file():
+    import random
+    from conftest import random_pair, record
+    rng = random.Random(7)
+    for n in range(100):
+        a, b = random_pair(rng, rng.randrange(1, 400))
+        by_pair = hcapair.judge_pair(a, b, "first %d" % n, "second",
+                                     name="p.aln")
+        by_file = hcapair.judge((record("first %d" % n, a) +
+                                 record("second", b)).encode(), "p.aln")
+        assert (by_pair.console, by_pair.row, by_pair.stop) == \
+            (by_file.console, by_file.row, by_file.stop)
