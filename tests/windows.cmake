@@ -29,11 +29,8 @@ target_link_libraries(hcapair_unit_tests PRIVATE hcapair_platform gtest_main)
 gtest_discover_tests(hcapair_unit_tests DISCOVERY_MODE PRE_TEST
                      DISCOVERY_TIMEOUT 120)
 
-add_executable(hcapair_fuzz_replay fuzzing/fuzz_judge.cpp fuzzing/xml_check.cpp
-                                   fuzzing/replay_main.cpp)
-target_link_libraries(hcapair_fuzz_replay PRIVATE hcapair_plot)
-add_test(NAME fuzz_corpus_replay
-         COMMAND hcapair_fuzz_replay ${CMAKE_CURRENT_SOURCE_DIR}/fuzzing/corpus)
+include(${CMAKE_CURRENT_SOURCE_DIR}/fuzzing/targets.cmake)
+hcapair_fuzz_targets(REPLAY)
 
 set(HCAPAIR_NATIVE_BUILD ${PROJECT_SOURCE_DIR}/build CACHE PATH
     "A native build of this tree, whose end-to-end tests run against hcapair.exe")

@@ -1,4 +1,4 @@
-// The well-formedness checker that the fuzz target and the picture tests rely
+// The well-formedness checker that the fuzz targets and the picture tests rely
 // on: it must refuse each kind of fault a careless SVG writer makes, or a
 // passing check would prove nothing.
 #include "fuzzing/xml_check.h"

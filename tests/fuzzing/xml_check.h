@@ -1,4 +1,4 @@
-// A small checker for well-formed XML, for tests and the fuzz target: the
+// A small checker for well-formed XML, for tests and the fuzz targets: the
 // pictures are opened by browsers, which refuse a document with one broken
 // tag, reference or byte. Covers what XML 1.0 asks of a document without a
 // DOCTYPE; it does not validate against SVG.
