@@ -5,6 +5,7 @@
 // must be one line of 15 cells that reads back as the same figures. Linked
 // with libFuzzer (docs/fuzzing.md) or with replay_main.cpp, which replays the
 // committed corpus under CTest.
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -14,8 +15,9 @@
 #include "alignment/text_mode.h"
 #include "fuzz_support.h"
 #include "judge/judge.h"
-#include "report/results_reader.h"
+#include "plot/table_plot.h"
 #include "report/console.h"
+#include "report/results_reader.h"
 #include "report/results_table.h"
 
 namespace {
@@ -47,11 +49,14 @@ void check_row(const std::string& row, const hcapair::Judgement& judgement) {
   hcapair::ResultsTable table = hcapair::read_results_table(row);
   if (table.rows.size() != 1 || !table.faults.empty())
     fail("row does not read back as one row", row);
-  const hcapair::TableRow& read = table.rows[0];
+  const hcapair::ResultsRow& read = table.rows[0];
+  // -log P´ may read back as nan or inf, which llround cannot take.
+  bool placeholder =
+      std::isfinite(read.log_p) &&
+      std::llround(read.log_p * 100) == hcapair::none_shared_hundredths;
   if (read.file != row_path || read.length != judgement.columns.window.length ||
       read.verdict != judgement.verdict ||
-      (read.significance == hcapair::none_shared_hundredths) !=
-          (judgement.columns.counts.shared_hydrophobic == 0))
+      placeholder != (judgement.columns.counts.shared_hydrophobic == 0))
     fail("row reads back as other figures", row);
 }
 

@@ -1,16 +1,19 @@
 // Fuzz target over the table picture: the input bytes are a results table,
 // read back as hcaplot reads one (rows hcapair wrote, header rows, anything
-// else), laid out and drawn. Every row with a window must be drawn once inside
-// the plot area, the axes must hold every point, and the SVG must be
-// well-formed XML whatever the cells hold.
+// else), laid out and drawn; an odd first byte puts the window length on a
+// logarithmic axis. Every row with a window and a finite -log P´ must be drawn
+// exactly once inside the plot area (merged points counting each of their
+// rows), the axes must hold their ticks, and the SVG must be well-formed XML
+// whatever the cells hold.
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "fuzz_support.h"
-#include "plot/results_reader.h"
 #include "plot/table_plot.h"
+#include "report/results_reader.h"
 
 namespace {
 
@@ -23,12 +26,9 @@ bool inside(std::string_view view, std::string_view bytes) {
 }
 
 void check_table(const hcapair::ResultsTable& table, std::string_view bytes) {
-  for (const hcapair::TableRow& row : table.rows)
-    if (!inside(row.file, bytes) || !inside(row.length_text, bytes) ||
-        !inside(row.common_text, bytes) || !inside(row.hca_text, bytes) ||
-        !inside(row.significance_text, bytes) ||
-        !inside(row.threshold_text, bytes))
-      fail("a cell points outside the table's bytes");
+  for (const hcapair::ResultsRow& row : table.rows)
+    if (!inside(row.file, bytes))
+      fail("a path points outside the table's bytes");
   long previous = 0;
   for (const hcapair::TableFault& fault : table.faults) {
     if (fault.line <= previous || fault.message.empty())
@@ -38,34 +38,66 @@ void check_table(const hcapair::ResultsTable& table, std::string_view bytes) {
 }
 
 bool axis_sound(const hcapair::TableAxis& axis) {
-  return axis.step > 0 && axis.low <= 0 && axis.high > axis.low &&
-         (axis.high - axis.low) % axis.step == 0;
+  if (axis.high <= axis.low || axis.ticks.empty()) return false;
+  if (axis.logarithmic ? axis.low < 1 : axis.low > 0 || axis.high < 0)
+    return false;
+  long long previous = axis.low;
+  for (std::size_t i = 0; i < axis.ticks.size(); ++i) {
+    long long tick = axis.ticks[i];
+    if ((i > 0 && tick <= previous) || tick < axis.low || tick > axis.high)
+      return false;
+    previous = tick;
+  }
+  return true;
+}
+
+bool strip_row(const hcapair::ResultsRow& row) {
+  return std::llround(row.log_p * 100) == hcapair::none_shared_hundredths;
 }
 
 void check_geometry(const hcapair::ResultsTable& table,
-                    const hcapair::TableGeometry& g) {
-  if (!axis_sound(g.x_axis) || !axis_sound(g.y_axis) || g.x_axis.low != 0)
-    fail("axis without zero or with a step that does not divide it");
-  const int bottom = g.top + g.height;
+                    const hcapair::TableGeometry& g, bool log_length) {
+  if (!axis_sound(g.x_axis) || !axis_sound(g.y_axis) ||
+      g.x_axis.logarithmic != log_length || g.y_axis.logarithmic)
+    fail("axis empty, without zero, or with ticks out of order or range");
+  const int right = g.left + g.width, bottom = g.top + g.height;
   const int rows = static_cast<int>(table.rows.size());
-  std::vector<char> drawn(table.rows.size(), 0);
+  int windowless = 0, not_finite = 0;
+  for (const hcapair::ResultsRow& row : table.rows) {
+    windowless += row.length <= 0;
+    not_finite += row.length > 0 && !std::isfinite(row.log_p);
+  }
+  if (g.windowless != windowless || g.not_finite != not_finite)
+    fail("rows without a place miscounted");
+  // A merged point names its first row only, so each row may head one point
+  // at most, and the counts must add up to the rows placed.
+  std::vector<char> heads(table.rows.size(), 0);
+  int drawn = 0, strip = 0;
   for (const hcapair::TablePoint& p : g.points) {
-    if (p.row < 0 || p.row >= rows || drawn[p.row]++)
-      fail("point of no row, or a row drawn twice");
-    const hcapair::TableRow& row = table.rows[p.row];
-    if (row.length <= 0) fail("a row without a window was drawn");
-    if (p.x < g.left || p.x > g.left + g.width)
-      fail("point left or right of the plot");
-    bool strip = row.significance == hcapair::none_shared_hundredths;
-    if (strip ? p.y != g.strip_y : p.y < g.top || p.y > bottom)
-      fail("point above or below the plot");
+    if (p.row < 0 || p.row >= rows || heads[p.row]++)
+      fail("point of no row, or a row heading two points");
+    if (p.count < 1 || (p.count > 1 && rows <= hcapair::merge_above_rows))
+      fail("point merged from no rows, or merged in a small table");
+    const hcapair::ResultsRow& row = table.rows[p.row];
+    if (row.length <= 0 || !std::isfinite(row.log_p))
+      fail("a row without a place was drawn");
+    drawn += p.count;
+    if (p.x < g.left || p.x > right) fail("point left or right of the plot");
+    bool on_strip = strip_row(row);
+    strip += on_strip ? p.count : 0;
+    if (on_strip ? p.y != g.strip_y : p.y < g.top || p.y > bottom)
+      fail("point above or below the plot, or off the strip");
   }
   int counted = g.verdict_counts[0] + g.verdict_counts[1] + g.verdict_counts[2];
-  if (g.windowless + static_cast<int>(g.points.size()) != rows ||
-      counted != static_cast<int>(g.points.size()))
+  if (windowless + not_finite + drawn != rows || counted != drawn ||
+      g.strip_count != strip)
     fail("rows lost from the picture or its counts");
-  for (int y : {g.threshold_y1, g.threshold_y2})
-    if (y < g.top || y > bottom) fail("threshold line leaves the plot");
+  if (g.threshold_x.size() < 2 || g.threshold_x.size() != g.threshold_y.size())
+    fail("threshold line without two ends");
+  for (std::size_t i = 0; i < g.threshold_x.size(); ++i)
+    if (g.threshold_x[i] < g.left || g.threshold_x[i] > right ||
+        g.threshold_y[i] < g.top || g.threshold_y[i] > bottom)
+      fail("threshold line leaves the plot");
 }
 
 }  // namespace
@@ -75,8 +107,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   hcapair::ResultsTable table = hcapair::read_results_table(bytes);
   check_table(table, bytes);
-  hcapair::TableGeometry geometry = hcapair::table_geometry(table);
-  check_geometry(table, geometry);
+  bool log_length = size > 0 && data[0] % 2 == 1;
+  hcapair::TableGeometry geometry = hcapair::table_geometry(table, log_length);
+  check_geometry(table, geometry, log_length);
   // The name goes into the title: the same hostile bytes once more.
   hcapair_fuzz::check_picture(hcapair::table_svg(table, geometry, bytes),
                               "table picture is not well-formed XML");
