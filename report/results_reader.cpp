@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace hcapair {
@@ -52,10 +53,20 @@ bool read_real(std::string_view s, int decimals, double* value) {
                         : -std::numeric_limits<double>::infinity();
     return true;
   }
-  return is_number(s, decimals) &&
-         std::from_chars(s.data(), s.data() + s.size(), *value,
+  if (!is_number(s, decimals)) return false;
+#ifdef __EMSCRIPTEN__
+  // Emscripten's C++ library has no floating-point from_chars; strtod, in
+  // the C locale the programs never leave, gives the same nearest double.
+  char text[32];  // a sign, 12 digits, a point and the decimals at most
+  s.copy(text, s.size());
+  text[s.size()] = '\0';
+  *value = std::strtod(text, nullptr);
+  return true;
+#else
+  return std::from_chars(s.data(), s.data() + s.size(), *value,
                          std::chars_format::fixed)
-                 .ec == std::errc();
+             .ec == std::errc();
+#endif
 }
 
 bool read_verdict(std::string_view s, Verdict* verdict) {

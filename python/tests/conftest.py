@@ -110,7 +110,7 @@ def corpus(tmp_path_factory):
     top = tmp_path_factory.mktemp("corpus")
     files = []
     for folder, pattern in (("examples", "*.aln"), ("examples", "*.fasta"),
-                            ("tests/fuzzing/corpus", "*")):
+                            ("tests/fuzzing/corpus/judge", "*")):
         for path in sorted((ROOT / folder).glob(pattern)):
             files.append(("%s/%s" % (folder.split("/")[-1], path.name),
                           path.read_bytes()))

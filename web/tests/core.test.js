@@ -90,7 +90,7 @@ test('the worked cases and the shipped examples give hcapair\'s bytes', () => {
 });
 
 test('files that stop or fail give hcapair\'s message', () => {
-  const corpus = path.join(native.source, 'tests', 'fuzzing', 'corpus');
+  const corpus = path.join(native.source, 'tests', 'fuzzing', 'corpus', 'judge');
   const statuses = new Set();
   for (const name of fs.readdirSync(corpus))
     statuses.add(compare(fs.readFileSync(path.join(corpus, name)), name).status);
@@ -133,7 +133,7 @@ test('the table picture and CR LF rows are hcaplot\'s and the text rule\'s', () 
   const golden = path.join(native.source, 'tests', 'golden');
   for (const table of [path.join(golden, 'small-results.txt'),
                        path.join(native.source, 'examples', 'expected-results.txt'),
-                       path.join(native.source, 'tests', 'fuzzing', 'corpus',
+                       path.join(native.source, 'tests', 'fuzzing', 'corpus', 'judge',
                                  'results-table.txt')]) {
     const bytes = fs.readFileSync(table);
     const dir = native.freshDirectory();

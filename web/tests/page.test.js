@@ -20,7 +20,7 @@ let work, browser, page, batch;
 function makeFolder(dir) {
   fs.mkdirSync(path.join(dir, 'sub'), {recursive: true});
   native.generateAlignments(dir, 150);
-  const corpus = path.join(native.source, 'tests', 'fuzzing', 'corpus');
+  const corpus = path.join(native.source, 'tests', 'fuzzing', 'corpus', 'judge');
   const copy = (from, to) => fs.copyFileSync(path.join(corpus, from), path.join(dir, to));
   copy('cut-in-second-body.aln', 'Cut.aln');
   copy('well-formed.aln', 'sub/well-formed.aln');
