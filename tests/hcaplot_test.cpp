@@ -114,7 +114,8 @@ TEST(Hcaplot, title_figures_equal_the_row_hcapair_writes_for_the_examples) {
       std::size_t start = 0;
       for (int i = 0; i < column; ++i) start = row.find('\t', start) + 1;
       std::string text = row.substr(start, row.find('\t', start) - start);
-      while (text.back() == ' ' || text.back() == '\n') text.pop_back();
+      while (text.back() == ' ' || text.back() == '\n' || text.back() == '\r')
+        text.pop_back();
       return text.substr(text.find_first_not_of(' '));
     };
     std::string last = cell(hcapair::column_threshold);
@@ -177,10 +178,12 @@ TEST(Hcaplot, a_width_whose_picture_renderers_refuse_names_one_that_fits) {
     auto run = hcaplot(
         dir.path, {"pair", "long.aln", "--width", c.width, "-o", "out.svg"});
     EXPECT_EQ(run.status, 2);
-    ASSERT_EQ(run.errors.substr(0, c.errors.size()), c.errors);
+    std::string want = hcapair_test::as_written(c.errors);
+    ASSERT_EQ(run.errors.substr(0, want.size()), want);
     EXPECT_FALSE(std::ifstream(dir.file("out.svg")).good());
     std::string fitting = run.errors.substr(run.errors.rfind(' ') + 1);
-    fitting.pop_back();  // the line feed
+    while (fitting.back() == '\n' || fitting.back() == '\r')
+      fitting.pop_back();  // the line end
     if (!c.fitting.empty()) {
       EXPECT_EQ(fitting, c.fitting);
     }
