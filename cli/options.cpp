@@ -22,25 +22,25 @@ std::string given_name(const char* arg) {
 }  // namespace
 
 CommandLine parse_command_line(const std::vector<std::string>& args,
-                               const std::vector<OptionSpec>& specs) {
+                               const std::vector<OptionRule>& rules) {
   CommandLine line;
   // "-" first: operands come back in place, as option 1, whatever
   // POSIXLY_CORRECT says; ":" next: a missing value is told apart from an
   // unknown option.
   std::string short_options = "-:";
   std::vector<option> long_options;
-  for (std::size_t i = 0; i < specs.size(); ++i) {
-    const OptionSpec& spec = specs[i];
-    int code = spec.short_name != 0
-                   ? static_cast<unsigned char>(spec.short_name)
+  for (std::size_t i = 0; i < rules.size(); ++i) {
+    const OptionRule& rule = rules[i];
+    int code = rule.short_name != 0
+                   ? static_cast<unsigned char>(rule.short_name)
                    : long_only_base + static_cast<int>(i);
-    if (spec.short_name != 0) {
-      short_options += spec.short_name;
-      if (spec.takes_value) short_options += ':';
+    if (rule.short_name != 0) {
+      short_options += rule.short_name;
+      if (rule.takes_value) short_options += ':';
     }
-    if (spec.long_name != nullptr)
+    if (rule.long_name != nullptr)
       long_options.push_back(
-          {spec.long_name, spec.takes_value ? required_argument : no_argument,
+          {rule.long_name, rule.takes_value ? required_argument : no_argument,
            nullptr, code});
   }
   long_options.push_back({nullptr, 0, nullptr, 0});
@@ -85,16 +85,16 @@ CommandLine parse_command_line(const std::vector<std::string>& args,
       line.fault_name = name;
       return line;
     }
-    const OptionSpec* spec = nullptr;
-    for (std::size_t i = 0; i < specs.size(); ++i) {
-      if (code == static_cast<unsigned char>(specs[i].short_name) ||
+    const OptionRule* rule = nullptr;
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+      if (code == static_cast<unsigned char>(rules[i].short_name) ||
           code == long_only_base + static_cast<int>(i))
-        spec = &specs[i];
+        rule = &rules[i];
     }
     ParsedOption parsed;
-    parsed.key = spec->key;
+    parsed.key = rule->key;
     parsed.name = name;
-    if (spec->takes_value) parsed.value = optarg;
+    if (rule->takes_value) parsed.value = optarg;
     line.options.push_back(parsed);
   }
   for (int i = optind; i < argc; ++i) line.operands.push_back(copies[i]);

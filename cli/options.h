@@ -12,7 +12,7 @@
 
 namespace hcapair {
 
-struct OptionSpec {
+struct OptionRule {
   const char* long_name;  // without "--"; nullptr when there is none
   char short_name;        // the letter after '-'; 0 when there is none
   bool takes_value;
@@ -20,7 +20,7 @@ struct OptionSpec {
 };
 
 struct ParsedOption {
-  int key;            // the OptionSpec's key
+  int key;            // the OptionRule's key
   std::string name;   // as given: "-j" or "--jobs", without any "=value"
   std::string value;  // empty for an option without a value
 };
@@ -42,7 +42,7 @@ struct CommandLine {
 // Parses args[1..]. Stops at the first fault; `options` and `operands` then
 // hold what came before it.
 CommandLine parse_command_line(const std::vector<std::string>& args,
-                               const std::vector<OptionSpec>& specs);
+                               const std::vector<OptionRule>& rules);
 
 // Reads `text` as a whole number from `low` to `high`: decimal digits only, no
 // sign, no blanks.

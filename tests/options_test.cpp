@@ -12,7 +12,7 @@ using hcapair::OptionFault;
 
 enum Key { count = 1, name, flag, other };
 
-const std::vector<hcapair::OptionSpec> specs = {
+const std::vector<hcapair::OptionRule> rules = {
     {"count", 'c', true, count},
     {"name", 0, true, name},
     {"flag", 'f', false, flag},
@@ -22,7 +22,7 @@ const std::vector<hcapair::OptionSpec> specs = {
 // Options as "key=value" texts, then the operands, or the fault.
 std::string parsed(std::vector<std::string> args) {
   args.insert(args.begin(), "prog");
-  hcapair::CommandLine line = hcapair::parse_command_line(args, specs);
+  hcapair::CommandLine line = hcapair::parse_command_line(args, rules);
   std::string text;
   for (const auto& option : line.options)
     text += option.name + "#" + std::to_string(option.key) + "=" +

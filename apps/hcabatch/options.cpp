@@ -38,7 +38,7 @@ namespace {
 
 enum Key { jobs = 1, files_from, null, table, trace, quiet, help, version };
 
-const std::vector<OptionSpec> specs = {
+const std::vector<OptionRule> rules = {
     {"jobs", 'j', true, jobs},  {"files-from", 0, true, files_from},
     {"null", '0', false, null}, {"table", 0, true, table},
     {"trace", 0, false, trace}, {"quiet", 'q', false, quiet},
@@ -55,7 +55,7 @@ Parsed parse_options(const std::vector<std::string>& args,
   options.jobs = processors == 0         ? 1
                  : processors > max_jobs ? max_jobs
                                          : processors;
-  CommandLine line = parse_command_line(args, specs);
+  CommandLine line = parse_command_line(args, rules);
   bool have_list = false;
   for (const ParsedOption& option : line.options) {
     const std::string& value = option.value;

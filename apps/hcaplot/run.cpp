@@ -63,7 +63,7 @@ int usage_error(std::FILE* err, const std::string& message) {
 
 enum Key { output = 1, width, log_length_key, help_key, version_key };
 
-const std::vector<OptionSpec> specs = {
+const std::vector<OptionRule> rules = {
     {nullptr, 'o', true, output},
     {"width", 0, true, width},
     {"log-length", 0, false, log_length_key},
@@ -76,7 +76,7 @@ enum class Call { run, show_help, show_version, wrong };
 // Fills `options` from args[1..]; on a wrong call, `wrong` says why.
 Call parse(const std::vector<std::string>& args, Options& options,
            std::string& wrong) {
-  CommandLine line = parse_command_line(args, specs);
+  CommandLine line = parse_command_line(args, rules);
   const char* const width_rule = "--width takes a whole number from 1 to 2799";
   bool width_given = false;
   for (const ParsedOption& option : line.options) {
