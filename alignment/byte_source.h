@@ -19,7 +19,7 @@ struct ByteSource {
 // what has been read.
 ByteSource memory_source(std::string_view* bytes);
 
-// Reads a source through a buffer, one byte or one run of bytes at a time.
+// Reads a source through a buffer; the reader scans each run of bytes in it.
 struct ByteCursor {
   explicit ByteCursor(ByteSource s) : source(s) {}
   ByteSource source;
@@ -31,11 +31,5 @@ struct ByteCursor {
 
 // Refills an empty cursor; false when the source has ended.
 bool refill(ByteCursor& cursor);
-
-// The next byte as 0..255, or -1 at the end of the input.
-inline int next_byte(ByteCursor& cursor) {
-  if (cursor.next == cursor.end && !refill(cursor)) return -1;
-  return static_cast<unsigned char>(*cursor.next++);
-}
 
 }  // namespace hcapair

@@ -46,26 +46,54 @@ bool take_line(ByteCursor& in, std::string& line) {
   }
 }
 
+// What the body does with each byte, as bits: stores it, counts it as a
+// residue, ends the record. Every other byte is skipped.
+enum : unsigned char { stored = 1, residue = 2, record_end = 4 };
+
+constexpr auto body_bytes = [] {
+  struct Table {
+    unsigned char of[256];
+  } table{};
+  for (int c = 'A'; c <= 'Z'; ++c) table.of[c] = stored | residue;
+  table.of[static_cast<unsigned char>('-')] = stored;
+  table.of[static_cast<unsigned char>('*')] = record_end;
+  return table;
+}();
+
 ReadStatus read_body(ByteCursor& in, AlignmentRecord& record) {
-  int length = 0;
+  char* out = record.sequence;
+  // One past the last character a record may store: the terminating NUL's
+  // place, so a byte may be written there before it is known to be stored.
+  char* const full = record.sequence + max_stored_length;
   int residues = 0;
-  ReadStatus status = ReadStatus::complete;
-  for (;;) {
-    int c = next_byte(in);
-    if (c < 0) {
-      status = ReadStatus::ended_in_body;
-      break;
+  ReadStatus status = ReadStatus::ended_in_body;
+  // Each buffer's run of bytes is scanned with local pointers, and each byte
+  // is written where the next stored one goes whether it is stored or not:
+  // the position moves on only for a stored one, without a branch per byte.
+  while (in.next != in.end || refill(in)) {
+    const char* at = in.next;
+    const char* const end = in.end;
+    while (at != end) {
+      char c = *at++;
+      unsigned kind = body_bytes.of[static_cast<unsigned char>(c)];
+      if (kind & record_end) {
+        status = ReadStatus::complete;
+        break;
+      }
+      *out = c;
+      out += kind & stored;
+      residues += kind >> 1;
+      if (out > full) {  // a 2800th character: not stored, not counted
+        out = full;
+        residues -= kind >> 1;
+        status = ReadStatus::too_long;
+        break;
+      }
     }
-    if (c == '*') break;
-    bool is_residue = c >= 'A' && c <= 'Z';
-    if (!is_residue && c != '-') continue;
-    if (length == max_stored_length) {
-      status = ReadStatus::too_long;
-      break;
-    }
-    record.sequence[length++] = static_cast<char>(c);
-    residues += is_residue;
+    in.next = at;
+    if (status != ReadStatus::ended_in_body) break;
   }
+  int length = static_cast<int>(out - record.sequence);
   record.sequence[length] = '\0';
   record.stored_length = length;
   record.residue_count = residues;

@@ -66,10 +66,12 @@ std::string text_mode_read(std::string_view bytes) {
 }
 
 void append_text_mode_written(std::string& out, std::string_view text) {
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
+  for (std::size_t feed; (feed = text.find('\n')) != text.npos;) {
+    out.append(text.data(), feed);
+    out += "\r\n";
+    text.remove_prefix(feed + 1);
   }
+  out += text;
 }
 
 }  // namespace hcapair

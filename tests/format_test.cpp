@@ -88,6 +88,40 @@ TEST(FormatFixed, prints_extreme_magnitudes_exactly) {
   EXPECT_EQ(largest.substr(0, 6), "179769");
 }
 
+// Every tie at d decimals is an odd multiple of 2^-(d+1); the expected text is
+// made in integers, for the tie and for the doubles either side of it.
+TEST(FormatFixed, rounds_every_kind_of_tie_and_its_neighbours) {
+  std::mt19937_64 random(20261217);
+  for (int decimals = 1; decimals <= 12; ++decimals) {
+    const long long half_steps = 1LL << (decimals + 1);
+    const long long scale = static_cast<long long>(std::pow(10.0, decimals));
+    for (long long whole : {0LL, 1LL, 9LL, 999999LL, 1LL << 30}) {
+      for (int i = 0; i < 200; ++i) {
+        long long odd = static_cast<long long>(random() % half_steps) | 1;
+        double tie = static_cast<double>(whole) +
+                     std::ldexp(static_cast<double>(odd), -(decimals + 1));
+        // odd / 2^(d+1) is odd * 5^(d+1) / 10^(d+1): its last digit is 5.
+        long long below = odd * (scale * 10 / half_steps) / 10;
+        auto text = [&](long long digits) {
+          char t[64];
+          std::snprintf(t, sizeof t, "%lld.%0*lld", whole + digits / scale,
+                        decimals, digits % scale);
+          return std::string(t);
+        };
+        ASSERT_EQ(format_fixed(tie, decimals), text(below + 1)) << tie;
+        ASSERT_EQ(format_fixed(-tie, decimals), "-" + text(below + 1));
+        // Only where a step of one unit in the last place stays within the
+        // half digit either side.
+        double up = std::nextafter(tie, 1e300);
+        if ((up - tie) * static_cast<double>(scale) >= 0.5) continue;
+        ASSERT_EQ(format_fixed(up, decimals), text(below + 1)) << up;
+        ASSERT_EQ(format_fixed(std::nextafter(tie, 0.0), decimals), text(below))
+            << tie;
+      }
+    }
+  }
+}
+
 // Away from exact ties the rule agrees with the C library, which is exact.
 TEST(FormatFixed, agrees_with_printf_on_values_that_are_not_ties) {
   std::mt19937_64 random(20261216);

@@ -15,6 +15,7 @@
 namespace {
 
 std::string slots[web_slot_count];
+std::string input;
 // Large (two records of 2800 bytes and more), so kept rather than made per
 // call.
 std::unique_ptr<hcapair::Judgement> judgement;
@@ -33,7 +34,7 @@ extern "C" {
 int web_judge(const char* bytes, std::size_t size, const char* path,
               int keep_console, int block_width) {
   using namespace hcapair;
-  for (std::string& slot : slots) slot.clear();
+  for (int slot = 0; slot < web_rows; ++slot) slots[slot].clear();
   // The same order of checks as hcabatch: the path before the file.
   if (!path_fits_row(path)) return refuse(web_path_breaks_row, path_breaks_row);
   if (!bytes) return refuse(web_not_opened, file_failed_to_open);
@@ -49,6 +50,23 @@ int web_judge(const char* bytes, std::size_t size, const char* path,
     slots[web_picture] =
         pair_svg(*judgement, pair_geometry(*judgement, block_width));
   return web_judged;
+}
+
+int web_judge_row(const char* bytes, std::size_t size, const char* path) {
+  int status = web_judge(bytes, size, path, 0, 0);
+  slots[web_rows] += slots[web_row];
+  hcapair::append_text_mode_written(slots[web_rows_crlf], slots[web_row]);
+  return status;
+}
+
+void web_clear_rows() {
+  slots[web_rows].clear();
+  slots[web_rows_crlf].clear();
+}
+
+char* web_input(std::size_t size) {
+  if (input.size() < size) input.resize(size);
+  return input.data();
 }
 
 int web_table_picture(const char* bytes, std::size_t size, const char* name) {

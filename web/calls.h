@@ -1,8 +1,9 @@
 // The calls the page makes into the core, as plain C functions over bytes in
 // the WebAssembly module's memory: judge one file (row, console text, pair
-// picture), draw the table picture, turn line ends into CR LF. Each call
-// leaves its texts in numbered slots that the caller copies out before the
-// next call; a module instance serves one thread, so the slots are its own.
+// picture) or a batch of files (rows only), draw the table picture, turn line
+// ends into CR LF. Each call leaves its texts in numbered slots that the
+// caller copies out before the next call; a module instance serves one
+// thread, so the slots are its own.
 #pragma once
 
 #include <cstddef>
@@ -16,7 +17,11 @@ enum WebSlot {
   web_message = 2,  // why the file has no row, without line feed; else empty
   web_picture = 3,  // the pair picture or the table picture, SVG
   web_converted = 4,  // the output of web_crlf or web_header
-  web_slot_count = 5
+  // The rows of a batch, one after another, as LF and as CR LF lines: kept
+  // across calls until web_clear_rows, so that a batch is copied out once.
+  web_rows = 5,
+  web_rows_crlf = 6,
+  web_slot_count = 7
 };
 
 // What became of a file, as hcabatch reports it.
@@ -34,6 +39,18 @@ enum WebStatus {
 // `block_width` is 1 to 2799 and the file was judged (0 draws none).
 int web_judge(const char* bytes, std::size_t size, const char* path,
               int keep_console, int block_width);
+
+// Judges as web_judge does, without console text or picture, and appends the
+// row, when there is one, to web_rows and its CR LF form to web_rows_crlf.
+int web_judge_row(const char* bytes, std::size_t size, const char* path);
+
+// Empties web_rows and web_rows_crlf.
+void web_clear_rows();
+
+// A buffer of at least `size` bytes that the module keeps, for the caller to
+// put a file and its path in without allocating for each file. Growing it
+// may grow the module's memory.
+char* web_input(std::size_t size);
 
 // Draws the table picture of the results table `bytes` into web_picture,
 // with `name` in its title; returns the number of lines that are not rows.

@@ -10,7 +10,8 @@ const workerUrl = URL.createObjectURL(
 const PAIR_BLOCK_WIDTH = 100;  // hcaplot pair's default
 
 // Every file given, in order: {path, file | bytes, size, read, result};
-// result is {status, row, rowCrlf, message} once judged.
+// result is {status, message, row, rowCrlf} once judged, the rows views of
+// the batch's rows.
 let items = [];
 let received = 0;      // items with a result
 let judgedCount = 0, failedCount = 0;
@@ -197,8 +198,15 @@ function onBatchMessage(event) {
     header = {lf: message.header, crlf: message.headerCrlf};
     showProgress();
   } else if (message.type === 'results') {
+    let start = 0, startCrlf = 0;
     for (const result of message.results) {
       const item = items[result.index];
+      if (result.end > start) {
+        result.row = message.rows.subarray(start, result.end);
+        result.rowCrlf = message.rowsCrlf.subarray(startCrlf, result.endCrlf);
+      }
+      start = result.end;
+      startCrlf = result.endCrlf;
       if (!item || item.result) continue;  // cleared or cancelled meanwhile
       settle(item, result);
       bytesHeld -= item.size;

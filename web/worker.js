@@ -6,13 +6,8 @@
 
 // Slots and statuses of web/calls.h.
 const SLOT_CONSOLE = 0, SLOT_ROW = 1, SLOT_MESSAGE = 2, SLOT_PICTURE = 3,
-      SLOT_CONVERTED = 4;
-const NOT_OPENED = 2;
-// The module would fetch its own embedded WebAssembly through a data: URL;
-// without fetch it decodes it in place, and nothing in the worker can send a
-// request.
-self.fetch = undefined;
-const core = createHcapairModule();
+      SLOT_CONVERTED = 4, SLOT_ROWS = 5, SLOT_ROWS_CRLF = 6;
+const JUDGED = 0, NOT_OPENED = 2;
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
 
@@ -47,23 +42,44 @@ function crlf(m, bytes) {
   return slotBytes(m, SLOT_CONVERTED);
 }
 
-// An item as the page read it: `bytes`, or null when the file could not be
-// read, or `message` when the page did not read it (too large).
-function judgeItem(m, item) {
-  if (item.message !== undefined) {
+// Puts `path` (NUL ended) and `bytes` side by side in the module's input
+// buffer; returns where each starts. UTF-8 takes at most 3 bytes per UTF-16
+// unit.
+function placeInput(m, path, bytes) {
+  const size = bytes ? bytes.length : 0;
+  const at = m._web_input(3 * path.length + 1 + size);
+  const written = encoder.encodeInto(
+      path, m.HEAPU8.subarray(at, at + 3 * path.length)).written;
+  m.HEAPU8[at + written] = 0;
+  const bytesAt = at + written + 1;
+  if (bytes) m.HEAPU8.set(bytes, bytesAt);
+  return {pathAt: at, bytesAt: bytes ? bytesAt : 0, size};
+}
+
+// Judges a batch of files as the page read them, each with `bytes`, or null
+// bytes when the file could not be read, or a `message` when the page did
+// not read it (too large). Returns each file's status and, when it has no
+// row, its message, with the rows of the batch together: each result's
+// `end` and `endCrlf` say where its row ends in `rows` and `rowsCrlf`, and
+// the row starts where the one before ended.
+function judgeBatch(m, items) {
+  m._web_clear_rows();
+  const results = items.map(item => {
+    const unread = item.message !== undefined;
+    const input = placeInput(m, item.path, unread ? null : item.bytes);
+    let status = m._web_judge_row(input.bytesAt, input.size, input.pathAt);
+    let message = '';
     // Checked as hcabatch checks: a path that breaks the row says so first.
-    const status = judge(m, null, item.path, false, 0);
-    if (status !== NOT_OPENED) return {status, message: slotText(m, SLOT_MESSAGE)};
-    return {status: NOT_OPENED, message: item.message};
-  }
-  const status = judge(m, item.bytes, item.path, false, 0);
-  const result = {status, message: slotText(m, SLOT_MESSAGE)};
-  const row = slotBytes(m, SLOT_ROW);
-  if (row.length > 0) {
-    result.row = row;
-    result.rowCrlf = crlf(m, row);
-  }
-  return result;
+    if (unread && status === NOT_OPENED)
+      message = item.message;
+    else if (status !== JUDGED)
+      message = slotText(m, SLOT_MESSAGE);
+    return {index: item.index, status, message,
+            end: m._web_text_size(SLOT_ROWS),
+            endCrlf: m._web_text_size(SLOT_ROWS_CRLF)};
+  });
+  return {results, rows: slotBytes(m, SLOT_ROWS),
+          rowsCrlf: slotBytes(m, SLOT_ROWS_CRLF)};
 }
 
 async function detail(m, request) {
@@ -93,10 +109,22 @@ function tablePicture(m, request) {
   return slotBytes(m, SLOT_PICTURE);
 }
 
+// Under Node the functions above serve the tests and the benchmark.
+if (typeof module !== 'undefined') module.exports = {judgeBatch};
+
+let core = null;
 // Requests are served one after another, in the order they came.
 let queue = Promise.resolve();
+if (typeof WorkerGlobalScope !== 'undefined') {
+  // The module would fetch its own embedded WebAssembly through a data: URL;
+  // without fetch it decodes it in place, and nothing in the worker can send
+  // a request.
+  self.fetch = undefined;
+  core = createHcapairModule();
+  onmessage = serve;
+}
 
-onmessage = event => {
+function serve(event) {
   const request = event.data;
   queue = queue.then(async () => {
     const m = await core;
@@ -105,8 +133,9 @@ onmessage = event => {
       const header = slotBytes(m, SLOT_CONVERTED);
       postMessage({type: 'ready', header, headerCrlf: crlf(m, header)});
     } else if (request.type === 'judge') {
-      postMessage({type: 'results', results: request.items.map(item =>
-          Object.assign(judgeItem(m, item), {index: item.index}))});
+      const batch = judgeBatch(m, request.items);
+      postMessage(Object.assign({type: 'results'}, batch),
+                  [batch.rows.buffer, batch.rowsCrlf.buffer]);
     } else if (request.type === 'detail') {
       postMessage(Object.assign({type: 'detail', id: request.id},
                                 await detail(m, request)));
@@ -117,4 +146,4 @@ onmessage = event => {
   }).catch(error => {
     postMessage({type: 'failed', message: String(error && error.message || error)});
   });
-};
+}

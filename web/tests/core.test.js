@@ -129,6 +129,40 @@ test('generated alignments give hcapair\'s and hcaplot\'s bytes', () => {
   }
 });
 
+test('the worker\'s batches give each file\'s row and message, LF and CR LF', () => {
+  const {judgeBatch} = require('../worker.js');
+  const corpus = path.join(native.source, 'tests', 'fuzzing', 'corpus', 'judge');
+  const items = fs.readdirSync(corpus).map(
+      name => ({path: name, bytes: fs.readFileSync(path.join(corpus, name))}));
+  const text = Buffer.from(record('a', 'LLVV') + record('b', 'LLVV'));
+  items.push({path: 'gone.aln', bytes: null},
+             {path: 'huge.aln', message: 'File too large for the page'},
+             {path: 'tab\thuge.aln', message: 'File too large for the page'},
+             {path: 'séquence α.aln', bytes: text});
+  items.forEach((item, index) => { item.index = index; });
+  // Split so that a batch starts with rows left over from none before it.
+  for (const batch of [items.slice(0, 5), items.slice(5)]) {
+    const got = judgeBatch(m, batch);
+    let start = 0, startCrlf = 0;
+    batch.forEach((item, i) => {
+      const result = got.results[i];
+      const one = judge(item.bytes, item.path, 0);
+      const message = item.message !== undefined && one.status === 2
+          ? item.message : one.message;
+      assert.deepEqual([result.index, result.status, result.message],
+                       [item.index, one.status, message], item.path);
+      const row = Buffer.from(got.rows.subarray(start, result.end));
+      assert.ok(row.equals(one.row), item.path);
+      assert.equal(Buffer.from(got.rowsCrlf.subarray(startCrlf, result.endCrlf))
+                       .toString('latin1'),
+                   row.toString('latin1').replace(/\n/g, '\r\n'));
+      start = result.end;
+      startCrlf = result.endCrlf;
+    });
+    assert.equal(start, got.rows.length);
+  }
+});
+
 test('the table picture and CR LF rows are hcaplot\'s and the text rule\'s', () => {
   const golden = path.join(native.source, 'tests', 'golden');
   for (const table of [path.join(golden, 'small-results.txt'),
