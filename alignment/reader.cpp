@@ -1,5 +1,6 @@
 #include "alignment/reader.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace hcapair {
@@ -60,6 +61,16 @@ constexpr auto body_bytes = [] {
   return table;
 }();
 
+// Whether each of the eight bytes of `word` is a capital letter 'A'..'Z':
+// with each byte's top bit set first, subtracting 'A' (or 'Z' + 1) clears it
+// exactly in the bytes below 'A' (or up to 'Z'), and no borrow crosses bytes.
+bool all_capitals(std::uint64_t word) {
+  constexpr std::uint64_t ones = 0x0101010101010101, tops = ones * 0x80;
+  std::uint64_t at_least_a = (word | tops) - ones * 'A';
+  std::uint64_t beyond_z = (word | tops) - ones * ('Z' + 1);
+  return (at_least_a & ~beyond_z & ~word & tops) == tops;
+}
+
 ReadStatus read_body(ByteCursor& in, AlignmentRecord& record) {
   char* out = record.sequence;
   // One past the last character a record may store: the terminating NUL's
@@ -74,6 +85,18 @@ ReadStatus read_body(ByteCursor& in, AlignmentRecord& record) {
     const char* at = in.next;
     const char* const end = in.end;
     while (at != end) {
+      // A body is mostly lines of capital letters: eight at a time while
+      // they last and the record has room for them.
+      while (end - at >= 8 && full - out >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, at, sizeof word);
+        if (!all_capitals(word)) break;
+        std::memcpy(out, at, sizeof word);
+        out += 8;
+        at += 8;
+        residues += 8;
+      }
+      if (at == end) break;
       char c = *at++;
       unsigned kind = body_bytes.of[static_cast<unsigned char>(c)];
       if (kind & record_end) {

@@ -1,5 +1,6 @@
 #include "report/console.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "report/format.h"
@@ -13,16 +14,40 @@ const char results_not_written[] = "Results file could not be written";
 
 namespace {
 
-// Appends "<prefix><j> " for j = after + 1 .. last.
+// Appends "<prefix><j> " for j = after + 1 .. last. The longest windows
+// trace over a thousand steps, where writing each number afresh cost more
+// than everything else those steps do: the step's text is kept and its
+// number counted up in place, and each step is copied as one fixed-size
+// block into room made beforehand.
 void append_steps(std::string& out, const char* prefix, int after, int last) {
+  if (last <= after) return;
   char step[4 + int_text_size];  // prefix (at most 3), number, blank
   std::size_t prefix_length = std::strlen(prefix);
   std::memcpy(step, prefix, prefix_length);
-  for (int j = after + 1; j <= last; ++j) {
-    char* end = write_int(step + prefix_length, j);
-    *end++ = ' ';
-    out.append(step, static_cast<std::size_t>(end - step));
+  char* const number = step + prefix_length;
+  // No number in the range is longer than both of its ends.
+  char* end = std::max(write_int(number, last), write_int(number, after + 1));
+  std::size_t longest = static_cast<std::size_t>(end - step) + 1;
+  std::size_t at = out.size();
+  out.resize(
+      at + static_cast<std::size_t>(static_cast<long>(last) - after) * longest +
+      sizeof step);
+  end = write_int(number, after + 1);
+  *end++ = ' ';
+  for (int j = after + 1;; ++j) {
+    std::memcpy(&out[at], step, sizeof step);
+    at += static_cast<std::size_t>(end - step);
+    if (j == last) break;
+    char* digit = end - 2;
+    while (digit >= number && *digit == '9') *digit-- = '0';
+    if (j < 0 || digit < number || *digit == '-') {
+      end = write_int(number, j + 1);  // a new digit, or a negative number
+      *end++ = ' ';
+    } else {
+      ++*digit;
+    }
   }
+  out.resize(at);
 }
 
 void append_indices(std::string& out, const AlignmentRecord& record) {

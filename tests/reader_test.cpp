@@ -73,6 +73,29 @@ TEST(Reader, stores_capitals_and_gaps_and_skips_everything_else) {
   }
 }
 
+// Each byte value at each place among runs of capitals, so that the runs are
+// read eight at a time up to it, against the rule applied byte by byte.
+TEST(Reader, classifies_every_byte_value_inside_runs_of_capitals) {
+  for (int value = 0; value < 256; ++value) {
+    if (value == '*') continue;
+    for (int offset = 0; offset < 8; ++offset) {
+      std::string body = std::string(16 + offset, 'Q') +
+                         static_cast<char>(value) + std::string(17, 'Z');
+      std::string stored;
+      int residues = 0;
+      for (char c : body) {
+        bool capital = c >= 'A' && c <= 'Z';
+        if (capital || c == '-') stored += c;
+        residues += capital;
+      }
+      ReaderFixture f(">h\n" + body + "*");
+      ASSERT_EQ(f.read(), ReadStatus::complete);
+      ASSERT_EQ(f.record.sequence, stored) << value << " at " << offset;
+      ASSERT_EQ(f.record.residue_count, residues) << value;
+    }
+  }
+}
+
 TEST(Reader, echoes_header_lines_whole_and_reads_on_after_the_star) {
   ReaderFixture f(
       "preamble *\n>seq1 (a*b)\nMKV*between > is skipped?\n"
@@ -149,6 +172,19 @@ TEST(Reader, stops_at_the_capacity) {
   EXPECT_EQ(over.read(), ReadStatus::too_long);
   EXPECT_EQ(over.record.stored_length, hcapair::max_stored_length);
   EXPECT_EQ(over.record.sequence[hcapair::max_stored_length], '\0');
+
+  // A long run of capitals reaching the capacity: the 2800th is neither
+  // stored nor counted, wherever it falls in a run.
+  for (std::size_t before :
+       {std::size_t{2791}, std::size_t{2795}, std::size_t{2799}}) {
+    SCOPED_TRACE(before);
+    ReaderFixture run(">h\n" + std::string(before, 'A') + "-" +
+                      std::string(40, 'L') + "*");
+    EXPECT_EQ(run.read(), ReadStatus::too_long);
+    EXPECT_EQ(run.record.stored_length, hcapair::max_stored_length);
+    // Every stored character is a capital but the one gap, when it fits.
+    EXPECT_EQ(run.record.residue_count, before == 2799 ? 2799 : 2798);
+  }
 }
 
 }  // namespace
