@@ -61,14 +61,23 @@ constexpr auto body_bytes = [] {
   return table;
 }();
 
-// Whether each of the eight bytes of `word` is a capital letter 'A'..'Z':
-// with each byte's top bit set first, subtracting 'A' (or 'Z' + 1) clears it
-// exactly in the bytes below 'A' (or up to 'Z'), and no borrow crosses bytes.
-bool all_capitals(std::uint64_t word) {
+// Whether each of the eight bytes of `word` is a capital or '-', and if so
+// how many are capitals. With each byte's top bit set first, subtracting 'A'
+// (or 'Z' + 1) clears it exactly in the bytes below 'A' (or up to 'Z');
+// adding 0x7f to a byte's low bits sets it in every byte but 0. No carry or
+// borrow crosses bytes.
+bool all_stored(std::uint64_t word, int& capitals) {
   constexpr std::uint64_t ones = 0x0101010101010101, tops = ones * 0x80;
+  constexpr std::uint64_t low = ~tops;
   std::uint64_t at_least_a = (word | tops) - ones * 'A';
   std::uint64_t beyond_z = (word | tops) - ones * ('Z' + 1);
-  return (at_least_a & ~beyond_z & ~word & tops) == tops;
+  std::uint64_t capital = at_least_a & ~beyond_z & ~word & tops;
+  std::uint64_t dash = word ^ ones * '-';
+  std::uint64_t gap = ~(((dash & low) + low) | dash | low);
+  if ((capital | gap) != tops) return false;
+  // The top bits moved to the bottom of each byte, summed in the highest.
+  capitals = static_cast<int>((capital >> 7) * ones >> 56);
+  return true;
 }
 
 ReadStatus read_body(ByteCursor& in, AlignmentRecord& record) {
@@ -84,33 +93,40 @@ ReadStatus read_body(ByteCursor& in, AlignmentRecord& record) {
   while (in.next != in.end || refill(in)) {
     const char* at = in.next;
     const char* const end = in.end;
-    while (at != end) {
-      // A body is mostly lines of capital letters: eight at a time while
-      // they last and the record has room for them.
-      while (end - at >= 8 && full - out >= 8) {
+    while (at != end && status == ReadStatus::ended_in_body) {
+      // A body is mostly lines of capitals and gaps, taken eight at a time
+      // while the record has room for them; a word that holds anything else
+      // (a line feed, most often) goes byte by byte, and so does the rest.
+      const char* stop = end;
+      if (end - at >= 8 && full - out >= 8) {
         std::uint64_t word;
         std::memcpy(&word, at, sizeof word);
-        if (!all_capitals(word)) break;
-        std::memcpy(out, at, sizeof word);
-        out += 8;
-        at += 8;
-        residues += 8;
+        int capitals;
+        if (all_stored(word, capitals)) {
+          std::memcpy(out, at, sizeof word);
+          out += 8;
+          at += 8;
+          residues += capitals;
+          continue;
+        }
+        stop = at + 8;
       }
-      if (at == end) break;
-      char c = *at++;
-      unsigned kind = body_bytes.of[static_cast<unsigned char>(c)];
-      if (kind & record_end) {
-        status = ReadStatus::complete;
-        break;
-      }
-      *out = c;
-      out += kind & stored;
-      residues += kind >> 1;
-      if (out > full) {  // a 2800th character: not stored, not counted
-        out = full;
-        residues -= kind >> 1;
-        status = ReadStatus::too_long;
-        break;
+      while (at != stop) {
+        char c = *at++;
+        unsigned kind = body_bytes.of[static_cast<unsigned char>(c)];
+        if (kind & record_end) {
+          status = ReadStatus::complete;
+          break;
+        }
+        *out = c;
+        out += kind & stored;
+        residues += kind >> 1;
+        if (out > full) {  // a 2800th character: not stored, not counted
+          out = full;
+          residues -= kind >> 1;
+          status = ReadStatus::too_long;
+          break;
+        }
       }
     }
     in.next = at;

@@ -73,14 +73,17 @@ TEST(Reader, stores_capitals_and_gaps_and_skips_everything_else) {
   }
 }
 
-// Each byte value at each place among runs of capitals, so that the runs are
-// read eight at a time up to it, against the rule applied byte by byte.
-TEST(Reader, classifies_every_byte_value_inside_runs_of_capitals) {
+// Each byte value at each place among runs of capitals and gaps, so that the
+// runs are read eight at a time up to it, against the rule applied byte by
+// byte.
+TEST(Reader, classifies_every_byte_value_inside_runs_of_capitals_and_gaps) {
   for (int value = 0; value < 256; ++value) {
     if (value == '*') continue;
     for (int offset = 0; offset < 8; ++offset) {
-      std::string body = std::string(16 + offset, 'Q') +
-                         static_cast<char>(value) + std::string(17, 'Z');
+      const char byte = static_cast<char>(value);
+      std::string body = std::string(16 + offset, 'Q') + byte +
+                         std::string(9, 'Q') + "A-Z-" + byte + "--" +
+                         std::string(17, 'Z');
       std::string stored;
       int residues = 0;
       for (char c : body) {
