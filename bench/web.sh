@@ -42,7 +42,7 @@ echo "machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "== $files files, seconds from handing over to done (median, then each run)"
 HCAPAIR_WEB_BUILD=$web node "$root/bench/web_page.js" "$work/alignments" "$runs" |
   tee "$work/page.txt"
-awk '{ t[$1] = $2 } END { printf "page / read-only: %.2f (goal 1.3 at most)\n", t["page"] / t["read_only"] }' \
+awk '$1 == "ratio" { printf "page / read-only, median of the rounds: %.2f (goal 1.3 at most)\n", $2 }' \
   "$work/page.txt"
 
 echo "== judge alone, microseconds per alignment (best of 20 rounds)"

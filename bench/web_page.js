@@ -2,7 +2,8 @@
 // started at once), in the same harness: headless Chromium, the folder
 // handed over through the folder picker, timed from handing it over to the
 // page's "done". Rounds alternate between the two pages so that a change in
-// the machine's load falls on both; prints each page's median in seconds.
+// the machine's load falls on both; prints each page's median in seconds and
+// the median of the rounds' ratios.
 //
 //   HCAPAIR_WEB_BUILD=build-web node bench/web_page.js DIR ROUNDS
 'use strict';
@@ -43,6 +44,11 @@ async function main() {
   for (const name of Object.keys(pages))
     console.log(`${name} ${median(times[name]).toFixed(3)} ` +
                 times[name].map(t => t.toFixed(3)).join(' '));
+  // Each round's two runs ran back to back: their ratio moves less with the
+  // machine's load than either time does.
+  const ratios = times.page.map((t, i) => t / times.read_only[i]);
+  console.log(`ratio ${median(ratios).toFixed(2)} ` +
+              ratios.map(x => x.toFixed(2)).join(' '));
 }
 
 main().catch(error => { console.error(error); process.exit(1); });

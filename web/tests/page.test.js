@@ -171,21 +171,33 @@ test('the page asked for nothing but itself and logged no error', () => {
   assert.deepEqual(browser.errors, []);
 });
 
-test('a pasted alignment is judged under its name; Cancel leaves every file accounted for', async () => {
+test('pasted and dropped alignments are judged under their names; Cancel leaves every file accounted for', async () => {
   const text = '>s1\nVVVVVAAAAA*\n>s2\nLLLLLGGGGG*\n';
   await page.click('#paste-area summary');
   await page.type('#paste', text);
   await page.$eval('#paste-name', input => { input.value = 'mine.aln'; });
   await page.click('#paste-judge');
   await waitForState(page, 'done');
+  // A file dropped on the page, as a drag from the desktop hands it over.
+  const dropped = fs.readFileSync(path.join(work, 'close-pair.aln'));
+  await page.evaluate(bytes => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([new Uint8Array(bytes)], 'dropped.aln'));
+    for (const type of ['dragenter', 'dragover', 'drop'])
+      document.body.dispatchEvent(new DragEvent(
+          type, {dataTransfer: transfer, bubbles: true, cancelable: true}));
+  }, [...dropped]);
+  await waitForState(page, 'done');
   await page.click('#line-ends-lf');
   const table = (await download(page, '#download-table')).bytes.toString('latin1');
   const dir = native.freshDirectory();
   fs.writeFileSync(path.join(dir, 'mine.aln'), text);
-  native.run(native.tool('hcapair'), ['mine.aln'], dir);
-  const row = fs.readFileSync(path.join(dir, 'results.txt'), 'latin1').split('\n')[1] + '\n';
+  fs.writeFileSync(path.join(dir, 'dropped.aln'), dropped);
+  native.run(native.tool('hcabatch'), ['mine.aln', 'dropped.aln'], dir);
+  const rows = fs.readFileSync(path.join(dir, 'results.txt'), 'latin1')
+                   .split('\n').slice(1).join('\n');
   fs.rmSync(dir, {recursive: true, force: true});
-  assert.ok(table.endsWith(row), 'pasted row differs');
+  assert.ok(table.endsWith(rows), 'pasted or dropped row differs');
 
   // However far judging got, after Cancel every file has a row or a message.
   await (await page.$('#folder')).uploadFile(path.join(work, 'gen'));
