@@ -130,46 +130,69 @@ function add(newItems) {
 // pass 2 GiB.
 const LARGEST_FILE = 512 * 1024 * 1024;
 const TOO_LARGE = 'File too large for the page (over 512 MiB)';
-// Bytes being read or waiting to be judged: enough to keep the browser's
-// file reading busy, little enough that a folder of large files does not
-// fill the memory. One file is always let through, however large.
+// Bytes read and waiting to be judged (and, once sizes are asked, being
+// read): enough to keep the browser's file reading busy, little enough that
+// a folder of large files does not fill the memory. One file is always let
+// through, however large.
 const BYTES_AT_ONCE = 64 * 1024 * 1024;
+// Reads started at once. The browser tells a file's size only by asking its
+// own process, one file after another, which on a folder of small files
+// took longer than reading them all; so sizes are not asked until a read
+// has returned more than LARGE_READ bytes, and until then no more than this
+// many files are read at a time.
+const READS_AT_ONCE = 256;
+const LARGE_READ = 1024 * 1024;
 
 let nextRead = 0;   // first item whose read has not started
+let readsOpen = 0;  // reads started and not yet ended
+let askSizes = false;  // whether each file's size is asked before its read
 let readyToSend = [];  // indices of items read and not yet handed over
-let bytesHeld = 0;  // bytes of items being read or not yet judged
+let bytesHeld = 0;  // bytes of items read (or being read) not yet judged
 let sendTimer = null;
 // Counts cancels and clears: a read that ends after one is dropped.
 let generation = 0;
 
 // What the worker is to judge for `item`: its bytes, null bytes for a file
 // the browser could not read, or a message for one the page does not read.
-async function readItem(item) {
+// Without `askSize`, a file too large is known only once it is read, or
+// once reading it failed.
+async function readItem(item, askSize = true) {
   if (item.bytes) return {bytes: item.bytes.slice()};
   if (!item.file) return {bytes: null};
-  if (item.file.size > LARGEST_FILE) return {message: TOO_LARGE};
+  if (askSize && item.file.size > LARGEST_FILE) return {message: TOO_LARGE};
   try {
-    return {bytes: new Uint8Array(await item.file.arrayBuffer())};
+    const buffer = await item.file.arrayBuffer();
+    if (buffer.byteLength > LARGEST_FILE) return {message: TOO_LARGE};
+    return {bytes: new Uint8Array(buffer)};
   } catch (e) {
-    return {bytes: null};
+    return !askSize && item.file.size > LARGEST_FILE ? {message: TOO_LARGE}
+                                                     : {bytes: null};
   }
 }
 
-// Starts reads in the order given, all at once as far as BYTES_AT_ONCE
-// allows; they may end in any order.
+// Starts reads in the order given, as many at once as READS_AT_ONCE and
+// BYTES_AT_ONCE allow; they may end in any order.
 function pump() {
-  while (nextRead < items.length &&
+  while (nextRead < items.length && readsOpen < READS_AT_ONCE &&
          (bytesHeld === 0 || bytesHeld < BYTES_AT_ONCE)) {
-    const item = items[nextRead++], now = generation;
+    const index = nextRead++, item = items[index], now = generation;
+    const sized = Boolean(item.bytes) || askSizes;
     item.size = item.bytes ? item.bytes.length
-                           : item.file ? Math.min(item.file.size, LARGEST_FILE) : 0;
+                           : item.file && sized ? Math.min(item.file.size, LARGEST_FILE) : 0;
     bytesHeld += item.size;
-    const index = nextRead - 1;
-    readItem(item).then(read => {
+    ++readsOpen;
+    readItem(item, sized).then(read => {
       if (now !== generation) return;
+      --readsOpen;
+      if (!sized && read.bytes) {
+        item.size = read.bytes.length;
+        bytesHeld += item.size;
+        if (item.size > LARGE_READ) askSizes = true;
+      }
       item.read = read;
       readyToSend.push(index);
       if (!sendTimer) sendTimer = setTimeout(send, 0);
+      pump();
     });
   }
 }
@@ -502,6 +525,7 @@ function stopJudging() {
   clearTimeout(sendTimer);
   sendTimer = null;
   nextRead = items.length;
+  readsOpen = 0;
   readyToSend = [];
   bytesHeld = 0;
 }
@@ -522,6 +546,7 @@ function clearAll() {
   items = [];
   received = judgedCount = failedCount = 0;
   nextRead = 0;
+  askSizes = false;
   selected = -1;
   $('detail').hidden = true;
   renderRows();
