@@ -138,9 +138,9 @@ const BYTES_AT_ONCE = 64 * 1024 * 1024;
 // Reads started at once. The browser tells a file's size only by asking its
 // own process, one file after another, which on a folder of small files
 // took longer than reading them all; so sizes are not asked until a read
-// has returned more than LARGE_READ bytes, and until then no more than this
-// many files are read at a time.
-const READS_AT_ONCE = 256;
+// has returned more than LARGE_READ bytes. Reading slows down when fewer
+// reads are started at once (256 took twice as long as 5,000).
+const READS_AT_ONCE = 4096;
 const LARGE_READ = 1024 * 1024;
 
 let nextRead = 0;   // first item whose read has not started
@@ -285,7 +285,6 @@ function showProgress() {
 // this often while files are being judged, and at once when the last is in.
 const DRAW_INTERVAL = 100;
 let drawTimer = null;
-let undrawn = 0;  // first item whose row is not yet in the table
 
 function showResults() {
   if (received === items.length) {
@@ -298,19 +297,26 @@ function showResults() {
 
 function draw() {
   drawTimer = null;
-  // In the order given and unfiltered, new rows only go at the end.
-  if (sortKey === 'order' && !sortDescending && !$('filter').value) {
-    let html = '';
-    for (; undrawn < items.length && items[undrawn].result; ++undrawn)
-      html += rowHtml(undrawn);
-    if (html) $('results').tBodies[0].insertAdjacentHTML('beforeend', html);
-  } else {
-    renderRows();
-  }
+  order = visibleOrder();
+  drawn = null;
+  renderRows();
   showProgress();
 }
 
 // ---- The results table -----------------------------------------------------
+
+// Only the rows in view, and a few either side, are in the page: a table of
+// thousands of rows took the browser seconds to lay out, the page frozen
+// meanwhile. Every row is one line of the same height, and a blank row
+// above and one below stand for the rows not drawn, so that the scroll bar
+// is that of the whole table.
+let order = [];     // indices of the items shown, in the order shown
+let rowHeight = 0;  // pixels, measured from a drawn row
+// The positions drawn, first and one past the last, while `order` and the
+// row height stay as they were; null when the rows must be drawn again.
+let drawn = null;
+const ROWS_BEYOND = 20;  // rows drawn above and below the view
+let scrollFrame = 0;
 
 const VERDICT_CLASS = {
   'Above threshold': 'v-above',
@@ -321,23 +327,89 @@ const VERDICT_CLASS = {
 const ESCAPES = {'&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;'};
 const escape = text => text.replace(/[&<>"]/g, c => ESCAPES[c]);
 
-// A row as HTML: thousands of rows are drawn at once, and one parse of their
-// text is several times faster than building each cell.
-function rowHtml(index) {
-  const item = items[index], c = item.cells;
-  let html = `<tr tabindex="0" data-index="${index}"` +
+// The row at `position` of the order shown, as HTML: one parse of the rows'
+// text is several times faster than building each cell. Cut text keeps its
+// whole in a tooltip.
+function rowHtml(index, position) {
+  const item = items[index], c = item.cells, path = escape(item.path);
+  let html = `<tr tabindex="0" data-index="${index}" data-position="${position}"` +
+             ` aria-rowindex="${position + 2}"` +
              (index === selected ? ' aria-selected="true">' : '>') +
-             `<td>${index + 1}</td><td>${escape(item.path)}</td>`;
+             `<td>${index + 1}</td><td title="${path}">${path}</td>`;
   if (c) {
     for (const key of ['window', 'hca', 'proline', 'charged', 'significance',
                        'threshold'])
       html += `<td>${escape(c[key])}</td>`;
-    html += `<td class="${VERDICT_CLASS[c.verdict] || ''}">${escape(c.verdict)}</td>`;
+    html += `<td class="${VERDICT_CLASS[c.verdict] || ''}" title="${escape(c.verdict)}">${
+        escape(c.verdict)}</td>`;
   } else {
-    html += `<td class="message" colspan="7">${
-        escape(item.result ? item.result.message : 'Waiting')}</td>`;
+    const message = escape(item.result ? item.result.message : 'Waiting');
+    html += `<td class="message" colspan="7" title="${message}">${message}</td>`;
   }
   return html + '</tr>';
+}
+
+function spacer(height) {
+  return height > 0 ? '<tr class="spacer" aria-hidden="true"><td colspan="9" ' +
+                      `style="height:${height}px"></td></tr>` : '';
+}
+
+// Draws the rows of `order` in view, unless they are drawn already (rows
+// are not replaced under the pointer for nothing); the focused row keeps the
+// focus.
+function renderRows(measured = false) {
+  const box = $('table-box'), table = $('results'), body = table.tBodies[0];
+  const height = rowHeight || 24;
+  const top = Math.max(0, box.scrollTop - table.tHead.offsetHeight);
+  const first = Math.min(order.length,
+                         Math.max(0, Math.floor(top / height) - ROWS_BEYOND));
+  const last = Math.min(order.length,
+                        first + Math.ceil(box.clientHeight / height) + 2 * ROWS_BEYOND);
+  if (drawn && drawn.first === first && drawn.last === last) return;
+  drawn = {first, last};
+  const active = document.activeElement;
+  const focused = active && active.dataset && body.contains(active)
+                      ? active.dataset.position : null;
+  let html = spacer(first * height);
+  for (let position = first; position < last; ++position)
+    html += rowHtml(order[position], position);
+  body.innerHTML = html + spacer((order.length - last) * height);
+  table.setAttribute('aria-rowcount', String(order.length + 1));
+  // The height depends on the font and the zoom: measured once rows are
+  // drawn, as the distance from one row to the next (collapsed borders are
+  // shared), and the rows drawn again when it was not what was assumed.
+  const row = body.querySelector('tr[data-index]');
+  const next = row && row.nextElementSibling;
+  const measuredHeight = next && next.dataset.index !== undefined
+      ? next.getBoundingClientRect().top - row.getBoundingClientRect().top : 0;
+  if (!measured && measuredHeight > 0 && Math.abs(measuredHeight - rowHeight) > 0.01) {
+    rowHeight = measuredHeight;
+    drawn = null;
+    return renderRows(true);
+  }
+  if (focused !== null) {
+    const again = body.querySelector(`tr[data-position="${focused}"]`);
+    if (again) again.focus({preventScroll: true});
+  }
+}
+
+// Scrolls the row at `position` into view, below the header that stays on
+// top, and gives it the focus: first to where it would be, so that it is
+// drawn, then to where it was drawn.
+function focusRow(position) {
+  const box = $('table-box'), head = $('results').tHead.offsetHeight;
+  const show = (top, height) => {
+    if (top < box.scrollTop + head)
+      box.scrollTop = top - head;
+    else if (top + height > box.scrollTop + box.clientHeight)
+      box.scrollTop = top + height - box.clientHeight;
+  };
+  show(head + position * (rowHeight || 24), rowHeight || 24);
+  renderRows();
+  const row = $('results').tBodies[0].querySelector(`tr[data-position="${position}"]`);
+  if (!row) return;
+  show(row.offsetTop, row.offsetHeight);
+  row.focus({preventScroll: true});
 }
 
 function sortValue(item, key) {
@@ -346,18 +418,19 @@ function sortValue(item, key) {
   return item.cells ? parseFloat(item.cells[key]) : null;
 }
 
+// The items with a result that the filter lets through, sorted as chosen.
 function visibleOrder() {
   const filter = $('filter').value;
-  let order = [];
+  const shown = [];
   items.forEach((item, i) => {
     if (!item.result) return;
     if (filter === 'failed' ? !item.cells
                             : !filter || (item.cells && item.cells.verdict === filter))
-      order.push(i);
+      shown.push(i);
   });
   if (sortKey !== 'order') {
     const sign = sortDescending ? -1 : 1;
-    order.sort((a, b) => {
+    shown.sort((a, b) => {
       const x = sortValue(items[a], sortKey), y = sortValue(items[b], sortKey);
       // Files without a value stay at the end whichever way.
       if (x === null || y === null) return (x === null) - (y === null) || a - b;
@@ -365,15 +438,9 @@ function visibleOrder() {
       return by * sign || a - b;
     });
   } else if (sortDescending) {
-    order.reverse();
+    shown.reverse();
   }
-  return order;
-}
-
-function renderRows() {
-  $('results').tBodies[0].innerHTML = visibleOrder().map(rowHtml).join('');
-  undrawn = 0;
-  while (undrawn < items.length && items[undrawn].result) ++undrawn;
+  return shown;
 }
 
 function sortBy(key) {
@@ -384,7 +451,7 @@ function sortBy(key) {
     if (k === sortKey) th.setAttribute('aria-sort', sortDescending ? 'descending' : 'ascending');
     else th.removeAttribute('aria-sort');
   }
-  renderRows();
+  draw();
 }
 
 // ---- Downloads -------------------------------------------------------------
@@ -514,6 +581,8 @@ function showTab(tab) {
   }
   tab.focus();
   if (tab.id === 'tab-picture' && received === items.length) requestTablePicture();
+  // A hidden table has no height to draw rows into.
+  if (tab.id === 'tab-results') { drawn = null; renderRows(); }
 }
 
 // ---- Cancel and clear ------------------------------------------------------
@@ -537,8 +606,7 @@ function cancel(message) {
     item.read = null;
     settle(item, {status: -1, message});
   }
-  renderRows();
-  showProgress();
+  draw();
 }
 
 function clearAll() {
@@ -549,8 +617,7 @@ function clearAll() {
   askSizes = false;
   selected = -1;
   $('detail').hidden = true;
-  renderRows();
-  showProgress();
+  draw();
   setLink($('download-picture'), null);
   $('table-picture').removeAttribute('src');
 }
@@ -602,27 +669,32 @@ document.addEventListener('drop', event => {
 
 $('cancel').addEventListener('click', () => cancel('Cancelled before it was judged'));
 $('clear').addEventListener('click', clearAll);
-$('filter').addEventListener('change', renderRows);
+$('filter').addEventListener('change', draw);
 for (const button of $('results').tHead.querySelectorAll('button'))
   button.addEventListener('click', () => sortBy(button.dataset.key));
 
 const tbody = $('results').tBodies[0];
 tbody.addEventListener('click', event => {
-  const tr = event.target.closest('tr');
+  const tr = event.target.closest('tr[data-index]');
   if (tr) showDetail(Number(tr.dataset.index));
 });
 tbody.addEventListener('keydown', event => {
-  const tr = event.target.closest('tr');
+  const tr = event.target.closest('tr[data-index]');
   if (!tr) return;
   if (event.key === 'Enter' || event.key === ' ') {
     event.preventDefault();
     showDetail(Number(tr.dataset.index));
   } else if (event.key === 'ArrowDown' || event.key === 'ArrowUp') {
     event.preventDefault();
-    const next = event.key === 'ArrowDown' ? tr.nextElementSibling : tr.previousElementSibling;
-    if (next) next.focus();
+    const next = Number(tr.dataset.position) + (event.key === 'ArrowDown' ? 1 : -1);
+    if (next >= 0 && next < order.length) focusRow(next);
   }
 });
+$('table-box').addEventListener('scroll', () => {
+  if (!scrollFrame)
+    scrollFrame = requestAnimationFrame(() => { scrollFrame = 0; renderRows(); });
+});
+window.addEventListener('resize', () => { drawn = null; renderRows(); });
 
 $('copy-trace').addEventListener('click', copyTrace);
 for (const tab of document.querySelectorAll('[role="tab"]')) {

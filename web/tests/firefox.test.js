@@ -34,7 +34,7 @@ test('the page judges and draws in Firefox', {
     await page.waitForFunction(() => document.body.dataset.state === 'done');
 
     // Each row's cells as the expected table has them.
-    const shown = await page.$$eval('#results tbody tr', rows => rows.map(
+    const shown = await page.$$eval('#results tbody tr[data-index]', rows => rows.map(
         tr => Array.from(tr.cells).slice(1).map(td => td.textContent)));
     const expected = fs.readFileSync(path.join(examples, 'expected-results.txt'), 'latin1')
         .trimEnd().split('\n').slice(1).map(line => {
@@ -45,7 +45,7 @@ test('the page judges and draws in Firefox', {
         });
     assert.deepEqual(shown, expected);
 
-    await page.click('#results tbody tr');
+    await page.click('#results tbody tr[data-index]');
     await page.waitForFunction(() => {
       const image = document.getElementById('pair-picture');
       return document.getElementById('detail').dataset.state === 'shown' &&

@@ -71,19 +71,44 @@ test('the downloaded table is hcabatch\'s, with LF and with CR LF', async () => 
   assert.ok(crlf.bytes.equals(expected), 'CR LF table differs');
 });
 
+// Every row of the table in the order shown, as the texts of its cells (a
+// file that was not judged has three: number, file, message). The page draws
+// only the rows in view, so the table is scrolled through from the top, and
+// each row must be drawn once at its place.
+async function allRows() {
+  return page.evaluate(async () => {
+    const box = document.getElementById('table-box');
+    const frame = () => new Promise(done => requestAnimationFrame(() => done()));
+    const rows = new Map();
+    box.scrollTop = 0;
+    for (;;) {
+      await frame();
+      await frame();
+      for (const tr of box.querySelectorAll('tbody tr[data-index]'))
+        rows.set(Number(tr.dataset.position), Array.from(tr.cells, td => td.textContent));
+      if (box.scrollTop + box.clientHeight >= box.scrollHeight - 1) break;
+      box.scrollTop += Math.max(1, Math.floor(box.clientHeight / 2));
+    }
+    box.scrollTop = 0;
+    await frame();
+    await frame();
+    const count = Number(document.getElementById('results').getAttribute('aria-rowcount')) - 1;
+    const positions = [...rows.keys()].sort((a, b) => a - b);
+    if (positions.length !== count || positions.some((p, i) => p !== i))
+      throw new Error(`rows drawn at ${positions.length} places of ${count}`);
+    return positions.map(p => rows.get(p));
+  });
+}
+
 test('files not judged carry hcabatch\'s messages, and the counts agree', async () => {
-  const shown = await page.evaluate(() => ({
-    counts: document.getElementById('counts').textContent,
-    failed: Array.from(document.querySelectorAll('#results tbody tr'))
-                 .filter(tr => tr.querySelector('td.message'))
-                 .map(tr => [tr.cells[1].textContent, tr.cells[2].textContent]),
-  }));
+  const counts = await page.$eval('#counts', element => element.textContent);
+  const failed = (await allRows()).filter(cells => cells.length === 3);
   const summary = batch.errors.pop();
-  const [, judged, failed] = summary.match(/(\d+) files judged, (\d+) failed/);
-  assert.equal(shown.counts, `${judged} files judged, ${failed} failed`);
-  assert.deepEqual(shown.failed.map(([p, m]) => `hcabatch: ${shownPath(p)}: ${m}`),
+  const [, judged, failedCount] = summary.match(/(\d+) files judged, (\d+) failed/);
+  assert.equal(counts, `${judged} files judged, ${failedCount} failed`);
+  assert.deepEqual(failed.map(([, p, m]) => `hcabatch: ${shownPath(p)}: ${m}`),
                    batch.errors);
-  assert.ok(shown.failed.length >= 3);
+  assert.ok(failed.length >= 3);
 });
 
 // What hcapair prints for the file at `relative` in the work directory, run
@@ -101,7 +126,7 @@ function hcapairSays(relative) {
 
 async function rowOf(file) {
   return page.evaluateHandle(name => Array.from(
-      document.querySelectorAll('#results tbody tr')).find(
+      document.querySelectorAll('#results tbody tr[data-index]')).find(
       tr => tr.cells[1].textContent === name), file);
 }
 
@@ -148,8 +173,8 @@ test('the table picture is hcaplot table\'s', async () => {
 });
 
 test('sorting and the verdict filter reorder and hide rows, not change them', async () => {
-  const verdicts = () => page.$$eval('#results tbody tr', rows => rows.map(
-      tr => tr.querySelector('td.message') ? null : tr.cells[8].textContent));
+  const verdicts = async () => (await allRows()).map(
+      cells => cells.length === 3 ? null : cells[8]);
   await page.select('#filter', 'Below threshold');
   const below = await verdicts();
   const rows = batch.table.toString('latin1').trimEnd().split('\n').slice(1);
@@ -157,13 +182,28 @@ test('sorting and the verdict filter reorder and hide rows, not change them', as
   assert.ok(below.every(v => v === 'Below threshold'));
   await page.select('#filter', '');
   await page.click('th button[data-key="window"]');
-  const windows = await page.$$eval('#results tbody tr', rows => rows.map(
-      tr => tr.querySelector('td.message') ? null : Number(tr.cells[2].textContent)));
+  const windows = (await allRows()).map(
+      cells => cells.length === 3 ? null : Number(cells[2]));
   const numbers = windows.filter(w => w !== null);
   assert.deepEqual(numbers, [...numbers].sort((a, b) => a - b));
   // Files not judged stay last.
   assert.deepEqual(windows.slice(numbers.length).filter(w => w !== null), []);
   await page.click('th button[data-key="order"]');
+});
+
+test('the arrow keys walk the rows past those drawn at first, and back', async () => {
+  const rows = await allRows();
+  const focused = () => page.evaluate(() => {
+    const row = document.activeElement, box = document.getElementById('table-box');
+    const shown = row.getBoundingClientRect(), view = box.getBoundingClientRect();
+    return [Number(row.dataset.position), row.cells[1].textContent,
+            shown.top >= view.top && shown.bottom <= view.bottom + 1];
+  });
+  await page.$eval('#results tbody tr[data-position="0"]', row => row.focus());
+  for (let i = 0; i < 80; ++i) await page.keyboard.press('ArrowDown');
+  assert.deepEqual(await focused(), [80, rows[80][1], true]);
+  for (let i = 0; i < 80; ++i) await page.keyboard.press('ArrowUp');
+  assert.deepEqual(await focused(), [0, rows[0][1], true]);
 });
 
 test('the page asked for nothing but itself and logged no error', () => {
@@ -203,13 +243,9 @@ test('pasted and dropped alignments are judged under their names; Cancel leaves 
   await (await page.$('#folder')).uploadFile(path.join(work, 'gen'));
   await page.click('#cancel').catch(() => {});  // hidden again if already done
   await waitForState(page, 'done');
-  const shown = await page.evaluate(() => ({
-    counts: document.getElementById('counts').textContent,
-    rows: document.querySelectorAll('#results tbody tr').length,
-    waiting: Array.from(document.querySelectorAll('td.message'))
-                  .filter(td => td.textContent === 'Waiting').length,
-  }));
-  const [, judged, failed] = shown.counts.match(/(\d+) files judged, (\d+) failed$/).map(Number);
-  assert.equal(judged + failed, shown.rows);
-  assert.equal(shown.waiting, 0);
+  const counts = await page.$eval('#counts', element => element.textContent);
+  const shown = await allRows();
+  const [, judged, failed] = counts.match(/(\d+) files judged, (\d+) failed$/).map(Number);
+  assert.equal(judged + failed, shown.length);
+  assert.equal(shown.filter(cells => cells[2] === 'Waiting').length, 0);
 });
