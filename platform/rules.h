@@ -20,7 +20,10 @@ namespace hcapair {
 struct FirstRead {
   std::size_t size = 0;  // bytes in `bytes`, 0 to its capacity
   std::size_t used = 0;  // of those, already handed out
-  char bytes[1 << 15];
+  // One page: a typical alignment whole, so that most files take one read,
+  // without a process touching more fresh pages than that for it (each
+  // costs more than judging a typical file's columns).
+  char bytes[1 << 12];
 };
 
 // Copies up to `capacity` unhanded bytes of the first read into `buffer`;

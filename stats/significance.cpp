@@ -57,15 +57,10 @@ TailSum sum_tail(int k0, double L0, int m, const LnHypergeometric& ln_h) {
   TailSum tail{1.0, 0.0, k0};
   double largest = 0.0;  // largest exponent, the first term's 0 included
   int added_last = k0;
-  // The exponents -t of the first steps, for the scaled pass: the same
-  // numbers again, not worked out twice. A window's tails fit.
-  constexpr int kept = max_stored_length;
-  double exponents[kept];
   for (int j = k0 + 1; j <= m; ++j) {
     tail.last_step = j;
     double t = L0 - ln_h(j);
     if (!(t < tail_cutoff)) break;
-    if (j - k0 <= kept) exponents[j - k0 - 1] = -t;
     // An infinite sum stays infinite whatever is added (no term is negative
     // or not a number), so past that point only the scaled pass needs them.
     if (!std::isinf(tail.sum)) tail.sum += std::exp(-t);
@@ -81,8 +76,8 @@ TailSum sum_tail(int k0, double L0, int m, const LnHypergeometric& ln_h) {
   double scaled = 0.0;
   scaled += std::exp(0.0 - largest);
   for (int j = k0 + 1; j <= added_last; ++j) {
-    double exponent = j - k0 <= kept ? exponents[j - k0 - 1] : -(L0 - ln_h(j));
-    scaled += std::exp(exponent - largest);
+    double t = L0 - ln_h(j);
+    scaled += std::exp(-t - largest);
   }
   tail.log_sum = largest + std::log(scaled);
   return tail;

@@ -8,6 +8,10 @@
 #include "platform/platform.h"
 
 int main(int argc, char** argv) {
+  // The console text is written with one call once it is complete; a
+  // buffer for it would cost a fresh page, and finding its size a stat of
+  // standard output, in a process that lives a millisecond.
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
   // The arguments as UTF-8, so that on Windows any file name arrives whole.
   std::vector<std::string> args = hcapair::command_line(argc, argv);
   std::vector<const char*> pointers;
