@@ -38,13 +38,13 @@ void append_steps(std::string& out, const char* prefix, int after, int last) {
     std::memcpy(&out[at], step, sizeof step);
     at += static_cast<std::size_t>(end - step);
     if (j == last) break;
-    char* digit = end - 2;
-    while (digit >= number && *digit == '9') *digit-- = '0';
-    if (j < 0 || digit < number || *digit == '-') {
+    char* digit = end - 1;  // the blank; the number's digits end before it
+    while (digit != number && digit[-1] == '9') *--digit = '0';
+    if (j < 0 || digit == number || digit[-1] == '-') {
       end = write_int(number, j + 1);  // a new digit, or a negative number
       *end++ = ' ';
     } else {
-      ++*digit;
+      ++digit[-1];
     }
   }
   out.resize(at);

@@ -67,7 +67,7 @@ function judgeBatch(m, items) {
   const results = items.map(item => {
     const unread = item.message !== undefined;
     const input = placeInput(m, item.path, unread ? null : item.bytes);
-    let status = m._web_judge_row(input.bytesAt, input.size, input.pathAt);
+    const status = m._web_judge_row(input.bytesAt, input.size, input.pathAt);
     let message = '';
     // Checked as hcabatch checks: a path that breaks the row says so first.
     if (unread && status === NOT_OPENED)
