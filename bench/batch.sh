@@ -23,11 +23,8 @@ target_ratio=50
 . "$root/bench/common.sh"
 install_bench_tools batch.sh
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DHCAPAIR_TESTS=OFF \
-  -DHCAPAIR_BENCH=ON >/dev/null
-cmake --build "$build" -j2 \
-  --target hcapair hcabatch hcapair_make_alignments hcapair_read_files \
-  >/dev/null
+build_bench_tree "$build" hcapair hcabatch hcapair_make_alignments \
+  hcapair_read_files
 hcapair=$build/hcapair
 hcabatch=$build/hcabatch
 make_alignments=$build/bench/hcapair_make_alignments

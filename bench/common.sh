@@ -1,5 +1,6 @@
 # Shared by the benchmark scripts (sourced): the tools they run, installed
-# from Debian's packages when missing, and reading hyperfine's CSV exports.
+# from Debian's packages when missing, building the tree they time, and
+# reading hyperfine's CSV exports.
 
 # Installs cmake, g++, hyperfine and GNU time where one is missing (as root),
 # or says what is missing and exits. $1: the calling script, for the message.
@@ -16,6 +17,16 @@ install_bench_tools() {
   fi
   apt-get update
   DEBIAN_FRONTEND=noninteractive apt-get install -y "${need[@]}"
+}
+
+# Configures a Release tree $1 of the project with the benchmarks and builds
+# the targets that follow.
+build_bench_tree() {
+  local tree=$1
+  shift
+  cmake -S "$root" -B "$tree" -DCMAKE_BUILD_TYPE=Release -DHCAPAIR_TESTS=OFF \
+    -DHCAPAIR_BENCH=ON >/dev/null
+  cmake --build "$tree" -j2 --target "$@" >/dev/null
 }
 
 # Median wall time in seconds of command number `index` (0 first) in one of

@@ -18,10 +18,8 @@ rows=${ROWS:-100000}
 runs=${RUNS:-5}
 batch=1000
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DHCAPAIR_TESTS=OFF \
-  -DHCAPAIR_BENCH=ON >/dev/null
-cmake --build "$build" -j2 \
-  --target hcapair hcaplot hcapair_make_alignments >/dev/null
+. "$root/bench/common.sh"
+build_bench_tree "$build" hcapair hcaplot hcapair_make_alignments
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

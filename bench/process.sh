@@ -28,10 +28,7 @@ target_extra_kib=4096
 . "$root/bench/common.sh"
 install_bench_tools process.sh
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DHCAPAIR_TESTS=OFF \
-  -DHCAPAIR_BENCH=ON >/dev/null
-cmake --build "$build" -j2 \
-  --target hcapair hcapair_floor hcapair_make_alignments >/dev/null
+build_bench_tree "$build" hcapair hcapair_floor hcapair_make_alignments
 tool=$build/hcapair
 floor=$build/bench/hcapair_floor
 make_alignments=$build/bench/hcapair_make_alignments

@@ -25,10 +25,8 @@ runs=${RUNS:-5}
 . "$root/bench/common.sh"
 install_bench_tools python.sh
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DHCAPAIR_TESTS=OFF \
-  -DHCAPAIR_BENCH=ON >/dev/null
-cmake --build "$build" -j2 \
-  --target hcabatch hcapair_make_alignments hcapair_judge_memory >/dev/null
+build_bench_tree "$build" hcabatch hcapair_make_alignments \
+  hcapair_judge_memory
 python=${HCAPAIR_PYTHON:-}
 if [ -z "$python" ]; then
   venv=$build/python

@@ -25,10 +25,8 @@ runs=${RUNS:-5}
 install_bench_tools web.sh
 export NODE_PATH=/usr/share/nodejs
 
-cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=Release -DHCAPAIR_TESTS=OFF \
-  -DHCAPAIR_BENCH=ON >/dev/null
-cmake --build "$native" -j2 \
-  --target hcabatch hcapair_make_alignments hcapair_judge_memory >/dev/null
+build_bench_tree "$native" hcabatch hcapair_make_alignments \
+  hcapair_judge_memory
 (cd "$root" && emcmake cmake -S . -B "$web" >/dev/null &&
   cmake --build "$web" -j2 >/dev/null)
 [ -d "$root/web/node_modules" ] || (cd "$root/web" && npm ci --no-audit --no-fund)

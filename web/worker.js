@@ -18,32 +18,21 @@ function slotBytes(m, slot) {
 
 function slotText(m, slot) { return decoder.decode(slotBytes(m, slot)); }
 
-// Copies `bytes` (or a NUL-ended `text`) into the module's memory.
-function place(m, bytes) {
-  const at = m._malloc(Math.max(bytes.length, 1));
-  m.HEAPU8.set(bytes, at);
-  return at;
-}
-
 function judge(m, bytes, path, keepConsole, blockWidth) {
-  const pathAt = place(m, encoder.encode(path + '\0'));
-  const bytesAt = bytes ? place(m, bytes) : 0;
-  const status = m._web_judge(bytesAt, bytes ? bytes.length : 0, pathAt,
-                              keepConsole ? 1 : 0, blockWidth);
-  if (bytesAt) m._free(bytesAt);
-  m._free(pathAt);
-  return status;
+  const input = placeInput(m, path, bytes);
+  return m._web_judge(input.bytesAt, input.size, input.pathAt,
+                      keepConsole ? 1 : 0, blockWidth);
 }
 
 function crlf(m, bytes) {
-  const at = place(m, bytes);
-  m._web_crlf(at, bytes.length);
-  m._free(at);
+  const input = placeInput(m, '', bytes);
+  m._web_crlf(input.bytesAt, input.size);
   return slotBytes(m, SLOT_CONVERTED);
 }
 
 // Puts `path` (NUL ended) and `bytes` side by side in the module's input
-// buffer; returns where each starts. UTF-8 takes at most 3 bytes per UTF-16
+// buffer, which every call into the module takes its input from; returns
+// where each starts. UTF-8 takes at most 3 bytes per UTF-16
 // unit.
 function placeInput(m, path, bytes) {
   const size = bytes ? bytes.length : 0;
@@ -101,11 +90,8 @@ async function detail(m, request) {
 }
 
 function tablePicture(m, request) {
-  const bytesAt = place(m, request.bytes);
-  const nameAt = place(m, encoder.encode(request.name + '\0'));
-  m._web_table_picture(bytesAt, request.bytes.length, nameAt);
-  m._free(nameAt);
-  m._free(bytesAt);
+  const input = placeInput(m, request.name, request.bytes);
+  m._web_table_picture(input.bytesAt, input.size, input.pathAt);
   return slotBytes(m, SLOT_PICTURE);
 }
 
