@@ -15,20 +15,36 @@ std::size_t read_memory(void* context, char* buffer, std::size_t capacity) {
   return n;
 }
 
+std::string_view borrow_memory(void* context) {
+  auto* bytes = static_cast<std::string_view*>(context);
+  std::string_view run = *bytes;
+  bytes->remove_prefix(run.size());
+  return run;
+}
+
 }  // namespace
 
 ByteSource memory_source(std::string_view* bytes) {
-  return ByteSource{read_memory, bytes};
+  return ByteSource{read_memory, bytes, borrow_memory};
 }
 
 bool refill(ByteCursor& cursor) {
   if (cursor.ended) return false;
-  std::size_t n = cursor.source.read(cursor.source.context, cursor.buffer,
-                                     sizeof cursor.buffer);
-  cursor.next = cursor.buffer;
-  cursor.end = cursor.buffer + n;
-  if (n == 0) cursor.ended = true;
-  return n > 0;
+  const ByteSource& source = cursor.source;
+  std::string_view run;
+  if (source.borrow) {
+    run = source.borrow(source.context);
+  } else {
+    // Not make_unique: that would zero, and so touch, every page of it.
+    if (!cursor.buffer) cursor.buffer.reset(new char[cursor_buffer_size]);
+    char* buffer = cursor.buffer.get();
+    run = std::string_view(
+        buffer, source.read(source.context, buffer, cursor_buffer_size));
+  }
+  cursor.next = run.data();
+  cursor.end = run.data() + run.size();
+  if (run.empty()) cursor.ended = true;
+  return !run.empty();
 }
 
 }  // namespace hcapair

@@ -1,7 +1,5 @@
 #include "judge/judge.h"
 
-#include <memory>
-
 namespace hcapair {
 
 namespace {
@@ -25,8 +23,7 @@ Stop stop_of(const RecordRead& read) {
 }  // namespace
 
 void judge_alignment(ByteSource source, Judgement& out) {
-  // The cursor's buffer is too large to sit on a thread's stack comfortably.
-  auto cursor = std::make_unique<ByteCursor>(source);
+  ByteCursor cursor(source);
   out.stop = Stop::none;
   out.stopped_record = 0;
   out.records[1].header.clear();
@@ -34,7 +31,7 @@ void judge_alignment(ByteSource source, Judgement& out) {
   out.records[1].record = AlignmentRecord{};
   out.records[1].record.first_non_gap = out.records[1].record.last_non_gap = -1;
   for (int i = 0; i < 2; ++i) {
-    read_alignment_record(*cursor, out.records[i]);
+    read_alignment_record(cursor, out.records[i]);
     out.stop = stop_of(out.records[i]);
     if (out.stop != Stop::none) {
       out.stopped_record = i + 1;

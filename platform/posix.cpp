@@ -225,6 +225,21 @@ std::size_t read_input(void* context, char* buffer, std::size_t capacity) {
   return n > 0 ? static_cast<std::size_t>(n) : 0;
 }
 
+// Hands out the first read's bytes where they lie, then reads on into the
+// same page: a typical file is judged without another byte of memory.
+std::string_view borrow_input(void* context) {
+  auto* file = static_cast<InputFile*>(context);
+  FirstRead& first = file->first;
+  if (first.used == first.size) {
+    long n = read_retrying(file->fd, first.bytes, sizeof first.bytes);
+    first.size = n > 0 ? static_cast<std::size_t>(n) : 0;
+    first.used = 0;
+  }
+  std::string_view run(first.bytes + first.used, first.size - first.used);
+  first.used = first.size;
+  return run;
+}
+
 }  // namespace
 
 InputFile* open_input(const char* path) {
@@ -242,7 +257,7 @@ InputFile* open_input(const char* path) {
 }
 
 ByteSource input_source(InputFile* file) {
-  return ByteSource{read_input, file};
+  return ByteSource{read_input, file, borrow_input};
 }
 
 void close_input(InputFile* file) {
