@@ -1,30 +1,15 @@
 #include "report/format.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace hcapair {
 
 namespace {
-
-// Decimal digits after the point that the exact expansion of `value` needs:
-// one per binary digit below the units.
-int exact_fraction_digits(double value) {
-  int exponent;
-  double mantissa = std::frexp(std::fabs(value), &exponent);
-  if (mantissa == 0.0) return 0;
-  auto bits = static_cast<unsigned long long>(std::ldexp(mantissa, 53));
-  int digits = 53 - exponent;
-  while (digits > 0 && (bits & 1) == 0) {
-    bits >>= 1;
-    --digits;
-  }
-  return digits > 0 ? digits : 0;
-}
 
 void pad(std::string& out, const char* text, std::size_t length, int width) {
   if (width > 0 && length < static_cast<std::size_t>(width))
@@ -106,6 +91,105 @@ bool append_fixed_exact(std::string& out, double value, int decimals,
   return true;
 }
 
+// Multi-word unsigned integers for what append_fixed_exact leaves: 32-bit
+// limbs, least significant first.
+using Limbs = std::vector<std::uint32_t>;
+
+void multiply_by_ten(Limbs& q) {
+  std::uint64_t carry = 0;
+  for (std::uint32_t& limb : q) {
+    carry += std::uint64_t{limb} * 10;
+    limb = static_cast<std::uint32_t>(carry);
+    carry >>= 32;
+  }
+  if (carry) q.push_back(static_cast<std::uint32_t>(carry));
+}
+
+void shift_left(Limbs& q, int bits) {
+  q.insert(q.begin(), static_cast<std::size_t>(bits / 32), 0);
+  if (int b = bits % 32) {
+    std::uint32_t carry = 0;
+    for (std::uint32_t& limb : q) {
+      std::uint32_t next = limb >> (32 - b);
+      limb = limb << b | carry;
+      carry = next;
+    }
+    if (carry) q.push_back(carry);
+  }
+}
+
+// Shifts right by `bits` and returns the last bit shifted out.
+bool shift_right(Limbs& q, int bits) {
+  auto word = static_cast<std::size_t>((bits - 1) / 32);
+  bool last_out = word < q.size() && (q[word] >> ((bits - 1) % 32) & 1);
+  q.erase(q.begin(),
+          q.begin() + std::min(q.size(), static_cast<std::size_t>(bits / 32)));
+  if (int b = bits % 32) {
+    for (std::size_t i = 0; i < q.size(); ++i) {
+      std::uint32_t high = i + 1 < q.size() ? q[i + 1] << (32 - b) : 0;
+      q[i] = q[i] >> b | high;
+    }
+  }
+  return last_out;
+}
+
+void add_one(Limbs& q) {
+  for (std::uint32_t& limb : q)
+    if (++limb != 0) return;
+  q.push_back(1);
+}
+
+// Decimal digits of `q` (which it consumes), without leading zeros; empty
+// for zero.
+std::string decimal_digits(Limbs& q) {
+  constexpr std::uint32_t billion = 1000000000;
+  std::string digits;  // nine at a time, least significant group first
+  while (!q.empty()) {
+    std::uint64_t rest = 0;
+    for (std::size_t i = q.size(); i-- > 0;) {
+      std::uint64_t part = rest << 32 | q[i];
+      q[i] = static_cast<std::uint32_t>(part / billion);
+      rest = part % billion;
+    }
+    while (!q.empty() && q.back() == 0) q.pop_back();
+    for (int i = 0; i < 9 && (rest != 0 || !q.empty()); ++i) {
+      digits += static_cast<char>('0' + rest % 10);
+      rest /= 10;
+    }
+  }
+  std::reverse(digits.begin(), digits.end());
+  return digits;
+}
+
+// Any finite value at any number of decimals: |value| * 10^decimals, exact
+// as m * 10^decimals * 2^e, rounded half away from zero at the point.
+void append_fixed_wide(std::string& out, double value, int decimals,
+                       int width) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  int biased_exponent = static_cast<int>(bits >> 52 & 0x7ff);
+  std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
+  int e = -1074;
+  if (biased_exponent != 0) {
+    m |= std::uint64_t{1} << 52;
+    e = biased_exponent - 1075;
+  }
+  Limbs q{static_cast<std::uint32_t>(m), static_cast<std::uint32_t>(m >> 32)};
+  for (int i = 0; i < decimals; ++i) multiply_by_ten(q);
+  if (e >= 0)
+    shift_left(q, e);
+  else if (shift_right(q, -e))
+    add_one(q);
+  while (!q.empty() && q.back() == 0) q.pop_back();
+
+  std::string text = decimal_digits(q);
+  auto kept = static_cast<std::size_t>(decimals);
+  if (text.size() < kept + 1) text.insert(0, kept + 1 - text.size(), '0');
+  text.insert(text.size() - kept, 1, '.');
+  if (bits >> 63) text.insert(0, 1, '-');
+  pad(out, text.data(), text.size(), width);
+}
+
 }  // namespace
 
 void append_fixed(std::string& out, double value, int decimals, int width) {
@@ -116,50 +200,7 @@ void append_fixed(std::string& out, double value, int decimals, int width) {
   }
   if (append_fixed_exact(out, value, decimals, width)) return;
 
-  // Written with at least as many digits as the expansion has, the digits
-  // cannot be rounded, so the digit after the kept ones is the true first
-  // omitted digit. to_chars gives the exact expansion on every platform; some
-  // C runtimes' printf writes zeros after the 17th significant digit, which
-  // would hide a tie. A double needs at most 309 integer and 1074 fraction
-  // digits.
-  char text[1400];
-  int precision = exact_fraction_digits(value);
-  if (precision < decimals + 1) precision = decimals + 1;
-#ifdef __EMSCRIPTEN__
-  // Emscripten's C++ library has no floating-point to_chars; its C library's
-  // printf gives the exact expansion as well.
-  char* written =
-      text + std::snprintf(text, sizeof text, "%.*f", precision, value);
-#else
-  char* written = std::to_chars(text, text + sizeof text, value,
-                                std::chars_format::fixed, precision)
-                      .ptr;
-#endif
-  char* point = std::find(text, written, '.');
-  char* end = point + 1 + decimals;  // one past the last kept digit
-  bool round_up = *end >= '5';
-  int length = static_cast<int>(end - text);
-
-  if (round_up) {
-    for (int i = length - 1;; --i) {
-      if (i < 0 || text[i] == '-') {
-        // Carry out of the leading digit: 9.999 -> 10.00. The offsets are
-        // summed first: with i at -1, text + i would point before the array.
-        std::memmove(text + (i + 2), text + (i + 1),
-                     static_cast<std::size_t>(length - (i + 1)));
-        text[i + 1] = '1';
-        ++length;
-        break;
-      }
-      if (text[i] == '.') continue;
-      if (text[i] != '9') {
-        ++text[i];
-        break;
-      }
-      text[i] = '0';
-    }
-  }
-  pad(out, text, static_cast<std::size_t>(length), width);
+  append_fixed_wide(out, value, decimals, width);
 }
 
 char* write_int(char* out, long value) {

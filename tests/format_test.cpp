@@ -80,12 +80,35 @@ TEST(FormatFixed, prints_special_values_without_sign_noise) {
     EXPECT_EQ(format_fixed(c.value, c.decimals, c.width), c.text);
 }
 
-TEST(FormatFixed, prints_extreme_magnitudes_exactly) {
-  EXPECT_EQ(format_fixed(std::ldexp(1.0, -1074), 6), "0.000000");
-  EXPECT_EQ(format_fixed(1e22, 2), "10000000000000000000000.00");
-  std::string largest = format_fixed(std::numeric_limits<double>::max(), 2);
-  EXPECT_EQ(largest.size(), 309u + 3u);
-  EXPECT_EQ(largest.substr(0, 6), "179769");
+// Beyond 64-bit integers: magnitudes of 2^63 and more, and more than nine
+// decimals.
+TEST(FormatFixed, prints_extreme_magnitudes_and_many_decimals_exactly) {
+  const FixedCase cases[] = {
+      {std::ldexp(1.0, -1074), 6, 0, "0.000000"},
+      {std::ldexp(1.0, -1074), 30, 0, "0.000000000000000000000000000000"},
+      {1e22, 2, 0, "10000000000000000000000.00"},
+      {std::ldexp(1.0, 64), 1, 0, "18446744073709551616.0"},
+      {-std::ldexp(1.0, 63), 1, 24, "  -9223372036854775808.0"},
+      {std::ldexp(1.0, 64) + 12288, 3, 0, "18446744073709563904.000"},
+      {0.1, 20, 0, "0.10000000000000000555"},
+      {std::ldexp(1.0, -40), 40, 0,
+       "0.0000000000009094947017729282379150390625"},
+      // The same one digit short: a tie, rounded away from zero.
+      {std::ldexp(1.0, -40), 39, 0,
+       "0.000000000000909494701772928237915039063"},
+      {-std::ldexp(1.0, -40), 39, 0,
+       "-0.000000000000909494701772928237915039063"},
+      {0.99999999999999989, 15, 0, "1.000000000000000"},
+      {-0.0, 12, 0, "-0.000000000000"},
+  };
+  for (const FixedCase& c : cases)
+    EXPECT_EQ(format_fixed(c.value, c.decimals, c.width), c.text) << c.value;
+  EXPECT_EQ(format_fixed(std::numeric_limits<double>::max(), 2),
+            "17976931348623157081452742373170435679807056752584499659891747680"
+            "31572607800285387605895586327668781715404589535143824642343213268"
+            "89464182768467546703537516986049910576551282076245490090389328944"
+            "07586850845513394230458323690322294816580855933212334827479782620"
+            "4144723168738177180919299881250404026184124858368.00");
 }
 
 // Every tie at d decimals is an odd multiple of 2^-(d+1); the expected text is
