@@ -14,6 +14,29 @@ const char results_not_written[] = "Results file could not be written";
 
 namespace {
 
+// Room past the last step for its fixed-size copy; see append_steps.
+constexpr std::size_t step_slack = 4 + int_text_size;
+
+// Characters that append_steps writes for `after` + 1 .. `last` with a
+// prefix of `prefix_length` characters.
+std::size_t steps_length(std::size_t prefix_length, int after, int last) {
+  std::size_t total = 0;
+  long long from = static_cast<long long>(after) + 1;
+  char text[int_text_size];
+  for (; from <= last && from < 0; ++from)  // no trace counts below zero
+    total += prefix_length + 1 +
+             static_cast<std::size_t>(write_int(text, static_cast<long>(from)) -
+                                      text);
+  for (long long digits = 1, band = 10; from <= last; ++digits, band *= 10) {
+    if (from >= band) continue;
+    long long to = std::min<long long>(last, band - 1);
+    total += static_cast<std::size_t>(
+        (to - from + 1) * (static_cast<long long>(prefix_length) + digits + 1));
+    from = to + 1;
+  }
+  return total;
+}
+
 // Appends "<prefix><j> " for j = after + 1 .. last. The longest windows
 // trace over a thousand steps, where writing each number afresh cost more
 // than everything else those steps do: the step's text is kept and its
@@ -21,18 +44,13 @@ namespace {
 // block into room made beforehand.
 void append_steps(std::string& out, const char* prefix, int after, int last) {
   if (last <= after) return;
-  char step[4 + int_text_size];  // prefix (at most 3), number, blank
+  char step[step_slack];  // prefix (at most 3), number, blank
   std::size_t prefix_length = std::strlen(prefix);
   std::memcpy(step, prefix, prefix_length);
   char* const number = step + prefix_length;
-  // No number in the range is longer than both of its ends.
-  char* end = std::max(write_int(number, last), write_int(number, after + 1));
-  std::size_t longest = static_cast<std::size_t>(end - step) + 1;
   std::size_t at = out.size();
-  out.resize(
-      at + static_cast<std::size_t>(static_cast<long>(last) - after) * longest +
-      sizeof step);
-  end = write_int(number, after + 1);
+  out.resize(at + steps_length(prefix_length, after, last) + sizeof step);
+  char* end = write_int(number, after + 1);
   *end++ = ' ';
   for (int j = after + 1;; ++j) {
     std::memcpy(&out[at], step, sizeof step);
@@ -58,9 +76,12 @@ void append_indices(std::string& out, const AlignmentRecord& record) {
 
 void append_trace(std::string& out, const Significance& sig, double share) {
   if (sig.traced) {
-    long steps = (sig.observed_last - sig.observed_count) +
-                 (sig.expected_last - sig.expected_count);
-    out.reserve(out.size() + static_cast<std::size_t>(64 + 8 * steps));
+    // Room for the whole trace at once, and no more: the longest windows'
+    // traces run to pages, and each page reserved is a fresh one touched.
+    out.reserve(out.size() +
+                steps_length(0, sig.observed_count, sig.observed_last) +
+                steps_length(3, sig.expected_count, sig.expected_last) +
+                step_slack + 64);
     append_steps(out, "", sig.observed_count, sig.observed_last);
     append_fixed(out, sig.observed_log, 6);
     out += " \n";
