@@ -5,10 +5,14 @@
 # both, the ratio hcapair / floor and the peak resident memory of both; the
 # same floor linked statically is shown beside it as the stricter reference,
 # and bench/raw.c, the same job in bare system calls (the physical limit of
-# one process per file), beside that.
+# one process per file), beside that, with hcapair's CPU time against raw's.
+#
+# The programs run interleaved (bench/interleave.c): one run of each per
+# round, in rotating order, so that the machine's drift falls on all alike;
+# each ratio is the median over the rounds of that round's ratio.
 #
 #   bench/process.sh                          build (Release) and measure
-#   RUNS=1000 BATCH_RUNS=20 bench/process.sh  more runs per case
+#   RUNS=1000 BATCH_RUNS=20 bench/process.sh  more rounds per case
 #   BEFORE=old/hcapair bench/process.sh       also time an earlier build,
 #                                             in the same rounds
 #
@@ -28,10 +32,12 @@ target_extra_kib=4096
 . "$root/bench/common.sh"
 install_bench_tools process.sh
 
-build_bench_tree "$build" hcapair hcapair_floor hcapair_make_alignments
+build_bench_tree "$build" hcapair hcapair_floor hcapair_make_alignments \
+  hcapair_interleave
 tool=$build/hcapair
 floor=$build/bench/hcapair_floor
 make_alignments=$build/bench/hcapair_make_alignments
+interleave=$build/bench/hcapair_interleave
 # Without a static C library there is no static floor and no raw program;
 # their columns stay empty.
 static_floor=
@@ -59,10 +65,19 @@ median() {
   sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
 }
 
-# Median over the rounds of `name` of command `index`'s median.
-round_median() {
-  local csv
-  for csv in "$1".round*.csv; do median_of "$csv" "$2"; done | median
+# Median, in ms, of command `index`'s wall times (field 3) or CPU times
+# (field 4) in the runs of `name`.
+median_ms() {
+  awk -v c="$2" -v f="$3" '$2 == c { print $f / 1000 }' "$1.runs" | median
+}
+
+# Median over the rounds of command `i`'s time over command `j`'s in the
+# same round, wall (field 3) or CPU (field 4).
+paired_ratio() {
+  awk -v i="$2" -v j="$3" -v f="$4" '
+    $2 == i { a[$1] = $f }
+    $2 == j { b[$1] = $f }
+    END { for (r in a) if (b[r] > 0) print a[r] / b[r] }' "$1.runs" | median
 }
 
 # Median peak resident set size, in KiB, of 21 runs of a command.
@@ -80,55 +95,60 @@ batch_peak_rss() {
   sort -n rss.txt | tail -n 1
 }
 
-# hyperfine over hcapair, the floor and (when there is one) the static
-# floor, in `rounds` rounds of `count` runs each: the machine's load drifts,
-# and rounds spread the drift over all commands alike. Warnings about noise
-# go to a log shown only on failure.
+# Runs the commands (each ended by --) interleaved for `rounds` rounds
+# after `warmup` more; the runs go to `name`.runs.
 time_commands() {
-  local name=$1 warmup=$2 rounds=$3 count=$4
-  shift 4
-  local round
-  for round in $(seq "$rounds"); do
-    if ! hyperfine -N --warmup "$warmup" --runs "$count" \
-      --export-csv "$name.round$round.csv" "$@" >"$name.log" 2>&1; then
-      cat "$name.log" >&2
-      exit 1
-    fi
-  done
+  local name=$1 warmup=$2 rounds=$3
+  shift 3
+  if ! "$interleave" "$rounds" "$warmup" "$@" >"$name.runs" 2>"$name.log"; then
+    cat "$name.log" >&2
+    exit 1
+  fi
 }
 
 rows=()
 missed=0
 
-# One line of the table from the rounds of `name` and the three peak sizes.
+# The commands' places in every case's runs: hcapair, the floor, then the
+# static floor and raw where there are, then the earlier build if given.
+static_at=2
+raw_at=3
+before_at=$([ -n "$static_floor" ] && echo 4 || echo 2)
+
+# One line of the table from the runs of `name` and the three peak sizes.
 report() {
   local name=$1 rss_tool=$2 rss_floor=$3 rss_static=${4:-}
-  local tool_s floor_s static_s= raw_s= before_s=
-  tool_s=$(round_median "$name" 0)
-  floor_s=$(round_median "$name" 1)
+  local tool_ms floor_ms ratio static_ms=- static_ratio=- raw_ms=- raw_ratio=-
+  local raw_cpu=- before_ms= before_ratio=-
+  tool_ms=$(median_ms "$name" 0 3)
+  floor_ms=$(median_ms "$name" 1 3)
+  ratio=$(paired_ratio "$name" 0 1 3)
   if [ -n "$static_floor" ]; then
-    static_s=$(round_median "$name" 2)
-    raw_s=$(round_median "$name" 3)
+    static_ms=$(median_ms "$name" $static_at 3)
+    static_ratio=$(paired_ratio "$name" 0 $static_at 3)
+    raw_ms=$(median_ms "$name" $raw_at 3)
+    raw_ratio=$(paired_ratio "$name" 0 $raw_at 3)
+    raw_cpu=$(paired_ratio "$name" 0 $raw_at 4)
   fi
-  # The earlier build, when given, is the last command of every case.
-  [ -n "$before" ] && before_s=$(round_median "$name" $([ -n "$static_floor" ] && echo 4 || echo 2))
+  if [ -n "$before" ]; then
+    before_ms=$(median_ms "$name" $before_at 3)
+    [ -n "$static_floor" ] &&
+      before_ratio=$(paired_ratio "$name" $before_at $raw_at 3)
+  fi
   local line
-  line=$(awk -v n="$name" -v t="$tool_s" -v f="$floor_s" -v s="$static_s" \
-    -v r="$raw_s" -v b="$before_s" \
+  line=$(awk -v n="$name" -v t="$tool_ms" -v f="$floor_ms" -v q="$ratio" \
+    -v s="$static_ms" -v sq="$static_ratio" -v r="$raw_ms" -v rq="$raw_ratio" \
+    -v rc="$raw_cpu" -v b="$before_ms" -v bq="$before_ratio" \
     -v rt="$rss_tool" -v rf="$rss_floor" -v rs="$rss_static" \
-    -v limit="$target_ratio" -v extra="$target_extra_kib" 'BEGIN {
-      ratio = t / f
-      met = ratio <= limit && rt - rf < extra
-      static_ms = s == "" ? "-" : sprintf("%.3f", s * 1000)
-      static_ratio = s == "" ? "-" : sprintf("%.2f", t / s)
-      raw_ms = r == "" ? "-" : sprintf("%.3f", r * 1000)
-      raw_ratio = r == "" ? "-" : sprintf("%.2f", t / r)
-      before = b == "" ? "" : sprintf("  %9.3f %6s", b * 1000,
-                                      r == "" ? "-" : sprintf("%.2f", b / r))
-      printf "%-17s %9.3f %9.3f %6.2f %9s %6s %9s %6s %8d %8d %8s  %-6s%s\n",
-             n, t * 1000, f * 1000, ratio, static_ms, static_ratio, raw_ms,
-             raw_ratio, rt, rf, rs == "" ? "-" : rs, met ? "met" : "MISSED",
-             before
+    -v limit="$target_ratio" -v extra="$target_extra_kib" '
+    function ms(v) { return v == "-" ? "-" : sprintf("%.3f", v) }
+    function x(v) { return v == "-" ? "-" : sprintf("%.2f", v) }
+    BEGIN {
+      met = q <= limit && rt - rf < extra
+      before = b == "" ? "" : sprintf("  %9s %6s", ms(b), x(bq))
+      printf "%-12s %9s %9s %6s %9s %6s %9s %6s %6s %8d %8d %8s  %-6s%s\n",
+             n, ms(t), ms(f), x(q), ms(s), x(sq), ms(r), x(rq), x(rc),
+             rt, rf, rs == "" ? "-" : rs, met ? "met" : "MISSED", before
     }')
   rows+=("$line")
   case $line in *MISSED) missed=1 ;; esac
@@ -136,10 +156,11 @@ report() {
 
 single_case() {
   local name=$1 file=$2
-  local commands=("$tool $file" "$floor $file")
-  [ -n "$static_floor" ] && commands+=("$static_floor $file" "$raw $file")
-  [ -n "$before" ] && commands+=("$before $file")
-  time_commands "$name" 5 10 $(((runs + 9) / 10)) "${commands[@]}"
+  local commands=(-- "$tool" "$file" -- "$floor" "$file")
+  [ -n "$static_floor" ] &&
+    commands+=(-- "$static_floor" "$file" -- "$raw" "$file")
+  [ -n "$before" ] && commands+=(-- "$before" "$file")
+  time_commands "$name" 5 "$runs" "${commands[@]}"
   report "$name" "$(peak_rss "$tool" "$file")" \
     "$(peak_rss "$floor" "$file")" \
     "$([ -n "$static_floor" ] && peak_rss "$static_floor" "$file")"
@@ -147,65 +168,22 @@ single_case() {
 
 batch_case() {
   local name=batch_${batch_size}
-  local commands=("xargs -a batch.list -n1 -P2 $tool"
-    "xargs -a batch.list -n1 -P2 $floor")
+  local each=(xargs -a batch.list -n1 -P2)
+  local commands=(-- "${each[@]}" "$tool" -- "${each[@]}" "$floor")
   [ -n "$static_floor" ] &&
-    commands+=("xargs -a batch.list -n1 -P2 $static_floor"
-      "xargs -a batch.list -n1 -P2 $raw")
-  [ -n "$before" ] && commands+=("xargs -a batch.list -n1 -P2 $before")
-  time_commands "$name" 0 "$batch_runs" 1 "${commands[@]}"
+    commands+=(-- "${each[@]}" "$static_floor" -- "${each[@]}" "$raw")
+  [ -n "$before" ] && commands+=(-- "${each[@]}" "$before")
+  time_commands "$name" 0 "$batch_runs" "${commands[@]}"
   report "$name" "$(batch_peak_rss "$tool")" "$(batch_peak_rss "$floor")" \
     "$([ -n "$static_floor" ] && batch_peak_rss "$static_floor")"
 }
 
-# CPU time (perf stat's task-clock, ms) of hcapair, the raw program and the
-# earlier build, in `cpu_rounds` rounds of 10 runs each, one after another in
-# each round: on a shared machine the time a process spends waiting for a
-# core moves wall times far more than its own work does. Prints the medians
-# over the rounds and the median of the rounds' ratios to raw.
-cpu_rounds=${CPU_ROUNDS:-20}
-cpu_rows=()
-cpu_case() {
-  local name=$1 file=$2 round command
-  local commands=("$tool" "$raw")
-  [ -n "$before" ] && commands+=("$before")
-  rm -f "$name".cpu
-  for round in $(seq "$cpu_rounds"); do
-    for command in "${commands[@]}"; do
-      perf stat -x, -e task-clock -r 10 -o perf.txt "$command" "$file" \
-        >/dev/null
-      awk -F, -v r="$round" -v c="$command" '$3 ~ /^task-clock/ {
-        print r, c, $1 }' perf.txt >>"$name".cpu
-    done
-  done
-  cpu_rows+=("$(awk -v n="$name" -v tool="$tool" -v raw="$raw" \
-    -v before="$before" '
-    function median(a, k,   i, j, t) {  # sorts a[1..k] and takes the middle
-      for (i = 2; i <= k; ++i)
-        for (j = i; j > 1 && a[j - 1] > a[j]; --j) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
-      return a[int((k + 1) / 2)]
-    }
-    { ms[$2, $1] = $3; rounds[$1] = 1 }
-    END {
-      for (r in rounds) {
-        ++k
-        t[k] = ms[tool, r]; w[k] = ms[raw, r]; tr[k] = ms[tool, r] / ms[raw, r]
-        if (before != "") { b[k] = ms[before, r]; br[k] = ms[before, r] / ms[raw, r] }
-      }
-      line = sprintf("%-17s %9.3f %9.3f %6.2f", n, median(t, k), median(w, k),
-                     median(tr, k))
-      if (before != "")
-        line = line sprintf(" %9.3f %6.2f", median(b, k), median(br, k))
-      print line
-    }' "$name".cpu)")
-}
-
 echo "hcapair against the floor program, one process per alignment"
 echo "machine: $(nproc) cores, load average" \
-  "$(cut -d' ' -f1-3 /proc/loadavg) at start; $(hyperfine --version)"
+  "$(cut -d' ' -f1-3 /proc/loadavg) at start"
 echo "commit: $(git -C "$root" rev-parse --short HEAD 2>/dev/null ||
-  echo unknown); $runs runs per case in 10 rounds; $batch_runs rounds of" \
-  "one run for the batch of $batch_size files (xargs -n1 -P2)"
+  echo unknown); $runs interleaved rounds per case; $batch_runs for the" \
+  "batch of $batch_size files (xargs -n1 -P2)"
 
 single_case typical_300 typical_300.aln
 single_case worst_2799 worst_2799.aln
@@ -214,32 +192,19 @@ for n in 100 300 1000; do
   single_case "worst_$n" "worst_$n.aln"
 done
 
-if [ -n "$raw" ] && command -v perf >/dev/null &&
-  perf stat -e task-clock -o /dev/null true 2>/dev/null; then
-  for name in typical_300 worst_300 worst_2799; do
-    cpu_case "$name" "$name.aln"
-  done
-fi
-
 echo
-echo "wall time: median over the rounds of each round's median, ms;" \
-  "memory: peak resident set, KiB"
-printf "%-17s %9s %9s %6s %9s %6s %9s %6s %8s %8s %8s  %-6s%s\n" case \
-  hcapair floor ratio static "ratio" raw "ratio" "hcapair" "floor" "static" \
+echo "wall time: medians over the rounds, ms; ratio: median over the rounds" \
+  "of hcapair's time over the other's in the same round; cpu: the same" \
+  "ratio to raw in CPU time; memory: peak resident set, KiB"
+printf "%-12s %9s %9s %6s %9s %6s %9s %6s %6s %8s %8s %8s  %-6s%s\n" case \
+  hcapair floor ratio static ratio raw ratio cpu hcapair floor static \
   target "$([ -n "$before" ] && printf '  %9s %6s' before ratio)"
 printf "%s\n" "${rows[@]}"
 echo
-[ -n "$before" ] && echo "before: $before, its wall time and its ratio to raw"
+[ -n "$before" ] &&
+  echo "before: $before, its wall time and its ratio to raw in the same rounds"
 echo "target: hcapair / floor <= $target_ratio, and hcapair's peak memory" \
   "less than $target_extra_kib KiB above the floor's"
 if [ "$missed" -ne 0 ]; then
   echo "some case missed its target"
-fi
-if [ ${#cpu_rows[@]} -gt 0 ]; then
-  echo
-  echo "CPU time per process (perf stat task-clock), ms: medians of" \
-    "$cpu_rounds paired rounds of 10 runs; ratios are medians of the rounds' ratios"
-  printf "%-17s %9s %9s %6s%s\n" case hcapair raw ratio \
-    "$([ -n "$before" ] && printf ' %9s %6s' before ratio)"
-  printf "%s\n" "${cpu_rows[@]}"
 fi
