@@ -55,7 +55,8 @@ int main(int argc, char **argv) {
   }
   int rounds = atoi(argv[1]), warmup = atoi(argv[2]);
   if (rounds < 1 || warmup < 0) {
-    fprintf(stderr, "interleave: ROUNDS must be positive, WARMUP not negative\n");
+    fprintf(stderr,
+            "interleave: ROUNDS must be positive, WARMUP not negative\n");
     return 2;
   }
   /* Each "--" ends the command before it. */
