@@ -30,6 +30,25 @@ char* write_digits(char* out, std::uint64_t value, int at_least) {
   return out + length;
 }
 
+// A finite double as exactly m * 2^e, with its sign.
+struct Binary {
+  std::uint64_t m;  // below 2^53
+  int e;            // -1074 .. 971
+  bool negative;    // the sign bit, set for -0.0 too
+};
+
+Binary binary_of(double value) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  int biased_exponent = static_cast<int>(bits >> 52 & 0x7ff);
+  Binary b{bits & ((std::uint64_t{1} << 52) - 1), -1074, bits >> 63 != 0};
+  if (biased_exponent != 0) {  // not subnormal
+    b.m |= std::uint64_t{1} << 52;
+    b.e = biased_exponent - 1075;
+  }
+  return b;
+}
+
 // Every value the tables and traces print (magnitudes below 2^63, at most 9
 // decimals) is rounded here in integers: the double is m * 2^e exactly, so
 // its fraction times 10^decimals is an integer of at most 83 bits over a
@@ -42,15 +61,9 @@ bool append_fixed_exact(std::string& out, double value, int decimals,
   static constexpr std::uint64_t powers_of_ten[] = {
       1,      10,      100,      1000,      10000,
       100000, 1000000, 10000000, 100000000, 1000000000};
-  std::uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  int biased_exponent = static_cast<int>(bits >> 52 & 0x7ff);
-  std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
-  int e = -1074;  // subnormal
-  if (biased_exponent != 0) {
-    m |= std::uint64_t{1} << 52;
-    e = biased_exponent - 1075;
-  }
+  const Binary b = binary_of(value);
+  const std::uint64_t m = b.m;
+  const int e = b.e;
   if (decimals > 9 || e > 10) return false;
 
   const std::uint64_t scale = powers_of_ten[decimals];
@@ -83,7 +96,7 @@ bool append_fixed_exact(std::string& out, double value, int decimals,
 
   char text[48];
   char* end = text;
-  if (bits >> 63) *end++ = '-';
+  if (b.negative) *end++ = '-';
   end = write_digits(end, whole, 1);
   *end++ = '.';
   end = write_digits(end, fraction, decimals);
@@ -165,20 +178,13 @@ std::string decimal_digits(Limbs& q) {
 // as m * 10^decimals * 2^e, rounded half away from zero at the point.
 void append_fixed_wide(std::string& out, double value, int decimals,
                        int width) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  int biased_exponent = static_cast<int>(bits >> 52 & 0x7ff);
-  std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
-  int e = -1074;
-  if (biased_exponent != 0) {
-    m |= std::uint64_t{1} << 52;
-    e = biased_exponent - 1075;
-  }
-  Limbs q{static_cast<std::uint32_t>(m), static_cast<std::uint32_t>(m >> 32)};
+  const Binary b = binary_of(value);
+  Limbs q{static_cast<std::uint32_t>(b.m),
+          static_cast<std::uint32_t>(b.m >> 32)};
   for (int i = 0; i < decimals; ++i) multiply_by_ten(q);
-  if (e >= 0)
-    shift_left(q, e);
-  else if (shift_right(q, -e))
+  if (b.e >= 0)
+    shift_left(q, b.e);
+  else if (shift_right(q, -b.e))
     add_one(q);
   while (!q.empty() && q.back() == 0) q.pop_back();
 
@@ -186,7 +192,7 @@ void append_fixed_wide(std::string& out, double value, int decimals,
   auto kept = static_cast<std::size_t>(decimals);
   if (text.size() < kept + 1) text.insert(0, kept + 1 - text.size(), '0');
   text.insert(text.size() - kept, 1, '.');
-  if (bits >> 63) text.insert(0, 1, '-');
+  if (b.negative) text.insert(0, 1, '-');
   pad(out, text.data(), text.size(), width);
 }
 
