@@ -122,6 +122,11 @@ CallResult probe_read(const std::string& path) {
   return CallResult{};
 }
 
+CallResult open_existing(const std::string& path, Handle* handle) {
+  return opened(sys().open(path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC, 0),
+                handle);
+}
+
 CallResult write_handle(Handle handle, std::string_view bytes) {
   return write_all(static_cast<int>(handle), bytes) ? CallResult{}
                                                     : failed(Failure::other);
@@ -147,9 +152,10 @@ void remove(const std::string& path) { sys().unlink(path.c_str()); }
 FileCalls file_calls() {
   return FileCalls{"/",          static_cast<unsigned long>(sys().getpid()),
                    create_new,   open_append,
-                   probe_read,   write_handle,
-                   close_handle, replace,
-                   publish,      remove};
+                   probe_read,   open_existing,
+                   write_handle, close_handle,
+                   replace,      publish,
+                   remove};
 }
 
 }  // namespace

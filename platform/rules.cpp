@@ -65,8 +65,11 @@ Handle create_exclusively(const FileCalls& calls, const std::string& name,
 
 Handle open_table_once(const FileCalls& calls, const std::string& name,
                        std::string_view header) {
-  CallResult probe = calls.probe_read(name);
   Handle handle = -1;
+  // The usual case, a table there to read and append to, settled in one
+  // call; whatever that call refuses is decided as follows.
+  if (calls.open_existing(name, &handle).ok()) return handle;
+  CallResult probe = calls.probe_read(name);
   if (probe.failure == Failure::missing) {
     std::string temp;
     CallResult created;

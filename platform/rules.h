@@ -70,6 +70,10 @@ struct FileCalls {
   CallResult (*open_append)(const std::string& path, bool exclusive,
                             Handle* handle);
   CallResult (*probe_read)(const std::string& path);  // opens and closes
+  // Opens `path`, which must be there, for reading and appending: where that
+  // succeeds the table is there and readable, all the header rule asks of
+  // the usual case, in one call.
+  CallResult (*open_existing)(const std::string& path, Handle* handle);
   // Writes all of `bytes` (at the end of the file, for an append handle).
   CallResult (*write_all)(Handle handle, std::string_view bytes);
   CallResult (*close)(Handle handle);

@@ -181,6 +181,10 @@ CallResult probe_read(const std::string& path) {
   return result;
 }
 
+CallResult open_existing(const std::string& path, Handle* handle) {
+  return opened(path, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, handle);
+}
+
 CallResult write_handle(Handle handle, std::string_view bytes) {
   return append_locked(as_handle(handle), bytes) ? CallResult{} : failed();
 }
@@ -214,9 +218,10 @@ void remove(const std::string& path) {
 FileCalls file_calls() {
   return FileCalls{"/\\:",       ::GetCurrentProcessId(),
                    create_new,   open_append,
-                   probe_read,   write_handle,
-                   close_handle, replace,
-                   publish,      remove};
+                   probe_read,   open_existing,
+                   write_handle, close_handle,
+                   replace,      publish,
+                   remove};
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ int fake_link(const char* existing, const char* name) {
 }
 
 int fake_open(const char* path, int flags, unsigned mode) {
-  bool reading = (flags & O_ACCMODE) == O_RDONLY;
+  bool reading = (flags & O_ACCMODE) != O_WRONLY;
   if (reading && faults.read_open_error != 0 &&
       std::string(path) == "results.txt") {
     errno = faults.read_open_error;
