@@ -149,13 +149,14 @@ CallResult publish(const std::string& from, const std::string& to) {
 
 void remove(const std::string& path) { sys().unlink(path.c_str()); }
 
+unsigned long process_id() {
+  return static_cast<unsigned long>(sys().getpid());
+}
+
 FileCalls file_calls() {
-  return FileCalls{"/",          static_cast<unsigned long>(sys().getpid()),
-                   create_new,   open_append,
-                   probe_read,   open_existing,
-                   write_handle, close_handle,
-                   replace,      publish,
-                   remove};
+  return FileCalls{"/",        process_id,    create_new,   open_append,
+                   probe_read, open_existing, write_handle, close_handle,
+                   replace,    publish,       remove};
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ CallResult write_then_rename(const FileCalls& calls, const std::string& path,
   // Several threads may write pictures at once: each gets its own name.
   static std::atomic<unsigned long> serial{0};
   std::string temp =
-      private_name(path, calls.separators, "hca", calls.process, serial++);
+      private_name(path, calls.separators, "hca", calls.process(), serial++);
   Handle handle = -1;
   CallResult result = calls.create_new(temp, &handle);
   if (!result.ok()) return result;
@@ -74,7 +74,7 @@ Handle open_table_once(const FileCalls& calls, const std::string& name,
     std::string temp;
     CallResult created;
     for (unsigned long attempt = 0; attempt < 100; ++attempt) {
-      temp = private_name(name, calls.separators, "results", calls.process,
+      temp = private_name(name, calls.separators, "results", calls.process(),
                           attempt);
       created = calls.create_new(temp, &handle);
       if (created.failure != Failure::exists) break;

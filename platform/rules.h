@@ -62,7 +62,8 @@ using Handle = std::intptr_t;  // a descriptor or a HANDLE; -1 for none
 
 struct FileCalls {
   const char* separators;  // see private_name
-  unsigned long process;   // this process's id, for private names
+  // This process's id, for private names; asked only when one is made.
+  unsigned long (*process)();
   // Creates `path` for writing; fails with `exists` when it is there.
   CallResult (*create_new)(const std::string& path, Handle* handle);
   // Opens `path` for appending, creating it when missing (or failing with

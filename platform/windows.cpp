@@ -215,13 +215,12 @@ void remove(const std::string& path) {
   if (to_wide(path.c_str(), wide)) ::DeleteFileW(wide.c_str());
 }
 
+unsigned long process_id() { return ::GetCurrentProcessId(); }
+
 FileCalls file_calls() {
-  return FileCalls{"/\\:",       ::GetCurrentProcessId(),
-                   create_new,   open_append,
-                   probe_read,   open_existing,
-                   write_handle, close_handle,
-                   replace,      publish,
-                   remove};
+  return FileCalls{"/\\:",     process_id,    create_new,   open_append,
+                   probe_read, open_existing, write_handle, close_handle,
+                   replace,    publish,       remove};
 }
 
 }  // namespace
