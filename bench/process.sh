@@ -185,12 +185,14 @@ echo "commit: $(git -C "$root" rev-parse --short HEAD 2>/dev/null ||
   echo unknown); $runs interleaved rounds per case; $batch_runs for the" \
   "batch of $batch_size files (xargs -n1 -P2)"
 
+# The batch keeps both cores busy for minutes, and a machine takes a while
+# to settle after that: it runs last.
 single_case typical_300 typical_300.aln
 single_case worst_2799 worst_2799.aln
-batch_case
 for n in 100 300 1000; do
   single_case "worst_$n" "worst_$n.aln"
 done
+batch_case
 
 echo
 echo "wall time: medians over the rounds, ms; ratio: median over the rounds" \
