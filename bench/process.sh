@@ -166,6 +166,25 @@ single_case() {
     "$([ -n "$static_floor" ] && peak_rss "$static_floor" "$file")"
 }
 
+# hcapair against the raw program alone (and the earlier build), the goal's
+# measure: with the floors in the same rounds, the dynamic floor's hundreds
+# of pages mapped and freed each run make the next process's fresh pages
+# dearer, and hcapair touches a few more than raw.
+raw_rows=()
+raw_case() {
+  local name=$1 file=$2
+  local commands=(-- "$tool" "$file" -- "$raw" "$file")
+  [ -n "$before" ] && commands+=(-- "$before" "$file")
+  time_commands "alone_$name" 5 "$runs" "${commands[@]}"
+  local line
+  line=$(printf "%-12s %9.3f %9.3f %6.2f %6.2f" "$name" \
+    "$(median_ms "alone_$name" 0 3)" "$(median_ms "alone_$name" 1 3)" \
+    "$(paired_ratio "alone_$name" 0 1 3)" "$(paired_ratio "alone_$name" 0 1 4)")
+  [ -n "$before" ] && line+=$(printf "  %9.3f %6.2f" \
+    "$(median_ms "alone_$name" 2 3)" "$(paired_ratio "alone_$name" 2 1 3)")
+  raw_rows+=("$line")
+}
+
 batch_case() {
   local name=batch_${batch_size}
   local each=(xargs -a batch.list -n1 -P2)
@@ -192,6 +211,11 @@ single_case worst_2799 worst_2799.aln
 for n in 100 300 1000; do
   single_case "worst_$n" "worst_$n.aln"
 done
+if [ -n "$raw" ]; then
+  for name in typical_300 worst_300 worst_2799; do
+    raw_case "$name" "$name.aln"
+  done
+fi
 batch_case
 
 echo
@@ -209,4 +233,11 @@ echo "target: hcapair / floor <= $target_ratio, and hcapair's peak memory" \
   "less than $target_extra_kib KiB above the floor's"
 if [ "$missed" -ne 0 ]; then
   echo "some case missed its target"
+fi
+if [ ${#raw_rows[@]} -gt 0 ]; then
+  echo
+  echo "hcapair against the raw program alone, interleaved the same way:"
+  printf "%-12s %9s %9s %6s %6s%s\n" case hcapair raw ratio cpu \
+    "$([ -n "$before" ] && printf '  %9s %6s' before ratio)"
+  printf "%s\n" "${raw_rows[@]}"
 fi
