@@ -17,6 +17,8 @@ void pad(std::string& out, const char* text, std::size_t length, int width) {
   out.append(text, length);
 }
 
+// Writes `value` in decimal at `out`, zeros in front to make at least
+// `at_least` digits (at most 20), and returns one past the last.
 char* write_digits(char* out, std::uint64_t value, int at_least) {
   char digits[20];
   char* first = digits + sizeof digits;
@@ -210,23 +212,16 @@ void append_fixed(std::string& out, double value, int decimals, int width) {
 }
 
 char* write_int(char* out, long value) {
-  // The console trace writes one number per tail step, over a thousand in the
-  // longest windows, where formatted output would cost more than everything
-  // else those steps do.
-  char digits[int_text_size];
-  char* first = digits + sizeof digits;
+  // The console trace writes numbers by the thousand in the longest windows,
+  // where formatted output would cost more than everything else they do.
   // Negated in unsigned arithmetic, so the most negative long needs no
   // special case.
-  unsigned long magnitude = static_cast<unsigned long>(value);
-  if (value < 0) magnitude = 0 - magnitude;
-  do {
-    *--first = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (value < 0) *out++ = '-';
-  std::size_t length = static_cast<std::size_t>(digits + sizeof digits - first);
-  std::memcpy(out, first, length);
-  return out + length;
+  auto magnitude = static_cast<unsigned long>(value);
+  if (value < 0) {
+    magnitude = 0 - magnitude;
+    *out++ = '-';
+  }
+  return write_digits(out, magnitude, 1);
 }
 
 void append_int(std::string& out, long value) {
