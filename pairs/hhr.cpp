@@ -1,0 +1,10 @@
+#include "pairs/pairs.h"
+
+namespace hcapair {
+
+Got read_hhr(LineReader&, Pair&, Fault& fault) {
+  fault.message = "not read yet";
+  return Got::fatal;
+}
+
+}  // namespace hcapair

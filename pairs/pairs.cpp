@@ -1,0 +1,389 @@
+#include "pairs/pairs.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "alignment/reader.h"
+
+namespace hcapair {
+
+namespace {
+
+// Bytes read ahead to detect the format: enough for any own format file
+// (two records of at most 2,799 letters, with their header lines) and for
+// the first lines that name the other formats.
+constexpr std::size_t head_limit = 1 << 20;
+
+}  // namespace
+
+struct PairReaderState {
+  explicit PairReaderState(ByteSource source)
+      : cursor(source), lines(ByteSource{nullptr, this, replay}) {}
+
+  ByteCursor cursor;  // the file's bytes after `head`
+  std::string head;   // the bytes read ahead for detection
+  bool head_given = false;
+  LineReader lines;  // head, then the rest of the file
+  PairOptions options;
+  long pairs = 0;  // pairs handed out, malformed ones included
+
+  // The own format's single pair, made at detection.
+  bool own_pending = false;
+  Pair own;
+
+  // A multiple alignment being handed out in pairs.
+  Alignment alignment;
+  bool alignment_open = false;
+  std::size_t first = 0;   // row of the next pair's a
+  std::size_t second = 0;  // row of the next pair's b
+  bool a3m = false;
+
+  // Hands out the head, then the rest of the file in place.
+  static std::string_view replay(void* context) {
+    auto* state = static_cast<PairReaderState*>(context);
+    if (!state->head_given) {
+      state->head_given = true;
+      if (!state->head.empty()) return state->head;
+    }
+    ByteCursor& cursor = state->cursor;
+    if (cursor.next == cursor.end && !refill(cursor)) return {};
+    std::string_view run(cursor.next,
+                         static_cast<std::size_t>(cursor.end - cursor.next));
+    cursor.next = cursor.end;
+    return run;
+  }
+};
+
+PairReader::PairReader() = default;
+PairReader::~PairReader() = default;
+
+namespace {
+
+bool starts_with(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+// The first line of `text` that is not blank, without its line end.
+std::string_view first_line(std::string_view text) {
+  if (starts_with(text, "\xEF\xBB\xBF")) text.remove_prefix(3);
+  for (;;) {
+    std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.find_first_not_of(" \t") != std::string_view::npos) return line;
+    if (end == std::string_view::npos) return {};
+    text.remove_prefix(end + 1);
+  }
+}
+
+// The first line that does not begin with '#' (A3M files from HH-suite may
+// open with a comment line).
+std::string_view first_record_line(std::string_view text) {
+  for (;;) {
+    std::string_view line = first_line(text);
+    if (line.empty() || line[0] != '#') return line;
+    text.remove_prefix(static_cast<std::size_t>(line.data() - text.data()) +
+                       line.size());
+  }
+}
+
+// A PIR header: '>', a two-character sequence type, ';'.
+bool pir_header(std::string_view line) {
+  static const char* const types[] = {"P1", "F1", "DL", "DC", "RL",
+                                      "RC", "N3", "N1", "XX"};
+  if (line.size() < 4 || line[0] != '>' || line[3] != ';') return false;
+  for (const char* type : types)
+    if (line.substr(1, 2) == type) return true;
+  return false;
+}
+
+bool blast_program(std::string_view word) {
+  static const char* const programs[] = {
+      "BLASTP",   "BLASTN",     "BLASTX",   "TBLASTN",   "TBLASTX",
+      "PSIBLAST", "DELTABLAST", "RPSBLAST", "RPSTBLASTN"};
+  for (const char* program : programs)
+    if (word == program) return true;
+  return false;
+}
+
+// The formats whose first line names them.
+Format named_by_first_line(std::string_view head) {
+  std::string_view line = first_line(head);
+  if (starts_with(line, "# STOCKHOLM")) return Format::stockholm;
+  if (starts_with(line, "CLUSTAL") || starts_with(line, "MUSCLE"))
+    return Format::clustal;
+  if (starts_with(line, "Query ") &&
+      head.find("\nMatch_columns") != std::string_view::npos)
+    return Format::hhr;
+  if (starts_with(line, "########################################") &&
+      (head.find("\n# Program:") != std::string_view::npos ||
+       head.find("\n# Aligned_sequences:") != std::string_view::npos))
+    return Format::emboss;
+  std::size_t blank = line.find(' ');
+  if (blank != std::string_view::npos && blast_program(line.substr(0, blank)))
+    return Format::blast;
+  if (starts_with(line, "# ")) {
+    std::string_view rest = line.substr(2);
+    blank = rest.find(' ');
+    if (blank != std::string_view::npos && blast_program(rest.substr(0, blank)))
+      return Format::blast_tab;
+  }
+  return Format::unknown;
+}
+
+// The first word of a header line, and the rest after the blanks that follow.
+void split_name(std::string_view line, Row& row) {
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r' ||
+                           line.back() == ' ' || line.back() == '\t'))
+    line.remove_suffix(1);
+  std::size_t start = line.find_first_not_of(" \t");
+  if (start == std::string_view::npos) start = line.size();
+  line.remove_prefix(start);
+  std::size_t blank = line.find_first_of(" \t");
+  row.id = std::string(line.substr(0, blank));
+  if (blank == std::string_view::npos) {
+    row.description.clear();
+  } else {
+    std::size_t rest = line.find_first_not_of(" \t", blank);
+    row.description = std::string(line.substr(rest));
+  }
+}
+
+// Reads the own format's records from the head as hcapair would. True when
+// the first record is closed by its '*': the file is then in the own format
+// (unless its header is PIR's), and the judge's own messages say what, if
+// anything, is wrong with the second.
+bool read_own(std::string_view head, Pair& pair, std::string& first_header) {
+  std::string_view bytes = head;
+  ByteCursor cursor(memory_source(&bytes));
+  auto read = std::make_unique<RecordRead>();
+  read_alignment_record(cursor, *read);
+  if (read->status != ReadStatus::complete) return false;
+  first_header = read->header;
+  pair = Pair{};
+  pair.format = Format::own;
+  pair.number = 1;
+  pair.line = 1;
+  split_name(read->header, pair.a);
+  pair.a.text = read->record.sequence;
+  read_alignment_record(cursor, *read);
+  split_name(read->header, pair.b);
+  pair.b.text = read->record.sequence;
+  pair.text = std::string(head);
+  return true;
+}
+
+// The pair of rows `first` and `second` of the open alignment.
+bool alignment_pair(PairReaderState& state, Pair& out, Fault& fault) {
+  const Alignment& alignment = state.alignment;
+  out = Pair{};
+  out.number = ++state.pairs;
+  out.line = alignment.line;
+  out.a = alignment.rows[state.first];
+  out.b = alignment.rows[state.second];
+  if (!project_pair(out, fault)) return false;
+  own_format_text(out);
+  return true;
+}
+
+// Moves to the alignment's next pair; false when it has none left.
+bool advance(PairReaderState& state) {
+  std::size_t rows = state.alignment.rows.size();
+  if (state.options.choice.all) {
+    if (++state.second < rows) return true;
+    if (++state.first + 1 >= rows) return false;
+    state.second = state.first + 1;
+    return true;
+  }
+  do {
+    ++state.second;
+  } while (state.second == state.first);
+  return state.second < rows;
+}
+
+// Places the first pair of a newly read alignment; false with `fault` set
+// when it gives none.
+bool open_alignment(PairReaderState& state, Fault& fault) {
+  const Alignment& alignment = state.alignment;
+  fault.line = alignment.line;
+  if (alignment.rows.size() < 2) {
+    fault.message = "the alignment holds " +
+                    std::to_string(alignment.rows.size()) +
+                    " sequence; a pair needs two";
+    return false;
+  }
+  state.first = 0;
+  const std::string& query = state.options.choice.query;
+  if (!query.empty()) {
+    auto found = std::find_if(alignment.rows.begin(), alignment.rows.end(),
+                              [&](const Row& row) { return row.id == query; });
+    if (found == alignment.rows.end()) {
+      fault.message = "no sequence is named '" + query + "'";
+      return false;
+    }
+    state.first = static_cast<std::size_t>(found - alignment.rows.begin());
+  }
+  if (state.options.choice.all) {
+    state.first = 0;
+    state.second = 1;
+  } else {
+    state.second = state.first == 0 ? 1 : 0;
+  }
+  state.alignment_open = true;
+  return true;
+}
+
+Got read_alignment(PairReader& reader, Fault& fault) {
+  PairReaderState& state = *reader.state;
+  switch (reader.format) {
+    case Format::pir:
+      return read_pir(state.lines, state.alignment, fault);
+    case Format::fasta:
+    case Format::a3m: {
+      Got got = read_fasta(state.lines, state.alignment, state.a3m, fault);
+      if (got == Got::item && state.a3m) reader.format = Format::a3m;
+      return got;
+    }
+    case Format::clustal:
+      return read_clustal(state.lines, state.alignment, fault);
+    case Format::stockholm:
+      return read_stockholm(state.lines, state.alignment, fault);
+    default:
+      return Got::end;
+  }
+}
+
+Got read_one_pair(PairReader& reader, Pair& out, Fault& fault) {
+  PairReaderState& state = *reader.state;
+  out = Pair{};
+  switch (reader.format) {
+    case Format::emboss:
+      return read_emboss(state.lines, out, fault);
+    case Format::hhr:
+      return read_hhr(state.lines, out, fault);
+    case Format::blast:
+      return read_blast(state.lines, out, fault);
+    case Format::blast_tab:
+      return read_blast_tab(state.lines, state.options.blast_fields, out,
+                            fault);
+    default:
+      return Got::end;
+  }
+}
+
+bool multiple_alignment(Format format) {
+  return format == Format::pir || format == Format::fasta ||
+         format == Format::a3m || format == Format::clustal ||
+         format == Format::stockholm;
+}
+
+}  // namespace
+
+void start_pairs(PairReader& reader, ByteSource source,
+                 const PairOptions& options) {
+  reader.state = std::make_unique<PairReaderState>(source);
+  PairReaderState& state = *reader.state;
+  state.options = options;
+  ByteCursor& cursor = state.cursor;
+  while (state.head.size() < head_limit &&
+         (cursor.next != cursor.end || refill(cursor))) {
+    std::size_t n = std::min(static_cast<std::size_t>(cursor.end - cursor.next),
+                             head_limit - state.head.size());
+    state.head.append(cursor.next, n);
+    cursor.next += n;
+  }
+
+  Format format = options.format;
+  std::string own_header;
+  bool own = false;
+  if (format == Format::unknown || format == Format::own)
+    own = read_own(state.head, state.own, own_header);
+  if (format == Format::unknown) {
+    format = named_by_first_line(state.head);
+    if (format == Format::unknown && !options.blast_fields.names.empty())
+      format = Format::blast_tab;
+    if (format == Format::unknown && own)
+      format = pir_header(">" + own_header) ? Format::pir : Format::own;
+    if (format == Format::unknown) {
+      std::string_view line = first_record_line(state.head);
+      if (pir_header(line))
+        format = Format::pir;
+      else if (!line.empty() && line[0] == '>')
+        format = Format::fasta;
+    }
+  }
+  reader.format = format;
+  state.own_pending = format == Format::own;
+  if (format == Format::own && !own) {
+    // Forced, or nothing else: the judge says why the records cannot be
+    // read.
+    state.own = Pair{};
+    state.own.format = Format::own;
+    state.own.number = 1;
+    state.own.line = 1;
+    state.own.text = state.head;
+  }
+}
+
+Got next_pair(PairReader& reader, Pair& out, Fault& fault) {
+  PairReaderState& state = *reader.state;
+  fault = Fault{};
+  if (reader.format == Format::own) {
+    if (!state.own_pending) return Got::end;
+    state.own_pending = false;
+    state.pairs = 1;
+    out = std::move(state.own);
+    return Got::item;
+  }
+  if (reader.format == Format::unknown) {
+    if (state.pairs > 0) return Got::end;
+    state.pairs = 1;
+    fault.message = std::string("not in a format read: reads ") + formats_read;
+    return Got::fatal;
+  }
+  if (multiple_alignment(reader.format)) {
+    for (;;) {
+      if (state.alignment_open) {
+        bool made = alignment_pair(state, out, fault);
+        state.alignment_open = advance(state);
+        out.format = reader.format;
+        if (!made) return Got::fault;
+        return Got::item;
+      }
+      bool first_alignment = state.pairs == 0;
+      Got got = read_alignment(reader, fault);
+      if (got != Got::item) {
+        if (got == Got::fault) out.number = ++state.pairs;
+        return got;
+      }
+      if (!open_alignment(state, fault)) {
+        // A FASTA file of one record was most likely an own format file cut
+        // short: the judge's message says what it lacks, as before.
+        if (first_alignment && reader.format == Format::fasta &&
+            state.options.format == Format::unknown &&
+            state.alignment.rows.size() < 2) {
+          reader.format = Format::own;
+          state.own = Pair{};
+          state.own.format = Format::own;
+          state.own.number = 1;
+          state.own.line = 1;
+          state.own.text = state.head;
+          state.own_pending = true;
+          return next_pair(reader, out, fault);
+        }
+        out.number = ++state.pairs;
+        return Got::fault;
+      }
+    }
+  }
+  Got got = read_one_pair(reader, out, fault);
+  if (got == Got::end || got == Got::fatal) return got;
+  out.number = ++state.pairs;
+  out.format = reader.format;
+  if (got == Got::fault) return got;
+  if (!project_pair(out, fault)) return Got::fault;
+  own_format_text(out);
+  return Got::item;
+}
+
+}  // namespace hcapair

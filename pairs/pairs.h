@@ -1,0 +1,198 @@
+// The alignments users already have, turned into pairs: the formats that
+// aligners and search tools write, detected from the content, read one pair at
+// a time, and each pair carried to the judge as the program's own two-record
+// text with what its file says about it. No I/O: bytes come through a
+// ByteSource, and a program decides where the pairs go.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "alignment/byte_source.h"
+
+namespace hcapair {
+
+// The formats read, in the order detection tries them (see detect_format).
+enum class Format {
+  unknown,    // not detected yet, or in no format read
+  own,        // the program's own two records, read as hcapair reads them
+  pir,        // PIR/NBRF: >P1;ID, a description line, the sequence and '*'
+  fasta,      // aligned FASTA or padded A2M: rows of one length
+  a3m,        // A3M or unpadded A2M: lower case between match columns
+  clustal,    // Clustal blocks (Clustal Omega, MAFFT, MUSCLE)
+  stockholm,  // Stockholm (Pfam, hmmalign, jackhmmer -A)
+  emboss,     // EMBOSS pair and srspair (needle, water, stretcher, matcher)
+  hhr,        // HH-suite search results, one pair per hit
+  blast,      // BLAST pairwise text (-outfmt 0)
+  blast_tab,  // BLAST tabular (-outfmt 6 or 7) with qseq and sseq
+};
+
+// The name --format takes and the JSON Lines record gives ("own", "pir",
+// "fasta", "a3m", "clustal", "stockholm", "emboss", "hhr", "blast",
+// "blast-tab").
+const char* format_name(Format format);
+// The format of a --format name; "a2m" is read as "fasta" (whose reader lays
+// out unpadded rows as A3M). False for a name that is none of them.
+bool format_from_name(std::string_view name, Format& format);
+// One line naming every format read, for the message on a file in none.
+extern const char formats_read[];
+
+// One aligned sequence as its file gives it.
+struct Row {
+  std::string id;           // the sequence's name: its first word; not empty
+  std::string description;  // the rest of its name line; may be empty
+  // The aligned characters, without blanks and position numbers. As a
+  // reader hands it over: as written (case, '.', '~', '*' kept), except that
+  // A3M insertions are already laid out in columns. After project_pair:
+  // capitals and '-' only.
+  std::string text;
+  long start = 0;  // first residue's 1-based number in the whole sequence;
+  long end = 0;    // and the last's; both 0 where the file does not say
+};
+
+// A figure of the search tool's own, as written ("Prob", "99.8").
+struct Figure {
+  std::string name;
+  std::string value;
+};
+
+// One pair of aligned rows and what its file says about it.
+struct Pair {
+  Format format = Format::unknown;  // what the file was read as
+  long number = 0;  // the pair's 1-based place among its file's pairs
+  long line = 0;    // the file's line where the pair begins (1-based)
+  Row a, b;         // a: the query or reference; b: the other sequence
+  std::vector<Figure> figures;  // the tool's own figures, in file order
+  // The bytes the judge takes: the program's own two records. For an own
+  // format file, its bytes as read; otherwise made by own_format_text.
+  std::string text;
+};
+
+// A multiple alignment read whole: every row of one length.
+struct Alignment {
+  std::vector<Row> rows;  // in file order
+  long line = 0;          // the file's line where it begins
+};
+
+// What is wrong, and where.
+struct Fault {
+  long line = 0;  // 1-based; 0 when no line is to blame (the file as a whole)
+  std::string message;  // lower case, no line feed: "rows differ in length"
+};
+
+// --- Lines -----------------------------------------------------------------
+
+// The lines of a source, one at a time, without their line feed; a CR before
+// the line feed is dropped too, so CR LF files read as LF ones.
+struct LineReader {
+  explicit LineReader(ByteSource source) : cursor(source) {}
+  ByteCursor cursor;
+  std::string line;    // the current line
+  long number = 0;     // its 1-based number; 0 before the first
+  bool held = false;   // unread_line was called: next_line gives it again
+  bool ended = false;  // the source has ended
+};
+
+// Moves to the next line; false at the end of the input.
+bool next_line(LineReader& in);
+// Makes the next next_line give the current line again (one line only).
+void unread_line(LineReader& in);
+
+// --- Rows ------------------------------------------------------------------
+
+// Whether a reader keeps `c` in a row: letters, the gaps '-' '.' '~', and '*'
+// (BLAST's stop, judged as X). Digits and other marks inside a row are
+// faults: they are never dropped silently, since every later column would
+// shift.
+bool row_character(char c);
+
+// Turns a pair's rows into what the judge takes: letters upper-cased, '*'
+// as 'X', '-' '.' '~' as '-', and the columns where both rows hold a gap
+// dropped. False, with `fault` set, when the rows differ in length or hold
+// a character row_character refuses.
+bool project_pair(Pair& pair, Fault& fault);
+
+// The program's own two records of a projected pair, into pair.text:
+// ">ID DESCRIPTION", its row in lines of 60, '*', and the same for b.
+void own_format_text(Pair& pair);
+
+// --- The readers -------------------------------------------------------------
+
+enum class Got {
+  item,   // one alignment or pair was read
+  fault,  // this alignment or pair is malformed; reading may go on
+  fatal,  // the file cannot be read further
+  end,    // no more in the file
+};
+
+// Multiple alignments: each call reads the next alignment of the file.
+Got read_pir(LineReader& in, Alignment& out, Fault& fault);
+// FASTA, A2M and A3M; sets `a3m` when rows differed in length and their
+// lower-case insertions were laid out in columns.
+Got read_fasta(LineReader& in, Alignment& out, bool& a3m, Fault& fault);
+Got read_clustal(LineReader& in, Alignment& out, Fault& fault);
+Got read_stockholm(LineReader& in, Alignment& out, Fault& fault);
+
+// Pairwise results: each call reads the next pair (rows as written, ids,
+// descriptions, ranges and figures; not projected).
+Got read_emboss(LineReader& in, Pair& out, Fault& fault);
+Got read_hhr(LineReader& in, Pair& out, Fault& fault);
+Got read_blast(LineReader& in, Pair& out, Fault& fault);
+
+// The columns of BLAST tabular output: -outfmt 7 names them in its
+// "# Fields:" line; for -outfmt 6 they are given (--blast-fields), as
+// BLAST's own field names ("qseqid sseqid evalue bitscore qseq sseq", "std"
+// standing for its twelve).
+struct BlastFields {
+  std::vector<std::string> names;  // one per column, BLAST's short names
+};
+// Parses a -outfmt field list ("std qseq sseq"); false with `fault` set when
+// it names an unknown field or lacks qseq or sseq.
+bool parse_blast_fields(std::string_view list, BlastFields& fields,
+                        Fault& fault);
+// `fields` is the list given for -outfmt 6 (empty for -outfmt 7, whose
+// "# Fields:" lines replace it as they come).
+Got read_blast_tab(LineReader& in, BlastFields& fields, Pair& out,
+                   Fault& fault);
+
+// --- Detection and the pairs of a file
+// ----------------------------------------
+
+// Which pairs a multiple alignment gives.
+struct PairChoice {
+  bool all = false;   // every pair i<j in file order; else the reference
+                      // against every other row, in file order
+  std::string query;  // the reference's id; empty for the first row
+};
+
+struct PairOptions {
+  Format format = Format::unknown;  // forced format; unknown to detect
+  PairChoice choice;
+  BlastFields blast_fields;  // for -outfmt 6; empty otherwise
+};
+
+// The reading of one file's pairs. Opaque but for what is named here.
+struct PairReaderState;
+struct PairReader {
+  PairReader();
+  ~PairReader();
+  PairReader(const PairReader&) = delete;
+  PairReader& operator=(const PairReader&) = delete;
+  Format format = Format::unknown;  // detected or forced; set by start_pairs
+  std::unique_ptr<PairReaderState> state;
+};
+
+// Starts reading the file whose bytes `source` gives; `source` must outlive
+// the reader. Reads ahead as far as detection needs.
+void start_pairs(PairReader& reader, ByteSource source,
+                 const PairOptions& options);
+
+// The next pair, projected and with its own-format text; or a fault of the
+// next pair (Got::fault: its number is in `out.number`, reading goes on), or
+// a fault that ends the file (Got::fatal), or Got::end.
+Got next_pair(PairReader& reader, Pair& out, Fault& fault);
+
+}  // namespace hcapair
