@@ -1,0 +1,79 @@
+"""Checks the format readers against Biopython's parsers, file by file.
+
+For every file under tests/formats/data/FORMAT/ that bio_FORMAT.py can read,
+the pairs our reader gives (pairs_dump) must equal the pairs Biopython's
+parser gives, after the projection rule: letters upper-cased, '*' as X,
+'.' '-' '~' as '-', and the columns where both rows hold a gap dropped.
+A file may carry its reader's options in FILE.args (one line).
+
+Usage: biopython_check.py PAIRS_DUMP DATA_DIR
+"""
+import importlib.util
+import os
+import subprocess
+import sys
+
+
+def project(a, b):
+    gaps = set("-.~")
+    def judged(c):
+        if c in gaps:
+            return "-"
+        if c == "*":
+            return "X"
+        return c.upper()
+    kept = [(judged(x), judged(y)) for x, y in zip(a, b)
+            if not (x in gaps and y in gaps)]
+    return "".join(x for x, _ in kept), "".join(y for _, y in kept)
+
+
+def ours(dump, path):
+    args = []
+    if os.path.exists(path + ".args"):
+        with open(path + ".args") as f:
+            args = f.read().split()
+    out = subprocess.run([dump, *args, path], capture_output=True, check=True,
+                         text=True, encoding="latin-1").stdout
+    pairs = []
+    for line in out.splitlines():
+        cells = line.split("\t")
+        if cells[1] in ("fault", "fatal"):
+            pairs.append(("fault", line))
+        else:
+            pairs.append((cells[2], cells[3], cells[4], cells[5]))
+    return pairs
+
+
+def main():
+    dump, data = sys.argv[1], sys.argv[2]
+    checked = failed = 0
+    for fmt in sorted(os.listdir(data)):
+        module_path = os.path.join(os.path.dirname(__file__), f"bio_{fmt}.py")
+        if not os.path.exists(module_path):
+            continue
+        spec = importlib.util.spec_from_file_location(f"bio_{fmt}", module_path)
+        module = importlib.util.module_from_spec(spec)
+        spec.loader.exec_module(module)
+        folder = os.path.join(data, fmt)
+        for name in sorted(os.listdir(folder)):
+            path = os.path.join(folder, name)
+            if name.endswith(".args") or not module.readable(path):
+                continue
+            theirs = [(a_id, b_id, *project(a, b))
+                      for a_id, b_id, a, b in module.pairs(path)]
+            mine = ours(dump, path)
+            checked += 1
+            if mine != theirs:
+                failed += 1
+                print(f"{fmt}/{name}: {len(mine)} pairs ours, "
+                      f"{len(theirs)} Biopython's")
+                for i, (m, t) in enumerate(zip(mine, theirs)):
+                    if m != t:
+                        print(f"  pair {i + 1}:\n    ours   {m}\n    theirs {t}")
+                        break
+    print(f"{checked - failed} passed, {failed} failed")
+    return 1 if failed or not checked else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
