@@ -13,9 +13,8 @@ namespace hcapair {
 namespace {
 
 struct Slot {
-  std::string path;
-  FileResult result;
-  bool done = false;  // the worker has filled result
+  PairItem item;
+  bool done = false;  // the worker has judged item
 };
 
 // What the calling thread and the workers share, under `lock`. Only the
@@ -23,14 +22,14 @@ struct Slot {
 struct Ring {
   explicit Ring(std::size_t size) : slots(size) {}
   std::mutex lock;
-  std::condition_variable has_work;  // workers wait here for paths
+  std::condition_variable has_work;  // workers wait here for items
   std::condition_variable has_done;  // the calling thread waits for results
   std::vector<Slot> slots;
-  std::size_t read = 0;     // paths placed in slots so far
-  std::size_t claimed = 0;  // paths taken by workers so far
-  bool list_ended = false;  // no path will be added
+  std::size_t read = 0;     // items placed in slots so far
+  std::size_t claimed = 0;  // items taken by workers so far
+  bool list_ended = false;  // no item will be added
   bool stopping = false;    // workers quit without taking more
-  // The path whose result the calling thread waits for; only its worker
+  // The item whose result the calling thread waits for; only its worker
   // wakes it, so a run of results costs one wake-up, not one each.
   std::size_t awaited = SIZE_MAX;
 
@@ -47,7 +46,7 @@ void work(Ring& ring, std::size_t worker, const PipelineCalls& calls) {
     std::size_t index = ring.claimed++;
     Slot& slot = ring.slot(index);
     hold.unlock();
-    calls.judge(worker, slot.path, slot.result);
+    calls.judge(worker, slot.item);
     hold.lock();
     slot.done = true;
     if (index == ring.awaited) ring.has_done.notify_one();
@@ -66,12 +65,12 @@ bool run_pipeline(std::size_t threads, const PipelineCalls& calls) {
   bool list_ended = false;
   bool stopped = false;
   while (!stopped) {
-    // Fill every free slot, then hand the new paths over at once. The slot
-    // of path `read` was last used by path read - size, which has been
+    // Fill every free slot, then hand the new items over at once. The slot
+    // of item `read` was last used by item read - size, which has been
     // written: no worker touches it until `read` passes it.
     std::size_t added = 0;
     while (!list_ended && ring.read + added - written < ring.slots.size()) {
-      if (calls.next_path(ring.slot(ring.read + added).path))
+      if (calls.next(ring.slot(ring.read + added).item))
         ++added;
       else
         list_ended = true;
@@ -87,8 +86,8 @@ bool run_pipeline(std::size_t threads, const PipelineCalls& calls) {
     std::size_t ready = 0;
     {
       std::unique_lock<std::mutex> hold(ring.lock);
-      // Wait for a path half a ring ahead, then for the oldest: results are
-      // then written, and paths refilled, in runs rather than one by one,
+      // Wait for an item half a ring ahead, then for the oldest: results are
+      // then written, and items refilled, in runs rather than one by one,
       // while the other half keeps the workers busy.
       for (std::size_t target :
            {std::min(ring.read - 1, written + ring.slots.size() / 2),
@@ -112,7 +111,7 @@ bool run_pipeline(std::size_t threads, const PipelineCalls& calls) {
     for (; ready > 0 && !stopped; --ready, ++written) {
       Slot& slot = ring.slot(written);
       slot.done = false;
-      stopped = !calls.write(slot.path, slot.result);
+      stopped = !calls.write(slot.item);
     }
     if (!stopped && calls.flush) stopped = !calls.flush();
     if (calls.tick) calls.tick();

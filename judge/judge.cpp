@@ -22,6 +22,24 @@ Stop stop_of(const RecordRead& read) {
 
 }  // namespace
 
+const char* stop_name(Stop stop) {
+  switch (stop) {
+    case Stop::none:
+      return nullptr;
+    case Stop::ended_before_header:
+      return "ended_before_header";
+    case Stop::ended_in_header:
+      return "ended_in_header";
+    case Stop::ended_in_body:
+      return "ended_in_body";
+    case Stop::too_long:
+      return "too_long";
+    case Stop::no_residue:
+      return "no_residue";
+  }
+  return nullptr;
+}
+
 void judge_alignment(ByteSource source, Judgement& out) {
   ByteCursor cursor(source);
   out.stop = Stop::none;

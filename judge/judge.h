@@ -43,6 +43,10 @@ struct Judgement {
   Verdict verdict;
 };
 
+// The stop's name in the programs' records ("ended_in_body", ...); null for
+// Stop::none.
+const char* stop_name(Stop stop);
+
 // Judges the alignment file whose bytes `source` delivers. Stops pulling
 // bytes once the second record's '*' is read.
 void judge_alignment(ByteSource source, Judgement& out);

@@ -149,26 +149,33 @@ void split_name(std::string_view line, Row& row) {
   }
 }
 
-// Reads the own format's records from the head as hcapair would. True when
-// the first record is closed by its '*': the file is then in the own format
-// (unless its header is PIR's), and the judge's own messages say what, if
-// anything, is wrong with the second.
+// Whether the head holds an own format file, as hcapair reads one: a '>'
+// header line whose record body is closed by a '*' (a PIR header aside, which
+// the caller tells apart). Fills `pair` with what the reader makes of it: the
+// judge's own messages then say what, if anything, is wrong with the records.
 bool read_own(std::string_view head, Pair& pair, std::string& first_header) {
+  std::size_t start = head.find('>');
+  if (start == std::string_view::npos) return false;
+  std::size_t body = head.find('\n', start);
+  if (body == std::string_view::npos ||
+      head.find('*', body) == std::string_view::npos)
+    return false;
   std::string_view bytes = head;
   ByteCursor cursor(memory_source(&bytes));
   auto read = std::make_unique<RecordRead>();
-  read_alignment_record(cursor, *read);
-  if (read->status != ReadStatus::complete) return false;
-  first_header = read->header;
   pair = Pair{};
   pair.format = Format::own;
   pair.number = 1;
   pair.line = 1;
+  read_alignment_record(cursor, *read);
+  first_header = read->header;
   split_name(read->header, pair.a);
   pair.a.text = read->record.sequence;
-  read_alignment_record(cursor, *read);
-  split_name(read->header, pair.b);
-  pair.b.text = read->record.sequence;
+  if (read->status == ReadStatus::complete) {
+    read_alignment_record(cursor, *read);
+    split_name(read->header, pair.b);
+    pair.b.text = read->record.sequence;
+  }
   pair.text = std::string(head);
   return true;
 }
@@ -328,6 +335,7 @@ void start_pairs(PairReader& reader, ByteSource source,
 Got next_pair(PairReader& reader, Pair& out, Fault& fault) {
   PairReaderState& state = *reader.state;
   fault = Fault{};
+  out.format = reader.format;
   if (reader.format == Format::own) {
     if (!state.own_pending) return Got::end;
     state.own_pending = false;
@@ -353,6 +361,8 @@ Got next_pair(PairReader& reader, Pair& out, Fault& fault) {
       bool first_alignment = state.pairs == 0;
       Got got = read_alignment(reader, fault);
       if (got != Got::item) {
+        out = Pair{};
+        out.format = reader.format;
         if (got == Got::fault) out.number = ++state.pairs;
         return got;
       }
@@ -371,6 +381,8 @@ Got next_pair(PairReader& reader, Pair& out, Fault& fault) {
           state.own_pending = true;
           return next_pair(reader, out, fault);
         }
+        out = Pair{};
+        out.format = reader.format;
         out.number = ++state.pairs;
         return Got::fault;
       }

@@ -17,7 +17,12 @@ enum class FileStatus {
   path_unfit,  // the path holds a tab or line break; nothing was opened
   not_opened,  // the file could not be opened
   stopped,     // opened, but judging stopped (truncated, too long, ...)
+  malformed,   // opened, but its format's reader found the pair malformed
 };
+
+// The status's name in the programs' records: "judged", "stopped",
+// "path_breaks_row", "not_opened", "malformed".
+const char* file_status_name(FileStatus status);
 
 struct FileStep {
   InputFile* input = nullptr;  // open from open_file_step to judge_file_step

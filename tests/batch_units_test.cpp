@@ -20,7 +20,7 @@
 namespace {
 
 using hcapair::BatchOptions;
-using hcapair::FileResult;
+using hcapair::PairItem;
 using hcapair::Parsed;
 
 std::vector<std::string> entries(const std::string& list, char separator,
@@ -206,24 +206,23 @@ struct Numbers {
 
 bool run_numbers(Numbers& numbers, std::size_t threads) {
   hcapair::PipelineCalls calls;
-  calls.next_path = [&](std::string& path) {
+  calls.next = [&](PairItem& item) {
     if (numbers.read == numbers.count) return false;
-    path = std::to_string(numbers.read++);
+    item.path = std::to_string(numbers.read++);
     return true;
   };
-  calls.judge = [&](std::size_t worker, const std::string& path,
-                    FileResult& out) {
+  calls.judge = [&](std::size_t worker, PairItem& item) {
     EXPECT_LT(worker, threads);
-    std::uint32_t n = static_cast<std::uint32_t>(std::stoul(path));
+    std::uint32_t n = static_cast<std::uint32_t>(std::stoul(item.path));
     std::uint32_t mix = n * 2654435761u;
     std::this_thread::sleep_for(std::chrono::microseconds(mix % 200));
-    out.status = hcapair::FileStatus::judged;
-    out.row = path;
+    item.status = hcapair::FileStatus::judged;
+    item.row = item.path;
     ++numbers.judged;
   };
-  calls.write = [&](const std::string& path, FileResult& result) {
-    EXPECT_EQ(result.row, path);
-    numbers.written.push_back(result.row);
+  calls.write = [&](PairItem& item) {
+    EXPECT_EQ(item.row, item.path);
+    numbers.written.push_back(item.row);
     return numbers.written.size() != numbers.stop_after;
   };
   return hcapair::run_pipeline(threads, calls);

@@ -15,7 +15,9 @@ const char help_text[] =
     "       hcabatch [options] --files-from LIST\n"
     "\n"
     "Judges each alignment FILE as hcapair does and appends its row to\n"
-    "results.txt, in the order given, on several threads at once.\n"
+    "results.txt, in the order given, on several threads at once. A FILE may\n"
+    "be in hcapair's own format or in another tool's (detected from its\n"
+    "content; gzip-compressed or not); - reads standard input.\n"
     "\n"
     "  -j, --jobs N         judge on N threads (default: one per processor)\n"
     "      --files-from LIST\n"
@@ -23,8 +25,23 @@ const char help_text[] =
     "                       (- reads standard input)\n"
     "  -0, --null           paths in LIST end with a NUL byte, not a line end\n"
     "      --table FILE     append to FILE instead of results.txt\n"
-    "      --trace          write each file's trace to standard output, as\n"
+    "      --trace          write each pair's trace to standard output, as\n"
     "                       hcapair does\n"
+    "      --format NAME    read every FILE as NAME: own, pir, fasta, a2m,\n"
+    "                       a3m, clustal, stockholm, emboss, hhr, blast,\n"
+    "                       blast-tab (default: detected)\n"
+    "      --pairs WHICH    of a multiple alignment, judge the first (or\n"
+    "                       --query) sequence against each other one\n"
+    "                       (first, the default) or every pair i<j (all)\n"
+    "      --query ID       the reference sequence of a multiple alignment\n"
+    "      --blast-fields LIST\n"
+    "                       the columns of BLAST -outfmt 6 output, as given\n"
+    "                       to -outfmt (\"qseqid sseqid evalue qseq sseq\")\n"
+    "      --jsonl FILE     also write one JSON object per pair to FILE: what\n"
+    "                       its file says about it and every figure\n"
+    "      --write-pairs DIR\n"
+    "                       write each pair to DIR as a file of hcapair's\n"
+    "                       own format, named after its row\n"
     "  -q, --quiet          no progress display and no summary\n"
     "  -h, --help           show this help and exit\n"
     "      --version        show the version and exit\n"
@@ -36,13 +53,31 @@ const char help_text[] =
 
 namespace {
 
-enum Key { jobs = 1, files_from, null, table, trace, quiet, help, version };
+enum Key {
+  jobs = 1,
+  files_from,
+  null,
+  table,
+  trace,
+  quiet,
+  help,
+  version,
+  format,
+  pairs,
+  query,
+  blast_fields,
+  jsonl,
+  write_pairs,
+};
 
 const std::vector<OptionRule> rules = {
-    {"jobs", 'j', true, jobs},  {"files-from", 0, true, files_from},
-    {"null", '0', false, null}, {"table", 0, true, table},
-    {"trace", 0, false, trace}, {"quiet", 'q', false, quiet},
-    {"help", 'h', false, help}, {"version", 0, false, version},
+    {"jobs", 'j', true, jobs},   {"files-from", 0, true, files_from},
+    {"null", '0', false, null},  {"table", 0, true, table},
+    {"trace", 0, false, trace},  {"quiet", 'q', false, quiet},
+    {"help", 'h', false, help},  {"version", 0, false, version},
+    {"format", 0, true, format}, {"pairs", 0, true, pairs},
+    {"query", 0, true, query},   {"blast-fields", 0, true, blast_fields},
+    {"jsonl", 0, true, jsonl},   {"write-pairs", 0, true, write_pairs},
 };
 
 }  // namespace
@@ -98,6 +133,52 @@ Parsed parse_options(const std::vector<std::string>& args,
         break;
       case quiet:
         options.quiet = true;
+        break;
+      case format:
+        if (!format_from_name(value, options.pairs.format) ||
+            options.pairs.format == Format::unknown) {
+          error = "unknown format '" + value +
+                  "'; formats: own, pir, fasta, "
+                  "a2m, a3m, clustal, stockholm, emboss, hhr, blast, "
+                  "blast-tab";
+          return Parsed::usage_error;
+        }
+        break;
+      case pairs:
+        if (value != "first" && value != "all") {
+          error = "--pairs takes first or all, not '" + value + "'";
+          return Parsed::usage_error;
+        }
+        options.pairs.choice.all = value == "all";
+        break;
+      case query:
+        if (value.empty()) {
+          error = "--query needs a sequence's id";
+          return Parsed::usage_error;
+        }
+        options.pairs.choice.query = value;
+        break;
+      case blast_fields: {
+        Fault fault;
+        if (!parse_blast_fields(value, options.pairs.blast_fields, fault)) {
+          error = "--blast-fields: " + fault.message;
+          return Parsed::usage_error;
+        }
+        break;
+      }
+      case jsonl:
+        if (value.empty()) {
+          error = "--jsonl needs a file name";
+          return Parsed::usage_error;
+        }
+        options.jsonl = value;
+        break;
+      case write_pairs:
+        if (value.empty()) {
+          error = "--write-pairs needs a folder";
+          return Parsed::usage_error;
+        }
+        options.write_pairs = value;
         break;
     }
   }

@@ -7,21 +7,28 @@
 #include <string>
 #include <vector>
 
+#include "pairs/pairs.h"
+
 namespace hcapair {
 
 struct BatchOptions {
   std::vector<std::string> files;  // alignment paths given as arguments, in
                                    // order; judged before those of the list
-  std::string files_from;  // path of the list of paths, "-" for standard
-                           // input; empty when there is none
-  char separator = '\n';   // what ends a path in the list: '\n', or '\0'
-                           // with -0
-  std::string table;       // the table appended to; "results.txt" unless
-                           // --table names another
-  std::size_t jobs = 1;    // worker threads, 1 to max_jobs; the number of
-                           // processors unless -j says otherwise
-  bool trace = false;      // write each file's hcapair console text
-  bool quiet = false;      // no progress display and no summary
+  std::string files_from;   // path of the list of paths, "-" for standard
+                            // input; empty when there is none
+  char separator = '\n';    // what ends a path in the list: '\n', or '\0'
+                            // with -0
+  std::string table;        // the table appended to; "results.txt" unless
+                            // --table names another
+  std::size_t jobs = 1;     // worker threads, 1 to max_jobs; the number of
+                            // processors unless -j says otherwise
+  bool trace = false;       // write each pair's hcapair console text
+  bool quiet = false;       // no progress display and no summary
+  PairOptions pairs;        // format, the pairs of a multiple alignment,
+                            // BLAST's tabular fields
+  std::string write_pairs;  // folder that receives each pair as a file of
+                            // the own format; empty for none
+  std::string jsonl;        // the JSON Lines file written; empty for none
 };
 
 constexpr std::size_t max_jobs = 256;

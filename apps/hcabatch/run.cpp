@@ -3,10 +3,12 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "apps/hcabatch/progress.h"
-#include "batch/judge_file.h"
+#include "batch/input_pairs.h"
+#include "batch/judge_pair.h"
 #include "batch/path_list.h"
 #include "batch/pipeline.h"
 #include "judge/judge.h"
@@ -47,9 +49,14 @@ struct Batch {
   TableFile* table = nullptr;  // opened at the first file that needs it
   std::string pending;         // whole rows not yet appended
   std::string pending_paths;   // their paths, each ended by a NUL
-  std::size_t done = 0, judged = 0, failed = 0, rows_written = 0;
+  std::size_t done = 0;        // files whose every item has been written
+  std::size_t judged = 0, failed = 0, rows_written = 0;  // items
+  bool several = false;  // some file held several pairs
   Progress progress;
   std::vector<std::unique_ptr<Judgement>> scratch;  // one per worker
+  InputPairs inputs;
+  std::string json;                         // the JSON Lines written so far
+  std::unordered_set<std::string> written;  // --write-pairs names so far
 };
 
 // A path as a message shows it: a tab or line break would split the line.
@@ -110,6 +117,36 @@ bool take_path(Batch& batch, std::string& path) {
   return true;
 }
 
+// A row's name as a file name: what a file system could take for a folder,
+// a device or a wildcard, blanks and '#' become '_'; so does a leading '.'.
+std::string file_name_of(const std::string& name) {
+  std::string safe;
+  for (char c : name) {
+    bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '_' ||
+                c == '+' || c == ',' || c == '=' || c == '@' ||
+                static_cast<unsigned char>(c) >= 0x80;
+    safe += kept ? c : '_';
+  }
+  if (safe.empty() || safe[0] == '.') safe.insert(safe.begin(), '_');
+  if (safe.size() > 200) safe.resize(200);
+  return safe;
+}
+
+// Writes the pair as a file of the own format under --write-pairs; a name
+// taken already in this run gets a number.
+bool write_pair_file(Batch& batch, const PairItem& item) {
+  std::string base = file_name_of(item.name);
+  std::string name = base;
+  for (int n = 2; !batch.written.insert(name).second; ++n)
+    name = base + "-" + std::to_string(n);
+  std::string path = batch.options->write_pairs + "/" + name + ".aln";
+  std::string error;
+  if (write_whole_file(path.c_str(), item.pair.text, error)) return true;
+  report(batch, path, error.c_str());
+  return false;
+}
+
 // Appends the rows held back; on failure names every file whose row was in
 // that append, since none of them is known to be whole in the table.
 bool append_pending(Batch& batch) {
@@ -129,12 +166,13 @@ bool append_pending(Batch& batch) {
   return written;
 }
 
-bool write_result(Batch& batch, const std::string& path, FileResult& result) {
-  ++batch.done;
+bool write_result(Batch& batch, PairItem& item) {
+  if (item.last) ++batch.done;
+  if (!item.last || item.name != item.path) batch.several = true;
   // The table is opened when hcapair would first have opened it, before it
   // judges the first file that opens: a batch whose files all fail to open
   // leaves the directory as hcapair runs would.
-  if (!batch.table && result.opened) {
+  if (!batch.table && item.opened) {
     batch.table = open_table(batch.options->table.c_str(), results_header);
     if (!batch.table) {
       report(batch, batch.options->table, results_failed_to_open);
@@ -142,15 +180,21 @@ bool write_result(Batch& batch, const std::string& path, FileResult& result) {
     }
   }
   if (batch.options->trace)
-    std::fwrite(result.console.data(), 1, result.console.size(), batch.console);
-  if (result.status != FileStatus::judged) {
+    std::fwrite(item.console.data(), 1, item.console.size(), batch.console);
+  if (!batch.options->jsonl.empty()) batch.json += item.json;
+  if (item.read && !batch.options->write_pairs.empty() &&
+      !write_pair_file(batch, item)) {
     ++batch.failed;
-    report(batch, path, result.message.c_str());
+    return true;
+  }
+  if (item.status != FileStatus::judged) {
+    ++batch.failed;
+    report(batch, item.name, item.message.c_str());
     return true;
   }
   ++batch.judged;
-  batch.pending += result.row;
-  batch.pending_paths += path;
+  batch.pending += item.row;
+  batch.pending_paths += item.name;
   batch.pending_paths += '\0';
   return batch.pending.size() < append_size || append_pending(batch);
 }
@@ -204,15 +248,21 @@ int run_batch(const BatchOptions& options, std::FILE* console,
   for (std::size_t i = 0; i < options.jobs; ++i)
     batch.scratch.push_back(std::make_unique<Judgement>());
 
+  batch.inputs.options = options.pairs;
+  batch.inputs.next_path = [&](std::string& path) {
+    return take_path(batch, path);
+  };
+  JudgeWants wants;
+  wants.console = options.trace;
+  wants.json = !options.jsonl.empty();
   PipelineCalls calls;
-  calls.next_path = [&](std::string& path) { return take_path(batch, path); };
-  calls.judge = [&](std::size_t worker, const std::string& path,
-                    FileResult& out) {
-    judge_file(path, options.trace, *batch.scratch[worker], out);
+  calls.next = [&](PairItem& item) {
+    return next_input_pair(batch.inputs, item);
   };
-  calls.write = [&](const std::string& path, FileResult& result) {
-    return write_result(batch, path, result);
+  calls.judge = [&](std::size_t worker, PairItem& item) {
+    judge_pair_item(item, wants, *batch.scratch[worker]);
   };
+  calls.write = [&](PairItem& item) { return write_result(batch, item); };
   calls.flush = [&] { return append_pending(batch); };
   calls.tick = [&] { draw_progress(batch); };
   draw_progress(batch);
@@ -226,12 +276,20 @@ int run_batch(const BatchOptions& options, std::FILE* console,
   if (list_broken)
     write_message(errors, "hcabatch: " + shown_path(options.files_from) + ": " +
                               error + "\n");
+  bool json_failed = false;
+  if (!options.jsonl.empty() &&
+      !write_whole_file(options.jsonl.c_str(), batch.json, error)) {
+    write_message(
+        errors, "hcabatch: " + shown_path(options.jsonl) + ": " + error + "\n");
+    json_failed = true;
+  }
   if (!options.quiet)
     std::fprintf(errors,
-                 "hcabatch: %zu files judged, %zu failed, %zu rows "
+                 "hcabatch: %zu %s judged, %zu failed, %zu rows "
                  "written\n",
-                 batch.judged, batch.failed, batch.rows_written);
-  if (!completed || list_broken) return 2;
+                 batch.judged, batch.several ? "pairs" : "files", batch.failed,
+                 batch.rows_written);
+  if (!completed || list_broken || json_failed) return 2;
   return batch.failed > 0 ? 1 : 0;
 }
 

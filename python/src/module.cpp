@@ -50,24 +50,6 @@ struct Result {
   Verdict verdict;
 };
 
-const char* stop_name(Stop stop) {
-  switch (stop) {
-    case Stop::none:
-      return nullptr;
-    case Stop::ended_before_header:
-      return "ended_before_header";
-    case Stop::ended_in_header:
-      return "ended_in_header";
-    case Stop::ended_in_body:
-      return "ended_in_body";
-    case Stop::too_long:
-      return "too_long";
-    case Stop::no_residue:
-      return "no_residue";
-  }
-  return nullptr;
-}
-
 // Copies what `judgement` decided into `out`; console, row and message are
 // the caller's.
 void keep_figures(const Judgement& judgement, Result& out) {
@@ -137,6 +119,8 @@ const char* status_name(FileStatus status) {
       return "path_breaks_row";
     case FileStatus::not_opened:
       return "not_opened";
+    case FileStatus::malformed:
+      return "malformed";
     case FileStatus::judged:
     case FileStatus::stopped:
       break;

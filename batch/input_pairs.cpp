@@ -1,0 +1,127 @@
+#include "batch/input_pairs.h"
+
+#include "platform/platform.h"
+#include "report/console.h"
+#include "report/results_table.h"
+
+namespace hcapair {
+
+struct InputPairsState {
+  std::string path;
+  InputFile* file = nullptr;  // open while its pairs are read
+  PairReader reader;
+  long handed = 0;  // items of this file handed out
+  // The pair read ahead: whether a file holds one pair or several is known
+  // only once the next one has been asked for.
+  Got next_got = Got::end;
+  Pair next;
+  Fault next_fault;
+
+  ~InputPairsState() { close_input(file); }
+};
+
+InputPairs::InputPairs() : state(std::make_unique<InputPairsState>()) {}
+InputPairs::~InputPairs() = default;
+
+namespace {
+
+void clean_id(std::string& out, const std::string& id) {
+  for (char c : id) out += c == '\t' || c == '\n' || c == '\r' ? ' ' : c;
+}
+
+void fail(PairItem& item, FileStatus status, std::string message) {
+  item.status = status;
+  item.read = false;
+  item.message = std::move(message);
+}
+
+std::string located(const Fault& fault) {
+  if (fault.line <= 0) return fault.message;
+  return "line " + std::to_string(fault.line) + ": " + fault.message;
+}
+
+void close_file(InputPairsState& state) {
+  close_input(state.file);
+  state.file = nullptr;
+}
+
+}  // namespace
+
+std::string pair_row_name(const std::string& path, const Pair& pair,
+                          bool ids_known) {
+  std::string name = path;
+  name += '#';
+  name += std::to_string(pair.number);
+  if (ids_known) {
+    name += ' ';
+    clean_id(name, pair.a.id);
+    name += '/';
+    clean_id(name, pair.b.id);
+  }
+  return name;
+}
+
+bool next_input_pair(InputPairs& inputs, PairItem& item) {
+  InputPairsState& state = *inputs.state;
+  item.console.clear();
+  item.row.clear();
+  item.message.clear();
+  item.json.clear();
+  for (;;) {
+    if (!state.file) {
+      if (!inputs.next_path(state.path)) return false;
+      item.path = state.path;
+      item.name = state.path;
+      item.opened = false;
+      item.last = true;
+      item.pair = Pair{};
+      if (!path_fits_row(state.path.c_str())) {
+        fail(item, FileStatus::path_unfit, path_breaks_row);
+        return true;
+      }
+      state.file = open_input(state.path.c_str());
+      if (!state.file) {
+        fail(item, FileStatus::not_opened, file_failed_to_open);
+        return true;
+      }
+      start_pairs(state.reader, input_source(state.file), inputs.options);
+      state.handed = 0;
+      state.next_got = next_pair(state.reader, state.next, state.next_fault);
+    }
+    item.path = state.path;
+    item.opened = true;
+    if (state.next_got == Got::end) {
+      close_file(state);
+      if (state.handed > 0) continue;
+      item.name = state.path;
+      item.last = true;
+      item.pair = Pair{};
+      fail(item, FileStatus::malformed, "the file holds no alignment");
+      return true;
+    }
+    Got got = state.next_got;
+    Fault fault = std::move(state.next_fault);
+    std::swap(item.pair, state.next);
+    if (got == Got::fatal) {
+      close_file(state);
+      state.next_got = Got::end;
+    } else {
+      state.next_got = next_pair(state.reader, state.next, state.next_fault);
+    }
+    bool several = state.handed > 0 || state.next_got != Got::end;
+    item.last = state.next_got == Got::end;
+    ++state.handed;
+    item.name = several ? pair_row_name(state.path, item.pair, got == Got::item)
+                        : state.path;
+    if (got == Got::item) {
+      item.status = FileStatus::judged;
+      item.read = true;
+    } else {
+      fail(item, FileStatus::malformed, located(fault));
+    }
+    if (state.next_got == Got::end && state.file) close_file(state);
+    return true;
+  }
+}
+
+}  // namespace hcapair

@@ -1,0 +1,42 @@
+#include "batch/judge_pair.h"
+
+#include "report/console.h"
+#include "report/jsonl.h"
+#include "report/results_table.h"
+
+namespace hcapair {
+
+void judge_pair_item(PairItem& item, JudgeWants wants, Judgement& scratch) {
+  item.console.clear();
+  item.row.clear();
+  item.json.clear();
+  const Judgement* judged = nullptr;
+  if (item.read) {
+    item.message.clear();
+    judge_bytes(item.pair.text, scratch);
+    judged = &scratch;
+    if (scratch.stop == Stop::none) {
+      item.status = FileStatus::judged;
+      append_results_row(item.row, item.name.c_str(), scratch);
+    } else {
+      item.status = FileStatus::stopped;
+      item.message = stop_message(scratch);
+    }
+    if (wants.console) append_console_text(item.console, scratch);
+  } else if (wants.console) {
+    item.console = item.message;
+    item.console += '\n';
+  }
+  if (wants.json) {
+    JsonRecord record;
+    record.name = item.name;
+    record.path = item.path;
+    record.status = file_status_name(item.status);
+    record.message = item.message;
+    record.pair = item.opened ? &item.pair : nullptr;
+    record.judged = judged;
+    append_json_line(item.json, record);
+  }
+}
+
+}  // namespace hcapair

@@ -1,0 +1,22 @@
+// One item of a batch, judged as hcapair judges the two-record file of its
+// pair, without touching the table: the judgement, the console text, the
+// row and, when asked, the JSON Lines record. Runs on any worker thread with
+// that worker's own Judgement; the table and the console belong to the
+// thread that writes results in order.
+#pragma once
+
+#include "batch/pair_item.h"
+#include "judge/judge.h"
+
+namespace hcapair {
+
+struct JudgeWants {
+  bool console = false;  // hcapair's console text
+  bool json = false;     // the JSON Lines record
+};
+
+// Judges `item` (when a pair was read) into `scratch`, the calling thread's
+// own, and fills its status, console, row, message and json.
+void judge_pair_item(PairItem& item, JudgeWants wants, Judgement& scratch);
+
+}  // namespace hcapair

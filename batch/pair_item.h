@@ -1,0 +1,37 @@
+// One pair of one input on its way through a batch: where it came from, the
+// pair its reader made, what the judge made of it, and the bytes a program
+// writes for it. The pipeline carries these; a file of one pair and a file
+// of a thousand take the same path.
+#pragma once
+
+#include <string>
+
+#include "pairs/pairs.h"
+#include "step/file_step.h"
+
+namespace hcapair {
+
+struct PairItem {
+  std::string path;  // the input file as given; "-" for standard input
+  // The row's first cell and the name messages give: the path for a file of
+  // one pair, else "PATH#N A/B" (N the pair's number, A and B its ids) or
+  // "PATH#N" for a pair whose ids were not read.
+  std::string name;
+  // judged or stopped once judged; before that, path_unfit, not_opened or
+  // malformed say why nothing will be judged, and `read` is set.
+  FileStatus status = FileStatus::not_opened;
+  bool opened = false;  // the file was opened (hcapair would open the table)
+  bool read = false;    // a pair was read: the judge takes pair.text
+  bool last = true;     // the last item of its file
+  Pair pair;            // the pair read, or for a fault its number
+  // What a program writes, filled by judge_pair_item:
+  std::string console;  // hcapair's console for the pair (only when asked)
+  std::string row;      // the results row, line feed included; empty unless
+                        // judged
+  std::string message;  // why the pair was not judged, no line feed; empty
+                        // when judged
+  std::string json;     // its JSON Lines record, line feed included (only
+                        // when asked)
+};
+
+}  // namespace hcapair
