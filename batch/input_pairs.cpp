@@ -75,7 +75,7 @@ bool next_input_pair(InputPairs& inputs, PairItem& item) {
       item.opened = false;
       item.last = true;
       item.pair = Pair{};
-      if (!path_fits_row(state.path.c_str())) {
+      if (inputs.names_are_rows && !path_fits_row(state.path.c_str())) {
         fail(item, FileStatus::path_unfit, path_breaks_row);
         return true;
       }

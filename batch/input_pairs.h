@@ -21,6 +21,9 @@ struct InputPairs {
   InputPairs(const InputPairs&) = delete;
   InputPairs& operator=(const InputPairs&) = delete;
   PairOptions options;  // format, the pairs of a multiple alignment
+  // Whether names become table rows, where a tab or line break in a path
+  // would split the row; a picture has no row, so any path will do.
+  bool names_are_rows = true;
   // Stores the next input path; false when there are no more.
   std::function<bool(std::string& path)> next_path;
   std::unique_ptr<InputPairsState> state;

@@ -288,12 +288,17 @@ int title_height(int figure_line_count) {
 }
 
 void put_title(std::string& out, const Judgement& judgement,
-               const std::vector<std::string>& lines, int width) {
+               const std::vector<std::string>& lines, int width,
+               std::string_view caption) {
   for (int i = 0; i < 2; ++i) {
     put(out, "<text x=\"", margin, "\" y=\"", 24 + 20 * i, "\" font-size=\"",
         title_font, "\"><tspan font-weight=\"bold\">", i == 0 ? "A" : "B",
         "</tspan> ");
-    const std::string& header = judgement.records[i].header;
+    std::string header = judgement.records[i].header;
+    // Which pair of a file of several: before the first header, in the line
+    // it would otherwise leave to the header alone.
+    if (i == 0 && !caption.empty())
+      header = std::string(caption) + figure_separator + header;
     std::string_view shown = fitting_text(
         header, title_font, width - 2 * margin - text_width("A ", title_font));
     append_xml_text(out, shown);
@@ -477,7 +482,8 @@ int fitting_block_width(const Judgement& judgement, const PairGeometry& g) {
   return 0;
 }
 
-std::string pair_svg(const Judgement& judgement, const PairGeometry& g) {
+std::string pair_svg(const Judgement& judgement, const PairGeometry& g,
+                     std::string_view caption) {
   const int width = picture_width(g.columns, g.block_width);
   const auto lines = figure_lines(pair_figures(judgement), width - 2 * margin);
   const int shown = std::min(g.columns, g.block_width);
@@ -500,7 +506,7 @@ std::string pair_svg(const Judgement& judgement, const PairGeometry& g) {
           "\"/></clipPath>\n");
     }
   put(out, symbol_definitions, "</defs>\n");
-  put_title(out, judgement, lines, width);
+  put_title(out, judgement, lines, width, caption);
   int top = title_height(static_cast<int>(lines.size()));
   for (const PairBlock& items : g.block_items) {
     Block block{items, top};

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "judge/judge.h"
@@ -37,7 +38,9 @@ int fitting_block_width(const Judgement& judgement,
                         const PairGeometry& geometry);
 
 // The whole SVG document; `judgement` must not have stopped and `geometry`
-// must be its pair_geometry.
-std::string pair_svg(const Judgement& judgement, const PairGeometry& geometry);
+// must be its pair_geometry. `caption`, when not empty, says which pair of a
+// file of several this is ("pair 3 of 12"); it opens the first header line.
+std::string pair_svg(const Judgement& judgement, const PairGeometry& geometry,
+                     std::string_view caption = {});
 
 }  // namespace hcapair

@@ -136,7 +136,7 @@ TEST(Hcaplot, title_figures_equal_the_row_hcapair_writes_for_the_examples) {
 }
 
 const std::string usage =
-    "usage: hcaplot pair ALIGNMENT_FILE [--width N] [-o OUT.svg]\n"
+    "usage: hcaplot pair ALIGNMENT_FILE [--pair N] [--width N] [-o OUT.svg]\n"
     "       hcaplot table [RESULTS_FILE] [--log-length] [-o OUT.svg]\n"
     "       hcaplot --help | --version\n";
 

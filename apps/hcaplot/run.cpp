@@ -3,6 +3,7 @@
 #include <memory>
 #include <string_view>
 
+#include "batch/input_pairs.h"
 #include "cli/options.h"
 #include "judge/judge.h"
 #include "platform/platform.h"
@@ -19,7 +20,7 @@ namespace hcapair {
 namespace {
 
 const char usage[] =
-    "usage: hcaplot pair ALIGNMENT_FILE [--width N] [-o OUT.svg]\n"
+    "usage: hcaplot pair ALIGNMENT_FILE [--pair N] [--width N] [-o OUT.svg]\n"
     "       hcaplot table [RESULTS_FILE] [--log-length] [-o OUT.svg]\n"
     "       hcaplot --help | --version\n";
 
@@ -34,6 +35,11 @@ const char help[] =
     "  --width N    pair: columns per block, 1 to 2799 (default 100); a\n"
     "               width whose picture would exceed 32767 pixels on a\n"
     "               side is refused, naming the nearest that fits\n"
+    "  --pair N     pair: the file's Nth pair (default 1), for a file of\n"
+    "               several (another tool's format is detected as hcabatch\n"
+    "               detects it)\n"
+    "  --format NAME, --query ID, --pairs first|all, --blast-fields LIST\n"
+    "               pair: how the file is read, as for hcabatch\n"
     "  --log-length table: window length on a logarithmic axis\n"
     "  --help       show this help and exit\n"
     "  --version    show the version and exit\n";
@@ -44,6 +50,8 @@ struct Options {
   std::string output;                 // empty: standard output
   int block_width = default_block_width;
   bool log_length = false;
+  long pair = 1;          // which pair of the file, 1-based
+  PairOptions pairs;      // how the alignment file is read
 };
 
 void report(std::FILE* err, std::string_view path, std::string_view message) {
@@ -61,7 +69,18 @@ int usage_error(std::FILE* err, const std::string& message) {
   return 2;
 }
 
-enum Key { output = 1, width, log_length_key, help_key, version_key };
+enum Key {
+  output = 1,
+  width,
+  log_length_key,
+  help_key,
+  version_key,
+  pair_key,
+  format_key,
+  query_key,
+  pairs_key,
+  blast_fields_key,
+};
 
 const std::vector<OptionRule> rules = {
     {nullptr, 'o', true, output},
@@ -69,6 +88,11 @@ const std::vector<OptionRule> rules = {
     {"log-length", 0, false, log_length_key},
     {"help", 'h', false, help_key},
     {"version", 0, false, version_key},
+    {"pair", 0, true, pair_key},
+    {"format", 0, true, format_key},
+    {"query", 0, true, query_key},
+    {"pairs", 0, true, pairs_key},
+    {"blast-fields", 0, true, blast_fields_key},
 };
 
 enum class Call { run, show_help, show_version, wrong };
@@ -79,6 +103,7 @@ Call parse(const std::vector<std::string>& args, Options& options,
   CommandLine line = parse_command_line(args, rules);
   const char* const width_rule = "--width takes a whole number from 1 to 2799";
   bool width_given = false;
+  bool pair_options_given = false;
   for (const ParsedOption& option : line.options) {
     switch (option.key) {
       case help_key:
@@ -105,6 +130,43 @@ Call parse(const std::vector<std::string>& args, Options& options,
       case log_length_key:
         options.log_length = true;
         break;
+      case pair_key:
+        if (!parse_whole_number(option.value, 1, 1L << 40, &options.pair)) {
+          wrong = "--pair takes a whole number from 1";
+          return Call::wrong;
+        }
+        pair_options_given = true;
+        break;
+      case format_key:
+        if (!format_from_name(option.value, options.pairs.format) ||
+            options.pairs.format == Format::unknown) {
+          wrong = "unknown format '" + option.value + "'";
+          return Call::wrong;
+        }
+        pair_options_given = true;
+        break;
+      case query_key:
+        options.pairs.choice.query = option.value;
+        pair_options_given = true;
+        break;
+      case pairs_key:
+        if (option.value != "first" && option.value != "all") {
+          wrong = "--pairs takes first or all";
+          return Call::wrong;
+        }
+        options.pairs.choice.all = option.value == "all";
+        pair_options_given = true;
+        break;
+      case blast_fields_key: {
+        Fault fault;
+        if (!parse_blast_fields(option.value, options.pairs.blast_fields,
+                                fault)) {
+          wrong = "--blast-fields: " + fault.message;
+          return Call::wrong;
+        }
+        pair_options_given = true;
+        break;
+      }
     }
   }
   switch (line.fault) {
@@ -130,6 +192,11 @@ Call parse(const std::vector<std::string>& args, Options& options,
   }
   if (width_given && options.command != "pair") {
     wrong = "--width is for pair only";
+    return Call::wrong;
+  }
+  if (pair_options_given && options.command != "pair") {
+    wrong = "--pair, --format, --query, --pairs and --blast-fields are for "
+            "pair only";
     return Call::wrong;
   }
   if (options.log_length && options.command != "table") {
@@ -169,14 +236,42 @@ int emit(const Options& options, const std::string& svg, std::FILE* out,
 
 int draw_pair(const Options& options, std::FILE* out, std::FILE* err) {
   const std::string& path = options.operands[0];
-  auto judgement = std::make_unique<Judgement>();
-  FileStep step;
-  if (open_file_step(path.c_str(), PathUse::picture, step))
-    judge_file_step(step, *judgement);
-  if (step.status != FileStatus::judged) {
-    report(err, path, file_step_message(step, *judgement));
+  // Every pair is read, to say how many the file holds; only the one asked
+  // for is kept.
+  InputPairs inputs;
+  inputs.options = options.pairs;
+  inputs.names_are_rows = false;
+  bool given = false;
+  inputs.next_path = [&](std::string& next) {
+    if (given) return false;
+    given = true;
+    next = path;
+    return true;
+  };
+  PairItem item, chosen;
+  long count = 0;
+  while (next_input_pair(inputs, item)) {
+    if (++count == options.pair) std::swap(chosen, item);
+  }
+  if (count < options.pair) {
+    report(err, path,
+           "--pair " + std::to_string(options.pair) + ": the file holds " +
+               std::to_string(count) + (count == 1 ? " pair" : " pairs"));
     return 1;
   }
+  auto judgement = std::make_unique<Judgement>();
+  if (chosen.read) {
+    judge_bytes(chosen.pair.text, *judgement);
+    if (judgement->stop != Stop::none) chosen.message = stop_message(*judgement);
+  }
+  if (!chosen.read || judgement->stop != Stop::none) {
+    report(err, chosen.name, chosen.message);
+    return 1;
+  }
+  std::string caption;
+  if (count > 1)
+    caption = "pair " + std::to_string(options.pair) + " of " +
+              std::to_string(count);
   PairGeometry geometry = pair_geometry(*judgement, options.block_width);
   PictureSize size = pair_picture_size(*judgement, geometry);
   if (size.width > max_picture_side || size.height > max_picture_side) {
@@ -194,7 +289,7 @@ int draw_pair(const Options& options, std::FILE* out, std::FILE* err) {
     report(err, path, why);
     return 2;
   }
-  return emit(options, pair_svg(*judgement, geometry), out, err);
+  return emit(options, pair_svg(*judgement, geometry, caption), out, err);
 }
 
 int draw_table(const Options& options, std::FILE* out, std::FILE* err) {
