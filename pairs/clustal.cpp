@@ -1,10 +1,167 @@
+// The Clustal reader: the blocks that Clustal Omega, MAFFT and MUSCLE write
+// under their CLUSTAL or MUSCLE line, one alignment per file, with the
+// residue counts at line ends and the conservation lines left out.
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "pairs/pairs.h"
 
 namespace hcapair {
 
-Got read_clustal(LineReader&, Alignment&, Fault& fault) {
-  fault.message = "not read yet";
-  return Got::fatal;
+namespace {
+
+bool blank(char c) { return c == ' ' || c == '\t'; }
+
+bool blank_line(std::string_view line) {
+  for (char c : line)
+    if (!blank(c)) return false;
+  return true;
+}
+
+// A line of conservation marks under a block: it begins with a blank (the id
+// column is empty) and holds nothing but blanks and '*', ':', '.'.
+bool conservation_line(std::string_view line) {
+  if (line.empty() || !blank(line[0])) return false;
+  for (char c : line)
+    if (!blank(c) && c != '*' && c != ':' && c != '.') return false;
+  return true;
+}
+
+bool all_digits(std::string_view word) {
+  if (word.empty()) return false;
+  for (char c : word)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// The blank-separated words of a line.
+void split_words(std::string_view line, std::vector<std::string_view>& words) {
+  words.clear();
+  std::size_t at = 0;
+  while (at < line.size()) {
+    while (at < line.size() && blank(line[at])) ++at;
+    std::size_t start = at;
+    while (at < line.size() && !blank(line[at])) ++at;
+    if (at > start) words.push_back(line.substr(start, at - start));
+  }
+}
+
+// The rest of the file belongs to the malformed alignment: a file holds one.
+Got skip_rest(LineReader& in) {
+  while (next_line(in)) {
+  }
+  return Got::fault;
+}
+
+Got fail(LineReader& in, Fault& fault, long line, std::string message) {
+  fault.line = line;
+  fault.message = std::move(message);
+  return skip_rest(in);
+}
+
+std::string quoted(std::string_view text) {
+  return "'" + std::string(text) + "'";
+}
+
+}  // namespace
+
+Got read_clustal(LineReader& in, Alignment& out, Fault& fault) {
+  out = Alignment{};
+  // The header: the first line that is not blank.
+  for (;;) {
+    if (!next_line(in)) return Got::end;
+    if (!blank_line(in.line)) break;
+  }
+  std::string_view header = in.line;
+  if (header.substr(0, 3) == "\xEF\xBB\xBF") header.remove_prefix(3);
+  if (header.substr(0, 7) != "CLUSTAL" && header.substr(0, 6) != "MUSCLE") {
+    fault.line = in.number;
+    fault.message = "a Clustal file opens with a CLUSTAL or MUSCLE line";
+    return Got::fatal;
+  }
+  out.line = in.number;
+
+  std::vector<Row>& rows = out.rows;
+  std::vector<long> last_line;  // per row: the line of its latest piece
+  std::vector<std::string_view> words;
+  bool first_block = true;   // no block has ended yet
+  std::size_t in_block = 0;  // lines of the current block so far
+  long block_end = 0;        // the line of the current block's latest row
+  auto close_block = [&]() -> bool {
+    if (in_block == 0) return true;
+    if (!first_block && in_block < rows.size()) {
+      fault.line = block_end;
+      fault.message = "this block ends after " + std::to_string(in_block) +
+                      " of the first block's " + std::to_string(rows.size()) +
+                      " sequences: " + quoted(rows[in_block].id) +
+                      " is missing";
+      return false;
+    }
+    first_block = false;
+    in_block = 0;
+    return true;
+  };
+
+  while (next_line(in)) {
+    const std::string& line = in.line;
+    if (blank_line(line) || conservation_line(line)) {
+      if (!close_block()) return skip_rest(in);
+      continue;
+    }
+    if (blank(line[0]))
+      return fail(in, fault, in.number,
+                  "a line under a block that begins with a blank holds more "
+                  "than conservation marks (* : .)");
+    split_words(line, words);
+    std::string_view id = words[0];
+    if (words.size() < 2)
+      return fail(in, fault, in.number,
+                  quoted(id) + " has no row on this line");
+    if (words.size() > 3 || (words.size() == 3 && !all_digits(words[2])))
+      return fail(in, fault, in.number,
+                  "after the row of " + quoted(id) +
+                      " comes more than a residue count");
+    std::size_t row = in_block;
+    if (first_block) {
+      rows.emplace_back();
+      rows.back().id = std::string(id);
+      last_line.push_back(0);
+    } else if (row >= rows.size()) {
+      return fail(in, fault, in.number,
+                  "this block holds more sequences than the first block's " +
+                      std::to_string(rows.size()) + ": " + quoted(id));
+    } else if (rows[row].id != id) {
+      return fail(in, fault, in.number,
+                  "expected " + quoted(rows[row].id) +
+                      " here, as in the first block, not " + quoted(id));
+    }
+    std::string_view piece = words[1];
+    for (std::size_t i = 0; i < piece.size(); ++i) {
+      if (!row_character(piece[i]))
+        return fail(in, fault, in.number,
+                    std::string("character '") + piece[i] + "' in the row of " +
+                        quoted(id) + ", column " +
+                        std::to_string(rows[row].text.size() + i + 1));
+    }
+    rows[row].text.append(piece.data(), piece.size());
+    last_line[row] = in.number;
+    block_end = in.number;
+    ++in_block;
+  }
+  if (!close_block()) return Got::fault;
+
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    if (rows[i].text.size() != rows[0].text.size()) {
+      fault.line = last_line[i];
+      fault.message = "the row of " + quoted(rows[i].id) + " has " +
+                      std::to_string(rows[i].text.size()) +
+                      " columns, the row of " + quoted(rows[0].id) + " " +
+                      std::to_string(rows[0].text.size());
+      return Got::fault;
+    }
+  }
+  return Got::item;
 }
 
 }  // namespace hcapair
