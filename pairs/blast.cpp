@@ -1,20 +1,544 @@
+// BLAST+ reports as pairs, one HSP at a time: the pairwise text of
+// -outfmt 0, and the tabular -outfmt 6 and 7 whose columns include the
+// aligned query and subject (qseq, sseq).
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "pairs/pairs.h"
 
 namespace hcapair {
 
-Got read_blast(LineReader&, Pair&, Fault& fault) {
-  fault.message = "not read yet";
-  return Got::fatal;
+namespace {
+
+bool starts_with(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
 }
 
-Got read_blast_tab(LineReader&, BlastFields&, Pair&, Fault& fault) {
-  fault.message = "not read yet";
-  return Got::fatal;
+std::string_view trim(std::string_view text) {
+  std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  std::size_t last = text.find_last_not_of(" \t");
+  return text.substr(first, last - first + 1);
 }
 
-bool parse_blast_fields(std::string_view, BlastFields&, Fault& fault) {
-  fault.message = "not read yet";
+bool blank(std::string_view line) { return trim(line).empty(); }
+
+std::vector<std::string_view> words(std::string_view text) {
+  std::vector<std::string_view> out;
+  std::size_t at = 0;
+  for (;;) {
+    at = text.find_first_not_of(" \t", at);
+    if (at == std::string_view::npos) return out;
+    std::size_t end = text.find_first_of(" \t", at);
+    if (end == std::string_view::npos) end = text.size();
+    out.push_back(text.substr(at, end - at));
+    at = end;
+  }
+}
+
+// A count of residues as written: digits only, few enough for a long.
+bool parse_count(std::string_view text, long& value) {
+  if (text.empty() || text.size() > 18) return false;
+  value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  return true;
+}
+
+// The first word of `text` as the id, the rest as the description.
+void split_title(std::string_view text, Row& row) {
+  text = trim(text);
+  std::size_t blank_at = text.find_first_of(" \t");
+  row.id = std::string(text.substr(0, blank_at));
+  row.description.clear();
+  if (blank_at != std::string_view::npos)
+    row.description = std::string(trim(text.substr(blank_at)));
+}
+
+// --- Pairwise text -----------------------------------------------------------
+
+// A name line and the lines it wraps onto, which run to a blank line or the
+// "Length=" line; the wrapped parts are joined with one blank.
+std::string wrapped_title(LineReader& in, std::string_view first) {
+  std::string title(trim(first));
+  while (next_line(in)) {
+    std::string_view line = in.line;
+    if (blank(line) || starts_with(line, "Length=")) break;
+    if (!title.empty()) title += ' ';
+    title += trim(line);
+  }
+  return title;
+}
+
+// A line of an alignment block: "Query  12  ROW  71" (or "Sbjct").
+bool row_line(std::string_view line, std::string_view label) {
+  return starts_with(line, label) && line.size() > label.size() &&
+         (line[label.size()] == ' ' || line[label.size()] == '\t');
+}
+
+bool any_row_line(std::string_view line) {
+  return row_line(line, "Query") || row_line(line, "Sbjct");
+}
+
+// Takes a row line apart; an empty string, or what is wrong with it. A row
+// of gaps only is written without numbers, as it holds no residue: `start`
+// and `end` are then 0.
+std::string parse_row(std::string_view line, std::string_view label,
+                      std::string& text, long& start, long& end) {
+  std::vector<std::string_view> parts = words(line);
+  start = end = 0;
+  bool gaps_only = parts.size() == 2 &&
+                   parts[1].find_first_not_of('-') == std::string_view::npos;
+  if (!gaps_only && (parts.size() != 4 || !parse_count(parts[1], start) ||
+                     !parse_count(parts[3], end)))
+    return "a " + std::string(label) +
+           " line needs its start, its row and its end";
+  std::string_view row = gaps_only ? parts[1] : parts[2];
+  for (char c : row)
+    if (!row_character(c))
+      return std::string("character '") + c + "' in a " + std::string(label) +
+             " row";
+  text = std::string(row);
+  return {};
+}
+
+// " Score = 148 bits (374),  Expect = 5e-52, Method: ..."; sum statistics
+// write "Expect(2) = ...".
+void score_figures(std::string_view line, std::vector<Figure>& figures) {
+  std::size_t at = line.find("Score =");
+  if (at == std::string_view::npos) return;
+  std::string_view rest = line.substr(at + 7);
+  std::size_t bits = rest.find(" bits");
+  if (bits != std::string_view::npos)
+    figures.push_back({"Bit score", std::string(trim(rest.substr(0, bits)))});
+  std::size_t open = rest.find('(');
+  std::size_t close = rest.find(')', open);
+  if (bits != std::string_view::npos && open != std::string_view::npos &&
+      close != std::string_view::npos)
+    figures.push_back(
+        {"Score", std::string(trim(rest.substr(open + 1, close - open - 1)))});
+  std::size_t expect = rest.find("Expect");
+  std::size_t equals = rest.find('=', expect);
+  if (expect != std::string_view::npos && equals != std::string_view::npos) {
+    std::string_view value = rest.substr(equals + 1);
+    value = value.substr(0, value.find(','));
+    figures.push_back({"E-value", std::string(trim(value))});
+  }
+}
+
+// " Identities = 70/80 (88%), Positives = 76/80 (95%), Gaps = 0/80 (0%)"
+void count_figures(std::string_view line, std::vector<Figure>& figures) {
+  while (!line.empty()) {
+    std::size_t comma = line.find(", ");
+    std::string_view part = line.substr(0, comma);
+    std::size_t equals = part.find('=');
+    if (equals != std::string_view::npos) {
+      std::string_view name = trim(part.substr(0, equals));
+      if (name == "Identities" || name == "Positives" || name == "Gaps")
+        figures.push_back(
+            {std::string(name), std::string(trim(part.substr(equals + 1)))});
+    }
+    if (comma == std::string_view::npos) break;
+    line.remove_prefix(comma + 2);
+  }
+}
+
+// Passes over alignment lines met outside an HSP, so that they make one
+// fault and not one each.
+void skip_rows(LineReader& in) {
+  bool after_query = row_line(in.line, "Query");
+  while (next_line(in)) {
+    std::string_view line = in.line;
+    if (!any_row_line(line) && !blank(line) && !after_query) {
+      unread_line(in);
+      return;
+    }
+    after_query = row_line(line, "Query");
+  }
+}
+
+// The HSP whose Score line is the current line: its figures, then its blocks
+// of Query row, markup and Sbjct row, up to the first line that is none of
+// them.
+Got read_hsp(LineReader& in, const BlastPlace& place, Pair& out, Fault& fault) {
+  out.line = in.number;
+  out.a = place.query;
+  out.b = place.subject;
+  score_figures(in.line, out.figures);
+  std::string problem;
+  long problem_line = 0;
+  auto blame = [&](std::string message, long line) {
+    if (!problem.empty()) return;
+    problem = std::move(message);
+    problem_line = line;
+  };
+  if (place.subject.id.empty())
+    blame("an HSP before any subject's '>' line", in.number);
+
+  // The lines between the Score line and the first block: Identities, and
+  // Frame, Strand or notes that are not read.
+  while (next_line(in)) {
+    std::string_view line = in.line;
+    if (starts_with(line, "Query:") || starts_with(line, "Sbjct:")) {
+      fault.line = in.number;
+      fault.message =
+          "rows as 'Query:' and 'Sbjct:' are older BLAST's: reads the "
+          "text of BLAST+";
+      return Got::fatal;
+    }
+    if (any_row_line(line) || starts_with(line, " Score =") ||
+        starts_with(line, ">") || starts_with(line, "Query=")) {
+      unread_line(in);
+      break;
+    }
+    if (starts_with(trim(line), "Identities ="))
+      count_figures(line, out.figures);
+  }
+
+  bool any_block = false;
+  while (next_line(in)) {
+    std::string_view line = in.line;
+    if (blank(line)) continue;
+    if (!row_line(line, "Query")) {
+      unread_line(in);
+      break;
+    }
+    any_block = true;
+    long query_line = in.number;
+    std::string query_text, subject_text;
+    long query_start = 0, query_end = 0, subject_start = 0, subject_end = 0;
+    std::string wrong =
+        parse_row(line, "Query", query_text, query_start, query_end);
+    if (!wrong.empty()) blame(wrong, in.number);
+    // The markup line, which may hold '+' and blanks or be blank itself.
+    if (!next_line(in)) {
+      blame("a Query row without its Sbjct row", query_line);
+      break;
+    }
+    if (!row_line(in.line, "Sbjct") && !next_line(in)) {
+      blame("a Query row without its Sbjct row", query_line);
+      break;
+    }
+    if (!row_line(in.line, "Sbjct")) {
+      blame("a Query row without its Sbjct row", query_line);
+      unread_line(in);
+      continue;
+    }
+    wrong =
+        parse_row(in.line, "Sbjct", subject_text, subject_start, subject_end);
+    if (!wrong.empty()) blame(wrong, in.number);
+    if (query_text.size() != subject_text.size())
+      blame("the Query and Sbjct rows of a block differ in length", in.number);
+    if (!problem.empty()) continue;
+    // The range runs from the first start written to the last end.
+    if (out.a.start == 0) out.a.start = query_start;
+    if (out.b.start == 0) out.b.start = subject_start;
+    if (query_end != 0) out.a.end = query_end;
+    if (subject_end != 0) out.b.end = subject_end;
+    out.a.text += query_text;
+    out.b.text += subject_text;
+  }
+  if (!any_block) {
+    fault.line = out.line;
+    fault.message = "an HSP without alignment rows";
+    return Got::fault;
+  }
+  if (!problem.empty()) {
+    fault.line = problem_line;
+    fault.message = problem;
+    return Got::fault;
+  }
+  return Got::item;
+}
+
+}  // namespace
+
+Got read_blast(LineReader& in, BlastPlace& place, Pair& out, Fault& fault) {
+  while (next_line(in)) {
+    std::string_view line = in.line;
+    if (starts_with(line, "Query=")) {
+      ++place.queries;
+      std::string title = wrapped_title(in, line.substr(6));
+      split_title(title, place.query);
+      if (place.query.id.empty())
+        place.query.id = "Query_" + std::to_string(place.queries);
+      place.subject = Row{};
+    } else if (starts_with(line, ">")) {
+      if (place.queries == 0) {
+        fault.line = in.number;
+        fault.message = "a subject before any Query= line";
+        return Got::fatal;
+      }
+      split_title(wrapped_title(in, line.substr(1)), place.subject);
+    } else if (starts_with(line, " Score =")) {
+      return read_hsp(in, place, out, fault);
+    } else if (any_row_line(line)) {
+      fault.line = in.number;
+      fault.message = "an alignment row outside an HSP";
+      skip_rows(in);
+      return Got::fault;
+    }
+  }
+  return Got::end;
+}
+
+// --- Tabular -----------------------------------------------------------------
+
+namespace {
+
+// BLAST's field names, short as -outfmt takes them and long as the
+// "# Fields:" line writes them (BLAST+ 2.12).
+struct FieldName {
+  const char* brief;
+  const char* written;
+};
+
+constexpr FieldName field_names[] = {
+    {"qseqid", "query id"},
+    {"qgi", "query gi"},
+    {"qacc", "query acc."},
+    {"qaccver", "query acc.ver"},
+    {"qlen", "query length"},
+    {"sseqid", "subject id"},
+    {"sallseqid", "subject ids"},
+    {"sgi", "subject gi"},
+    {"sallgi", "subject gis"},
+    {"sacc", "subject acc."},
+    {"saccver", "subject acc.ver"},
+    {"sallacc", "subject accs."},
+    {"slen", "subject length"},
+    {"qstart", "q. start"},
+    {"qend", "q. end"},
+    {"sstart", "s. start"},
+    {"send", "s. end"},
+    {"qseq", "query seq"},
+    {"sseq", "subject seq"},
+    {"evalue", "evalue"},
+    {"bitscore", "bit score"},
+    {"score", "score"},
+    {"length", "alignment length"},
+    {"pident", "% identity"},
+    {"nident", "identical"},
+    {"mismatch", "mismatches"},
+    {"positive", "positives"},
+    {"gapopen", "gap opens"},
+    {"gaps", "gaps"},
+    {"ppos", "% positives"},
+    {"frames", "query/sbjct frames"},
+    {"qframe", "query frame"},
+    {"sframe", "sbjct frame"},
+    {"btop", "BTOP"},
+    {"staxid", "subject tax id"},
+    {"ssciname", "subject sci name"},
+    {"scomname", "subject com names"},
+    {"sblastname", "subject blast name"},
+    {"sskingdom", "subject super kingdom"},
+    {"staxids", "subject tax ids"},
+    {"sscinames", "subject sci names"},
+    {"scomnames", "subject com names"},
+    {"sblastnames", "subject blast names"},
+    {"sskingdoms", "subject super kingdoms"},
+    {"stitle", "subject title"},
+    {"salltitles", "subject titles"},
+    {"sstrand", "subject strand"},
+    {"qcovs", "% query coverage per subject"},
+    {"qcovhsp", "% query coverage per hsp"},
+    {"qcovus", "% query coverage per uniq subject"},
+};
+
+// What "std" stands for (blastp -help).
+constexpr const char* standard_fields[] = {
+    "qaccver", "saccver", "pident", "length", "mismatch", "gapopen",
+    "qstart",  "qend",    "sstart", "send",   "evalue",   "bitscore"};
+
+bool known_field(std::string_view name) {
+  for (const FieldName& field : field_names)
+    if (name == field.brief) return true;
   return false;
+}
+
+// The column of `name`, or -1.
+long column_of(const BlastFields& fields, std::string_view name) {
+  for (std::size_t i = 0; i < fields.names.size(); ++i)
+    if (fields.names[i] == name) return static_cast<long>(i);
+  return -1;
+}
+
+// The first of `names` that is a column, or -1.
+long first_column(const BlastFields& fields,
+                  std::initializer_list<std::string_view> names) {
+  for (std::string_view name : names) {
+    long column = column_of(fields, name);
+    if (column >= 0) return column;
+  }
+  return -1;
+}
+
+bool has_rows(const BlastFields& fields) {
+  return column_of(fields, "qseq") >= 0 && column_of(fields, "sseq") >= 0;
+}
+
+// "# Fields: query acc.ver, subject acc.ver, ...". A name not in the table
+// keeps its column as an empty name, a column that is not read.
+void written_fields(std::string_view list, BlastFields& fields) {
+  fields.names.clear();
+  while (!list.empty()) {
+    std::size_t comma = list.find(',');
+    std::string_view written = trim(list.substr(0, comma));
+    std::string brief;
+    for (const FieldName& field : field_names)
+      if (written == field.written) {
+        brief = field.brief;
+        break;
+      }
+    fields.names.push_back(brief);
+    if (comma == std::string_view::npos) break;
+    list.remove_prefix(comma + 1);
+  }
+}
+
+std::vector<std::string_view> cells_of(std::string_view line) {
+  std::vector<std::string_view> cells;
+  for (;;) {
+    std::size_t tab = line.find('\t');
+    cells.push_back(line.substr(0, tab));
+    if (tab == std::string_view::npos) return cells;
+    line.remove_prefix(tab + 1);
+  }
+}
+
+}  // namespace
+
+bool parse_blast_fields(std::string_view list, BlastFields& fields,
+                        Fault& fault) {
+  fields.names.clear();
+  std::vector<std::string_view> names = words(list);
+  // The -outfmt number itself, as in "6 qseqid sseqid ...", is passed over.
+  if (!names.empty() && (names[0] == "6" || names[0] == "7"))
+    names.erase(names.begin());
+  for (std::string_view name : names) {
+    if (name == "std") {
+      for (const char* standard : standard_fields)
+        fields.names.push_back(standard);
+    } else if (known_field(name)) {
+      fields.names.push_back(std::string(name));
+    } else {
+      fault.line = 0;
+      fault.message = "unknown BLAST field '" + std::string(name) + "'";
+      fields.names.clear();
+      return false;
+    }
+  }
+  if (!has_rows(fields)) {
+    fault.line = 0;
+    fault.message =
+        "the BLAST fields lack qseq and sseq, the aligned rows (add "
+        "\"qseq sseq\")";
+    fields.names.clear();
+    return false;
+  }
+  return true;
+}
+
+Got read_blast_tab(LineReader& in, BlastFields& fields, Pair& out,
+                   Fault& fault) {
+  while (next_line(in)) {
+    std::string_view line = in.line;
+    if (blank(line)) continue;
+    if (line[0] == '#') {
+      if (starts_with(line, "# Fields:")) {
+        written_fields(line.substr(9), fields);
+        if (!has_rows(fields)) {
+          fault.line = in.number;
+          fault.message =
+              "the fields lack the query and subject seq, the aligned rows: "
+              "run BLAST with -outfmt \"7 std qseq sseq\"";
+          return Got::fatal;
+        }
+      }
+      continue;
+    }
+    fault.line = in.number;
+    if (fields.names.empty()) {
+      fault.message = "no field list: give --blast-fields for -outfmt 6";
+      return Got::fatal;
+    }
+    if (!has_rows(fields)) {
+      fault.message = "the BLAST fields lack qseq and sseq, the aligned rows";
+      return Got::fatal;
+    }
+    std::vector<std::string_view> cells = cells_of(line);
+    if (cells.size() != fields.names.size()) {
+      fault.message = "the line has " + std::to_string(cells.size()) +
+                      " cells; the fields name " +
+                      std::to_string(fields.names.size());
+      return Got::fault;
+    }
+    out.line = in.number;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      const std::string& name = fields.names[i];
+      std::string_view cell = trim(cells[i]);
+      if (name == "qseq" || name == "sseq") {
+        for (char c : cell)
+          if (!row_character(c)) {
+            fault.message = std::string("character '") + c + "' in " + name;
+            return Got::fault;
+          }
+        (name == "qseq" ? out.a : out.b).text = std::string(cell);
+      } else if (name == "qstart" || name == "qend" || name == "sstart" ||
+                 name == "send") {
+        Row& row = name[0] == 'q' ? out.a : out.b;
+        long& place =
+            name == "qstart" || name == "sstart" ? row.start : row.end;
+        if (!parse_count(cell, place)) {
+          fault.message =
+              name + " '" + std::string(cell) + "' is not a residue number";
+          return Got::fault;
+        }
+      } else if (name == "evalue") {
+        out.figures.push_back({"E-value", std::string(cell)});
+      } else if (name == "bitscore") {
+        out.figures.push_back({"Bit score", std::string(cell)});
+      } else if (name == "score") {
+        out.figures.push_back({"Score", std::string(cell)});
+      } else if (name == "pident") {
+        out.figures.push_back({"Identity", std::string(cell)});
+      }
+    }
+    // Ids: the Seq-id as BLAST has it, else the accession.
+    long query = first_column(fields, {"qseqid", "qaccver", "qacc"});
+    long subject = first_column(fields, {"sseqid", "saccver", "sacc"});
+    out.a.id = query < 0
+                   ? "query"
+                   : std::string(trim(cells[static_cast<std::size_t>(query)]));
+    out.b.id =
+        subject < 0
+            ? "subject"
+            : std::string(trim(cells[static_cast<std::size_t>(subject)]));
+    if (out.a.id.empty() || out.b.id.empty() ||
+        out.a.id.find_first_of(" \t") != std::string::npos ||
+        out.b.id.find_first_of(" \t") != std::string::npos) {
+      fault.message = "a query or subject id that is empty or holds a blank";
+      return Got::fault;
+    }
+    // The title is the subject's whole defline: its id, then the description.
+    long title = column_of(fields, "stitle");
+    if (title >= 0) {
+      Row named;
+      split_title(cells[static_cast<std::size_t>(title)], named);
+      out.b.description =
+          named.id == out.b.id
+              ? named.description
+              : std::string(trim(cells[static_cast<std::size_t>(title)]));
+    }
+    return Got::item;
+  }
+  return Got::end;
 }
 
 }  // namespace hcapair

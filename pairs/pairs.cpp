@@ -27,6 +27,8 @@ struct PairReaderState {
   PairOptions options;
   long pairs = 0;  // pairs handed out, malformed ones included
 
+  BlastPlace blast;  // a BLAST text report's query and subject
+
   // The own format's single pair, made at detection.
   bool own_pending = false;
   Pair own;
@@ -269,7 +271,7 @@ Got read_one_pair(PairReader& reader, Pair& out, Fault& fault) {
     case Format::hhr:
       return read_hhr(state.lines, out, fault);
     case Format::blast:
-      return read_blast(state.lines, out, fault);
+      return read_blast(state.lines, state.blast, out, fault);
     case Format::blast_tab:
       return read_blast_tab(state.lines, state.options.blast_fields, out,
                             fault);

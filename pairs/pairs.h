@@ -140,14 +140,24 @@ Got read_stockholm(LineReader& in, Alignment& out, Fault& fault);
 // descriptions, ranges and figures; not projected).
 Got read_emboss(LineReader& in, Pair& out, Fault& fault);
 Got read_hhr(LineReader& in, Pair& out, Fault& fault);
-Got read_blast(LineReader& in, Pair& out, Fault& fault);
+// Where a BLAST text report stands between calls: its HSPs do not repeat
+// the query's and the subject's names.
+struct BlastPlace {
+  Row query;         // of the latest "Query=" line: id and description
+  Row subject;       // of the latest '>' line; id empty until the query's first
+  long queries = 0;  // "Query=" lines read; names a query without one
+                     // ("Query_N", as BLAST does)
+};
+Got read_blast(LineReader& in, BlastPlace& place, Pair& out, Fault& fault);
 
 // The columns of BLAST tabular output: -outfmt 7 names them in its
 // "# Fields:" line; for -outfmt 6 they are given (--blast-fields), as
 // BLAST's own field names ("qseqid sseqid evalue bitscore qseq sseq", "std"
 // standing for its twelve).
 struct BlastFields {
-  std::vector<std::string> names;  // one per column, BLAST's short names
+  // One per column, BLAST's short names; "" for a column a "# Fields:"
+  // line names but the reader does not know (and passes over).
+  std::vector<std::string> names;
 };
 // Parses a -outfmt field list ("std qseq sseq"); false with `fault` set when
 // it names an unknown field or lacks qseq or sseq.

@@ -4,7 +4,8 @@ For every file under tests/formats/data/FORMAT/ that bio_FORMAT.py can read,
 the pairs our reader gives (pairs_dump) must equal the pairs Biopython's
 parser gives, after the projection rule: letters upper-cased, '*' as X,
 '.' '-' '~' as '-', and the columns where both rows hold a gap dropped.
-A file may carry its reader's options in FILE.args (one line).
+A file may carry its reader's options in FILE.args (one line; the words
+after --blast-fields are its one argument).
 
 Usage: biopython_check.py PAIRS_DUMP DATA_DIR
 """
@@ -31,7 +32,10 @@ def ours(dump, path):
     args = []
     if os.path.exists(path + ".args"):
         with open(path + ".args") as f:
-            args = f.read().split()
+            line = f.read().strip()
+        # --blast-fields takes the rest of the line as its one argument.
+        head, option, rest = line.partition("--blast-fields ")
+        args = head.split() + (["--blast-fields", rest.strip()] if option else [])
     out = subprocess.run([dump, *args, path], capture_output=True, check=True,
                          text=True, encoding="latin-1").stdout
     pairs = []

@@ -1,0 +1,66 @@
+#!/bin/sh
+# Makes the BLAST+ reports of this folder and of ../blast-tab with Debian's
+# ncbi-blast+ (2.12.0) from the globins of HMMER's tutorial. Run from this
+# folder or any other; it works in a temporary folder and writes only the
+# reports.
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+tab=$here/../blast-tab
+globins=/usr/share/doc/hmmer/examples/tutorial/globins45.fa
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+# One sequence of globins45.fa on one line.
+seq_of() { awk -v id="$1" '/^>/{on=($1==">"id);next} on{printf "%s",$0}' "$globins"; }
+
+# The database: eight globins, with descriptions (one long enough to wrap).
+{
+  echo ">MYG_HORSE Myoglobin OS=Equus caballus"; seq_of MYG_HORSE; echo
+  echo ">MYG_MOUSE Myoglobin OS=Mus musculus"; seq_of MYG_MOUSE; echo
+  echo ">HBA_MACFA Hemoglobin subunit alpha OS=Macaca fascicularis"; seq_of HBA_MACFA; echo
+  echo ">HBA_COLLI Hemoglobin subunit alpha-A OS=Columba livia"; seq_of HBA_COLLI; echo
+  echo ">HBB_RABIT Hemoglobin subunit beta-1/2 OS=Oryctolagus cuniculus (Rabbit) a description long enough to be wrapped onto a second line by the report"; seq_of HBB_RABIT; echo
+  echo ">HBB_COLLI Hemoglobin subunit beta OS=Columba livia"; seq_of HBB_COLLI; echo
+  echo ">HBB2_XENTR Hemoglobin subunit beta-2 OS=Xenopus tropicalis"; seq_of HBB2_XENTR; echo
+  echo ">HBBL_RANCA Hemoglobin subunit beta, larval OS=Rana catesbeiana"; seq_of HBBL_RANCA; echo
+} > db.fa
+makeblastdb -in db.fa -dbtype prot -out globins >/dev/null
+
+# The queries: fragments keep the reports small. TWIN holds the first 60
+# residues of HBA_AILME twice, so HBA_MACFA is hit by two HSPs; ORPHAN is a
+# made-up sequence that hits nothing.
+hbb=$(grep -v "^>" /usr/share/doc/hmmer/examples/tutorial/HBB_HUMAN | tr -d "\n")
+myg=$(seq_of MYG_ESCGI)
+hba=$(seq_of HBA_AILME | cut -c1-60)
+{
+  echo ">HBB_HUMAN Human beta hemoglobin."; echo "$hbb" | cut -c1-80
+  echo ">MYG_ESCGI Myoglobin of the grey whale Eschrichtius gibbosus, its first ninety residues, named at length to wrap the query line"; echo "$myg" | cut -c1-90
+  echo ">TWIN Twice the start of HBA_AILME"; echo "${hba}GGSGGSGGSGGSGGSGGSGG${hba}"
+  echo ">ORPHAN"; echo "MPQRWTSDYENCIHGVKLMPQRWTSDYENCIHGVKLAA"
+} > queries.fa
+
+blastp -query queries.fa -db globins -outfmt 0 -num_descriptions 3 \
+  -num_alignments 3 > "$here/blastp_globins.txt"
+blastp -query queries.fa -db globins -outfmt "7 std qseq sseq" \
+  -max_target_seqs 3 > "$tab/blastp_std.tab"
+blastp -query queries.fa -db globins \
+  -outfmt "6 qseqid sseqid evalue bitscore qseq sseq" -max_target_seqs 3 \
+  > "$tab/blastp_fields.tsv"
+echo "--blast-fields qseqid sseqid evalue bitscore qseq sseq" \
+  > "$tab/blastp_fields.tsv.args"
+blastp -query queries.fa -db globins -outfmt \
+  "7 qseqid sseqid evalue bitscore score pident qstart qend sstart send stitle qseq sseq" \
+  -max_target_seqs 2 > "$tab/blastp_titles.tab"
+
+# A translated search whose subject holds a stop codon: HBB_COLLI written
+# back as DNA (one codon per residue), with TGA in place of residue 30.
+seq_of HBB_COLLI | awk '
+  BEGIN { split("A GCT C TGT D GAT E GAA F TTT G GGT H CAT I ATT K AAA L CTG M ATG N AAT P CCG Q CAA R CGT S TCT T ACT V GTT W TGG Y TAT", t, " ")
+          for (i = 1; i < 40; i += 2) codon[t[i]] = t[i + 1] }
+  { printf ">HBB_COLLI_DNA HBB_COLLI written back as DNA, a stop at codon 30\n"
+    for (i = 1; i <= length($0); i++) printf "%s", (i == 30 ? "TGA" : codon[substr($0, i, 1)])
+    print "" }' > dna.fa
+makeblastdb -in dna.fa -dbtype nucl -out dna >/dev/null
+echo ">HBB_HUMAN Human beta hemoglobin." > hbb.fa; echo "$hbb" | cut -c1-70 >> hbb.fa
+tblastn -query hbb.fa -db dna -outfmt 0 > "$here/tblastn_stop.txt"
