@@ -16,12 +16,13 @@
 namespace hcapair {
 namespace {
 
+// One reader call over a whole text, and the call after it.
 struct Read {
-  Got got = Got::end;
-  Alignment alignment;
-  bool a3m = false;
-  Fault fault;
-  Got again = Got::item;  // what a second call gives
+  Got got = Got::end;     // what the first call gives
+  Alignment alignment;    // its alignment
+  bool a3m = false;       // read_fasta laid out insertions
+  Fault fault;            // its fault, when `got` is Got::fault
+  Got again = Got::item;  // what a second call gives: Got::end expected
 };
 
 Read fasta(std::string_view text) {
@@ -99,11 +100,11 @@ std::vector<std::pair<std::string, std::string>> stockholm_rows(
 // --- FASTA, A2M, A3M -------------------------------------------------------
 
 struct FastaCase {
-  const char* name;
-  const char* text;
-  std::vector<std::string> ids;
-  std::vector<std::string> rows;
-  bool a3m;
+  const char* name;               // what the case shows
+  const char* text;               // the file
+  std::vector<std::string> ids;   // the rows' ids, in file order
+  std::vector<std::string> rows;  // their texts as handed over
+  bool a3m;                       // insertions were laid out
 };
 
 TEST(ReadFasta, RowsAsTheRulesLayThemOut) {
@@ -164,10 +165,10 @@ TEST(ReadFasta, NamesAndWhereTheAlignmentBegins) {
 }
 
 struct FaultCase {
-  const char* name;
-  const char* text;
-  long line;
-  const char* message;
+  const char* name;     // what the case shows
+  const char* text;     // the file
+  long line;            // the line the fault names
+  const char* message;  // its message
 };
 
 TEST(ReadFasta, FaultsNameTheirLine) {
