@@ -1,15 +1,341 @@
+// Aligned FASTA, A2M, A3M and PIR: each file is one multiple alignment, read
+// whole. Unpadded rows (A3M, hmmalign's A2M) have their lower-case insertions
+// laid out in columns as hmmalign lays them out in Stockholm.
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "pairs/pairs.h"
 
 namespace hcapair {
 
-Got read_pir(LineReader&, Alignment&, Fault& fault) {
-  fault.message = "not read yet";
-  return Got::fatal;
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+bool blank_line(std::string_view line) {
+  return std::all_of(line.begin(), line.end(), is_blank);
 }
 
-Got read_fasta(LineReader&, Alignment&, bool&, Fault& fault) {
-  fault.message = "not read yet";
-  return Got::fatal;
+bool starts_with(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+// Moves to the next line, without the byte order mark some editors put
+// before the first.
+bool next_text_line(LineReader& in) {
+  if (!next_line(in)) return false;
+  if (in.number == 1 && starts_with(in.line, "\xEF\xBB\xBF"))
+    in.line.erase(0, 3);
+  return true;
+}
+
+// Reads on to the end of the file, so that the next call finds nothing: a
+// file is one alignment, and a malformed one leaves nothing to read on with.
+Got give_up(LineReader& in, Fault& fault, long line, std::string message) {
+  fault.line = line;
+  fault.message = std::move(message);
+  while (next_line(in)) {
+  }
+  return Got::fault;
+}
+
+// The first word of `text` as the id, the rest after its blanks as the
+// description; false when `text` holds no word. A stray CR ends the id too,
+// since ids go into table cells.
+bool split_name(std::string_view text, Row& row) {
+  auto word_end = [](char c) { return is_blank(c) || c == '\r'; };
+  std::size_t start = 0;
+  while (start < text.size() && word_end(text[start])) ++start;
+  std::size_t end = start;
+  while (end < text.size() && !word_end(text[end])) ++end;
+  if (end == start) return false;
+  row.id = std::string(text.substr(start, end - start));
+  std::size_t rest = end;
+  while (rest < text.size() && word_end(text[rest])) ++rest;
+  std::size_t last = text.size();
+  while (last > rest && word_end(text[last - 1])) --last;
+  row.description = std::string(text.substr(rest, last - rest));
+  return true;
+}
+
+std::string trimmed(std::string_view text) {
+  auto end_blank = [](char c) { return is_blank(c) || c == '\r'; };
+  while (!text.empty() && end_blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && end_blank(text.back())) text.remove_suffix(1);
+  return std::string(text);
+}
+
+std::string refused(char c, const std::string& id) {
+  return std::string("character '") + c + "' in the row of '" + id + "'";
+}
+
+// --- FASTA, A2M, A3M -------------------------------------------------------
+
+// HH-suite's annotation records: secondary structure and solvent
+// accessibility strings (ss_conf holds digits), not sequences.
+bool annotation_record(const std::string& id) {
+  static const char* const names[] = {"ss_pred", "ss_conf", "ss_dssp",
+                                      "sa_dssp", "aa_dssp", "aa_astra"};
+  for (const char* name : names)
+    if (id == name) return true;
+  return false;
+}
+
+// In unpadded rows: an inserted residue, or the padding of an insert column.
+bool insertion(char c) { return (c >= 'a' && c <= 'z') || c == '.'; }
+
+std::size_t match_columns(const std::string& text) {
+  return static_cast<std::size_t>(std::count_if(
+      text.begin(), text.end(), [](char c) { return !insertion(c); }));
+}
+
+// Writes one row's run of inserted residues into its insert column block of
+// `width`, where hmmalign puts it: against the first match column before
+// it (the N-terminal block), after the last match column (the C-terminal
+// block), and between two match columns half against each, the longer half
+// on the right.
+void place_run(std::string& out, std::string_view run, std::size_t width,
+               bool first_block, bool last_block) {
+  std::size_t pad = width - run.size();
+  std::size_t left = first_block ? 0 : last_block ? run.size() : run.size() / 2;
+  out.append(run.substr(0, left));
+  out.append(pad, '.');
+  out.append(run.substr(left));
+}
+
+// Lays out rows of different lengths as A3M: capitals, '-' (and '~', '*')
+// are match columns; lower-case runs between them are insertions, each
+// insertion block as wide as the longest run any row has there. `lines`
+// gives each row's '>' line.
+Got lay_out_insertions(std::vector<Row>& rows, const std::vector<long>& lines,
+                       Fault& fault) {
+  const std::size_t matches = match_columns(rows[0].text);
+  for (std::size_t r = 1; r < rows.size(); ++r) {
+    std::size_t own = match_columns(rows[r].text);
+    if (own != matches) {
+      fault.line = lines[r];
+      fault.message = "the row of '" + rows[r].id + "' has " +
+                      std::to_string(own) +
+                      " match columns (capitals and '-'), the first row " +
+                      std::to_string(matches);
+      return Got::fault;
+    }
+  }
+  if (matches == 0) {
+    fault.line = lines[0];
+    fault.message =
+        "rows differ in length and hold no match columns (capitals or '-')";
+    return Got::fault;
+  }
+
+  // The widest run of each block: before the first match column, between
+  // each two, after the last.
+  std::vector<std::size_t> widths(matches + 1, 0);
+  for (const Row& row : rows) {
+    std::size_t block = 0, run = 0;
+    for (char c : row.text) {
+      if (!insertion(c)) {
+        widths[block] = std::max(widths[block], run);
+        ++block;
+        run = 0;
+      } else if (c != '.') {
+        ++run;
+      }
+    }
+    widths[block] = std::max(widths[block], run);
+  }
+  std::size_t columns = matches;
+  for (std::size_t width : widths) columns += width;
+
+  std::string laid, run;
+  for (Row& row : rows) {
+    laid.clear();
+    laid.reserve(columns);
+    run.clear();
+    std::size_t block = 0;
+    for (char c : row.text) {
+      if (!insertion(c)) {
+        place_run(laid, run, widths[block], block == 0, false);
+        laid += c;
+        ++block;
+        run.clear();
+      } else if (c != '.') {
+        run += c;
+      }
+    }
+    place_run(laid, run, widths[block], false, true);
+    row.text.swap(laid);
+  }
+  return Got::item;
+}
+
+}  // namespace
+
+Got read_fasta(LineReader& in, Alignment& out, bool& a3m, Fault& fault) {
+  out = Alignment{};
+  a3m = false;
+  if (in.ended) return Got::end;
+
+  std::vector<long> lines;  // each row's '>' line
+  bool in_record = false;
+  bool skipping = false;  // in an annotation record
+  bool lower = false;     // some row holds a lower-case letter
+  while (next_text_line(in)) {
+    const std::string& line = in.line;
+    if (!line.empty() && line[0] == '>') {
+      Row row;
+      if (!split_name(std::string_view(line).substr(1), row))
+        return give_up(in, fault, in.number, "a '>' line without a name");
+      in_record = true;
+      skipping = annotation_record(row.id);
+      if (skipping) continue;
+      if (out.rows.empty()) out.line = in.number;
+      out.rows.push_back(std::move(row));
+      lines.push_back(in.number);
+      continue;
+    }
+    if (!in_record) {
+      if (blank_line(line) || line[0] == '#') continue;
+      return give_up(in, fault, in.number,
+                     "a sequence line before the first '>' line");
+    }
+    if (skipping) continue;
+    Row& row = out.rows.back();
+    for (char c : line) {
+      if (is_blank(c)) continue;
+      if (!row_character(c))
+        return give_up(in, fault, in.number, refused(c, row.id));
+      if (c >= 'a' && c <= 'z') lower = true;
+      row.text += c;
+    }
+  }
+
+  for (std::size_t r = 0; r < out.rows.size(); ++r) {
+    std::string& text = out.rows[r].text;
+    // A '*' closing a record ends its sequence; any other stays a residue.
+    if (!text.empty() && text.back() == '*') text.pop_back();
+    if (text.empty()) {
+      fault.line = lines[r];
+      fault.message =
+          "the record of '" + out.rows[r].id + "' holds no sequence";
+      return Got::fault;
+    }
+  }
+  for (std::size_t r = 1; r < out.rows.size(); ++r) {
+    std::size_t length = out.rows[r].text.size();
+    std::size_t first = out.rows[0].text.size();
+    if (length == first) continue;
+    if (!lower) {
+      fault.line = lines[r];
+      fault.message =
+          "rows differ in length and hold no insertions (lower case): the "
+          "row of '" +
+          out.rows[r].id + "' has " + std::to_string(length) +
+          " columns, the first row " + std::to_string(first);
+      return Got::fault;
+    }
+    a3m = true;
+    return lay_out_insertions(out.rows, lines, fault);
+  }
+  return Got::item;
+}
+
+// --- PIR -------------------------------------------------------------------
+
+namespace {
+
+// '>', a two-character sequence type, ';'.
+bool pir_header(std::string_view line) {
+  static const char* const types[] = {"P1", "F1", "DL", "DC", "RL",
+                                      "RC", "N3", "N1", "XX"};
+  if (line.size() < 4 || line[0] != '>' || line[3] != ';') return false;
+  for (const char* type : types)
+    if (line.substr(1, 2) == type) return true;
+  return false;
+}
+
+}  // namespace
+
+Got read_pir(LineReader& in, Alignment& out, Fault& fault) {
+  out = Alignment{};
+  if (in.ended) return Got::end;
+
+  std::vector<long> lines;  // each row's header line
+  while (next_text_line(in)) {
+    const std::string& line = in.line;
+    // Between records: blank lines, and MODELLER's comment lines.
+    if (blank_line(line) || starts_with(line, "C;") || starts_with(line, "R;"))
+      continue;
+    if (!pir_header(line))
+      return give_up(in, fault, in.number,
+                     line[0] == '>'
+                         ? "not a PIR header: '>', a sequence type such as "
+                           "P1, ';' and the name"
+                         : "text outside a record: a PIR record begins with "
+                           "a '>P1;' line");
+    Row row;
+    if (!split_name(std::string_view(line).substr(4), row))
+      return give_up(in, fault, in.number, "a PIR header without a name");
+    const long header = in.number;
+    if (out.rows.empty()) out.line = header;
+
+    // Exactly one description line, whatever it holds: MODELLER's
+    // "structureX:1abc:1:A:..." is not a row.
+    if (!next_text_line(in))
+      return give_up(in, fault, header,
+                     "the record of '" + row.id + "' ends at its header");
+    if (starts_with(in.line, ">"))
+      return give_up(
+          in, fault, in.number,
+          "the record of '" + row.id + "' lacks its description line");
+    row.description = trimmed(in.line);
+
+    bool closed = false;
+    while (!closed && next_text_line(in)) {
+      if (!in.line.empty() && in.line[0] == '>') {
+        unread_line(in);
+        break;
+      }
+      for (std::size_t i = 0; i < in.line.size(); ++i) {
+        char c = in.line[i];
+        if (is_blank(c)) continue;
+        if (c == '*') {
+          if (!blank_line(std::string_view(in.line).substr(i + 1)))
+            return give_up(in, fault, in.number,
+                           "text after the '*' that closes the record of '" +
+                               row.id + "'");
+          closed = true;
+          break;
+        }
+        if (!row_character(c))
+          return give_up(in, fault, in.number, refused(c, row.id));
+        row.text += c;
+      }
+    }
+    if (!closed)
+      return give_up(in, fault, header,
+                     "the record of '" + row.id + "' is not closed by '*'");
+    if (row.text.empty())
+      return give_up(in, fault, header,
+                     "the record of '" + row.id + "' holds no sequence");
+    out.rows.push_back(std::move(row));
+    lines.push_back(header);
+  }
+
+  for (std::size_t r = 1; r < out.rows.size(); ++r) {
+    std::size_t length = out.rows[r].text.size();
+    std::size_t first = out.rows[0].text.size();
+    if (length != first) {
+      fault.line = lines[r];
+      fault.message = "the row of '" + out.rows[r].id + "' has " +
+                      std::to_string(length) + " columns, the first row " +
+                      std::to_string(first);
+      return Got::fault;
+    }
+  }
+  return Got::item;
 }
 
 }  // namespace hcapair
