@@ -244,9 +244,6 @@ Got read_fasta(LineReader& in, Alignment& out, bool& a3m, Fault& fault) {
 
 // --- PIR -------------------------------------------------------------------
 
-namespace {
-
-// '>', a two-character sequence type, ';'.
 bool pir_header(std::string_view line) {
   static const char* const types[] = {"P1", "F1", "DL", "DC", "RL",
                                       "RC", "N3", "N1", "XX"};
@@ -255,8 +252,6 @@ bool pir_header(std::string_view line) {
     if (line.substr(1, 2) == type) return true;
   return false;
 }
-
-}  // namespace
 
 Got read_pir(LineReader& in, Alignment& out, Fault& fault) {
   out = Alignment{};

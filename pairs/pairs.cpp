@@ -89,16 +89,6 @@ std::string_view first_record_line(std::string_view text) {
   }
 }
 
-// A PIR header: '>', a two-character sequence type, ';'.
-bool pir_header(std::string_view line) {
-  static const char* const types[] = {"P1", "F1", "DL", "DC", "RL",
-                                      "RC", "N3", "N1", "XX"};
-  if (line.size() < 4 || line[0] != '>' || line[3] != ';') return false;
-  for (const char* type : types)
-    if (line.substr(1, 2) == type) return true;
-  return false;
-}
-
 bool blast_program(std::string_view word) {
   static const char* const programs[] = {
       "BLASTP",   "BLASTN",     "BLASTX",   "TBLASTN",   "TBLASTX",

@@ -128,6 +128,10 @@ enum class Got {
   end,    // no more in the file
 };
 
+// Whether a line opens a PIR record: '>', a two-character sequence type
+// (P1, F1, DL, DC, RL, RC, N3, N1, XX), ';'.
+bool pir_header(std::string_view line);
+
 // Multiple alignments: each call reads the next alignment of the file.
 Got read_pir(LineReader& in, Alignment& out, Fault& fault);
 // FASTA, A2M and A3M; sets `a3m` when rows differed in length and their

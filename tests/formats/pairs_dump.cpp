@@ -3,7 +3,8 @@
 //   NUMBER \t FORMAT \t A_ID \t B_ID \t A_ROW \t B_ROW
 // or, for a malformed pair or file:
 //   NUMBER \t fault|fatal \t LINE \t MESSAGE
-// Usage: pairs_dump [--format NAME] [--all] [--query ID] [--blast-fields L] FILE
+// Usage: pairs_dump [--format NAME] [--all] [--query ID] [--blast-fields L]
+// FILE
 #include <cstdio>
 #include <cstring>
 #include <fstream>

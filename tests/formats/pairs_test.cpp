@@ -1,3 +1,3 @@
-#include <gtest/gtest.h>
-
 #include "pairs/pairs.h"
+
+#include <gtest/gtest.h>
