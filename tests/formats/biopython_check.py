@@ -7,12 +7,17 @@ parser gives, after the projection rule: letters upper-cased, '*' as X,
 A file may carry its reader's options in FILE.args (one line; the words
 after --blast-fields are its one argument).
 
-Usage: biopython_check.py PAIRS_DUMP DATA_DIR
+With --judge HCABATCH HCAPAIR, every pair's row is checked as well: the row
+hcabatch writes for the file must equal, the name aside, the row hcapair
+writes for the two-record file of Biopython's rows.
+
+Usage: biopython_check.py PAIRS_DUMP DATA_DIR [--judge HCABATCH HCAPAIR]
 """
 import importlib.util
 import os
 import subprocess
 import sys
+import tempfile
 
 
 def project(a, b):
@@ -28,7 +33,7 @@ def project(a, b):
     return "".join(x for x, _ in kept), "".join(y for _, y in kept)
 
 
-def ours(dump, path):
+def reader_args(path):
     args = []
     if os.path.exists(path + ".args"):
         with open(path + ".args") as f:
@@ -36,6 +41,11 @@ def ours(dump, path):
         # --blast-fields takes the rest of the line as its one argument.
         head, option, rest = line.partition("--blast-fields ")
         args = head.split() + (["--blast-fields", rest.strip()] if option else [])
+    return args
+
+
+def ours(dump, path):
+    args = reader_args(path)
     out = subprocess.run([dump, *args, path], capture_output=True, check=True,
                          text=True, encoding="latin-1").stdout
     pairs = []
@@ -48,8 +58,51 @@ def ours(dump, path):
     return pairs
 
 
+def cells(row):
+    """A row's cells after the name."""
+    return row.rstrip(b"\n").split(b"\t")[1:]
+
+
+def judged_rows(hcabatch, hcapair, path, theirs, work):
+    """Compares hcabatch's rows for `path` with hcapair's rows for the
+    two-record files of Biopython's pairs; returns what differs, or None."""
+    table = os.path.join(work, "batch.txt")
+    if os.path.exists(table):
+        os.remove(table)
+    subprocess.run([hcabatch, "-q", "-j", "1", "--table", table,
+                    *reader_args(path), path], check=False)
+    with open(table, "rb") as f:
+        batch = f.read().splitlines(keepends=True)[1:]
+    single = os.path.join(work, "single")
+    os.makedirs(single, exist_ok=True)
+    expected = []
+    for a_id, b_id, a, b in theirs:
+        with open(os.path.join(single, "pair.aln"), "w") as f:
+            f.write(f">{a_id}\n{a}*\n>{b_id}\n{b}*\n")
+        results = os.path.join(single, "results.txt")
+        if os.path.exists(results):
+            os.remove(results)
+        subprocess.run([hcapair, "pair.aln"], cwd=single, check=True,
+                       capture_output=True)
+        with open(results, "rb") as f:
+            rows = f.read().splitlines(keepends=True)[1:]
+        expected.append(rows[0] if rows else b"")
+    if [cells(r) for r in batch] != [cells(r) for r in expected]:
+        return f"{len(batch)} rows from hcabatch, {len(expected)} expected"
+    return None
+
+
 def main():
+    try:
+        import Bio  # noqa: F401
+    except ImportError:
+        print("skipped: Biopython is not installed (python3-biopython)")
+        return 77
     dump, data = sys.argv[1], sys.argv[2]
+    judge = [os.path.abspath(p) for p in sys.argv[4:6]] \
+        if len(sys.argv) >= 6 and sys.argv[3] == "--judge" \
+        else None
+    work = tempfile.mkdtemp()
     checked = failed = 0
     for fmt in sorted(os.listdir(data)):
         module_path = os.path.join(os.path.dirname(__file__), f"bio_{fmt}.py")
@@ -67,6 +120,12 @@ def main():
                       for a_id, b_id, a, b in module.pairs(path)]
             mine = ours(dump, path)
             checked += 1
+            if judge and mine == theirs:
+                wrong = judged_rows(*judge, path, theirs, work)
+                if wrong:
+                    failed += 1
+                    print(f"{fmt}/{name}: rows differ: {wrong}")
+                    continue
             if mine != theirs:
                 failed += 1
                 print(f"{fmt}/{name}: {len(mine)} pairs ours, "
