@@ -92,7 +92,7 @@ void append_json_line(std::string& out, const JsonRecord& record) {
   object["name"] = as_utf8(record.name);
   object["file"] = as_utf8(record.path);
   const Pair* pair = record.pair;
-  object["format"] = pair ? format_name(pair->format) : nullptr;
+  object["format"] = pair ? ordered_json(format_name(pair->format)) : nullptr;
   object["pair"] =
       pair && pair->number > 0 ? ordered_json(pair->number) : nullptr;
   object["status"] = std::string(record.status);

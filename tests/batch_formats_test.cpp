@@ -1,0 +1,239 @@
+// hcabatch on the files other tools write, run as a user runs it: each pair
+// must be judged exactly as hcapair judges the two-record file of the same
+// rows, named after its file (and its number and ids in a file of several),
+// and a malformed pair named with its line, without hiding the others.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "report/results_table.h"
+#include "tool_runner.h"
+
+namespace {
+
+using hcapair_test::as_written;
+using hcapair_test::read_file;
+using hcapair_test::repeat;
+using hcapair_test::TempDir;
+using hcapair_test::ToolRun;
+using hcapair_test::write_file;
+
+ToolRun run_batch(const std::string& dir,
+                  const std::vector<std::string>& args) {
+  return hcapair_test::run_tool_named("HCABATCH_TEST_TOOL", HCABATCH_BINARY,
+                                      dir, args);
+}
+
+// The data rows of a table, header dropped.
+std::vector<std::string> rows_of(const std::string& table) {
+  std::vector<std::string> rows;
+  std::size_t at = table.find('\n');
+  while (at != std::string::npos && at + 1 < table.size()) {
+    std::size_t end = table.find('\n', at + 1);
+    rows.push_back(table.substr(at + 1, end - at));
+    at = end;
+  }
+  return rows;
+}
+
+// What hcapair writes for a file named `name` holding `alignment`: its
+// console and its row.
+hcapair_test::ToolRun hcapair_on(const std::string& name,
+                                 const std::string& alignment,
+                                 std::string& row) {
+  TempDir dir;
+  write_file(dir.file(name), alignment);
+  ToolRun run = hcapair_test::run_tool(dir.path, {name});
+  std::vector<std::string> rows = rows_of(read_file(dir.file("results.txt")));
+  row = rows.empty() ? "" : rows[0];
+  return run;
+}
+
+std::string renamed(const std::string& row, const std::string& name) {
+  return name + row.substr(row.find(" \t "));
+}
+
+const std::string fasta =
+    ">a first sequence\n"
+    "MKVLAAGIVL.LLF\n"
+    "ywgr\n"
+    ">b\n"
+    "MKV-AAGLV-.LLFYWGR\n"
+    ">c third\n"
+    "mrvlapgivl-llfyw--\n";
+
+// The rows of `fasta` as the own format carries them: upper case, and the
+// eleventh column, a gap in every row, dropped from each pair.
+const std::string row_a = "MKVLAAGIVLLLFYWGR";
+const std::string row_b = "MKV-AAGLV-LLFYWGR";
+const std::string row_c = "MRVLAPGIVLLLFYW--";
+
+std::string own(const std::string& header_a, const std::string& a,
+                const std::string& header_b, const std::string& b) {
+  return ">" + header_a + "\n" + a + "*\n>" + header_b + "\n" + b + "*\n";
+}
+
+TEST(BatchFormats,
+     each_pair_of_a_multiple_alignment_is_judged_as_its_own_file) {
+  struct Case {
+    std::vector<std::string> options;
+    std::vector<std::string> names;  // after "x.fa#"
+    std::vector<std::string> files;  // the two-record file of each
+  };
+  const std::string a = "a first sequence", b = "b", c3 = "c third";
+  const Case cases[] = {
+      {{},
+       {"1 a/b", "2 a/c"},
+       {own(a, row_a, b, row_b), own(a, row_a, c3, row_c)}},
+      {{"--pairs", "all"},
+       {"1 a/b", "2 a/c", "3 b/c"},
+       {own(a, row_a, b, row_b), own(a, row_a, c3, row_c),
+        own(b, row_b, c3, row_c)}},
+      {{"--query", "c"},
+       {"1 c/a", "2 c/b"},
+       {own(c3, row_c, a, row_a), own(c3, row_c, b, row_b)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options.empty() ? "first" : c.options[1]);
+    TempDir dir;
+    write_file(dir.file("x.fa"), fasta);
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {"-q", "--trace", "x.fa"});
+    ToolRun run = run_batch(dir.path, args);
+    EXPECT_EQ(run.status, 0) << run.errors;
+    std::vector<std::string> rows = rows_of(read_file(dir.file("results.txt")));
+    ASSERT_EQ(rows.size(), c.names.size());
+    std::string console;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      std::string row;
+      console += hcapair_on("p.aln", c.files[i], row).console;
+      EXPECT_EQ(rows[i], as_written(renamed(row, "x.fa#" + c.names[i])));
+    }
+    EXPECT_EQ(run.console, console);
+  }
+}
+
+TEST(BatchFormats, a_file_of_one_pair_keeps_its_path_as_the_name) {
+  // Two records without '*': aligned FASTA, not the own format. Lower case
+  // and '.' gaps are kept as residues and gaps.
+  const std::string two = ">a\nmkv.lL\n>b\nMK-ILL\n";
+  TempDir dir;
+  write_file(dir.file("two.fa"), two);
+  ToolRun run = run_batch(dir.path, {"-q", "two.fa"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  std::string row;
+  hcapair_on("two.fa", own("a", "MKV-LL", "b", "MK-ILL"), row);
+  EXPECT_EQ(rows_of(read_file(dir.file("results.txt"))),
+            std::vector<std::string>{as_written(row)});
+}
+
+TEST(BatchFormats, a_pir_description_line_is_not_read_as_residues) {
+  const std::string pir =
+      ">P1;1abc\nstructureX:1abc:1:A:8:A:globin:Homo sapiens: 1.9: 0.19\n"
+      "MKVLAAGI*\n>P1;seq\nsequence:seq:::::::0.00: 0.00\nMKV-AAGL*\n";
+  TempDir dir;
+  write_file(dir.file("m.pir"), pir);
+  ToolRun run = run_batch(dir.path, {"-q", "m.pir"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  std::string row;
+  hcapair_on("m.pir",
+             own("1abc structureX:1abc:1:A:8:A:globin:Homo sapiens: 1.9: 0.19",
+                 "MKVLAAGI", "seq sequence:seq:::::::0.00: 0.00", "MKV-AAGL"),
+             row);
+  EXPECT_EQ(rows_of(read_file(dir.file("results.txt"))),
+            std::vector<std::string>{as_written(row)});
+}
+
+TEST(BatchFormats, written_pairs_give_hcapairs_console_and_row) {
+  TempDir dir;
+  write_file(dir.file("x.fa"), fasta);
+  std::filesystem::create_directory(dir.file("pairs"));
+  ToolRun run =
+      run_batch(dir.path, {"-q", "--trace", "--write-pairs", "pairs", "x.fa"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  std::vector<std::string> rows = rows_of(read_file(dir.file("results.txt")));
+  const char* names[] = {"x.fa_1_a_b.aln", "x.fa_2_a_c.aln"};
+  std::string console;
+  for (int i = 0; i < 2; ++i) {
+    std::string written = read_file(dir.file("pairs/") + names[i]);
+    ASSERT_FALSE(written.empty()) << names[i];
+    std::string row;
+    console += hcapair_on("p.aln", written, row).console;
+    EXPECT_EQ(renamed(rows[i], "p.aln"), as_written(row));
+  }
+  EXPECT_EQ(run.console, console);
+}
+
+TEST(BatchFormats, malformed_pairs_are_named_and_the_others_judged) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string errors;  // what hcabatch says, summary aside
+    std::size_t rows;
+  };
+  const std::string good = "# STOCKHOLM 1.0\na MKVLAAGI\nb MKV-AAGL\n//\n";
+  const std::string long_row = repeat("V", 2800);
+  const Case cases[] = {
+      {"digit.fa", ">a\nMKV\nMK1V\n>b\nMKVMKVM\n",
+       "hcabatch: digit.fa: line 3: ", 0},
+      {"two.sto", "# STOCKHOLM 1.0\na MKVL\nb MKV\n//\n" + good,
+       "hcabatch: two.sto#1: line ", 1},
+      {"long.sto",
+       good + "# STOCKHOLM 1.0\na " + long_row + "\nb " + long_row + "\n//\n" +
+           good,
+       "hcabatch: long.sto#2 a/b: Record 1 is longer than 2799 characters\n",
+       2},
+      {"prose.txt", "Dear colleague,\nplease find the alignment.\n",
+       "hcabatch: prose.txt: not in a format read: reads ", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    write_file(dir.file(c.name), c.bytes);
+    ToolRun run = run_batch(dir.path, {"-j", "2", c.name});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors.substr(0, c.errors.size()), c.errors) << run.errors;
+    EXPECT_EQ(rows_of(read_file(dir.file("results.txt"))).size(), c.rows);
+  }
+}
+
+TEST(BatchFormats, json_lines_carry_the_pair_and_its_judgement) {
+  TempDir dir;
+  write_file(dir.file("x.fa"), fasta);
+  ToolRun run =
+      run_batch(dir.path, {"-q", "--jsonl", "x.jsonl", "x.fa", "missing.fa"});
+  EXPECT_EQ(run.status, 1);
+  std::vector<std::string> rows = rows_of(read_file(dir.file("results.txt")));
+  std::string text = read_file(dir.file("x.jsonl"));
+  std::vector<nlohmann::json> records;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    records.push_back(nlohmann::json::parse(text.substr(at, end - at)));
+    at = end + 1;
+  }
+  ASSERT_EQ(records.size(), 3u);
+  for (int i = 0; i < 2; ++i) {
+    const nlohmann::json& r = records[i];
+    EXPECT_EQ(r["name"], i == 0 ? "x.fa#1 a/b" : "x.fa#2 a/c");
+    EXPECT_EQ(r["file"], "x.fa");
+    EXPECT_EQ(r["format"], "fasta");
+    EXPECT_EQ(r["pair"], i + 1);
+    EXPECT_EQ(r["status"], "judged");
+    EXPECT_EQ(r["a"]["id"], "a");
+    EXPECT_EQ(r["a"]["description"], "first sequence");
+    // The table's cells, from the record's own figures.
+    std::string verdict = r["verdict"];
+    EXPECT_NE(rows[i].find(" " + verdict + ": "), std::string::npos);
+    EXPECT_NE(rows[i].find(" \t " + std::to_string(r["identities"].get<int>()) +
+                           " \t "),
+              std::string::npos);
+  }
+  EXPECT_EQ(records[2]["status"], "not_opened");
+  EXPECT_EQ(records[2]["message"], "File failed to open");
+  EXPECT_TRUE(records[2]["format"].is_null());
+}
+
+}  // namespace
