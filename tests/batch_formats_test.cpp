@@ -14,7 +14,6 @@
 
 namespace {
 
-using hcapair_test::as_written;
 using hcapair_test::read_file;
 using hcapair_test::repeat;
 using hcapair_test::TempDir;
@@ -110,7 +109,7 @@ TEST(BatchFormats,
     for (std::size_t i = 0; i < rows.size(); ++i) {
       std::string row;
       console += hcapair_on("p.aln", c.files[i], row).console;
-      EXPECT_EQ(rows[i], as_written(renamed(row, "x.fa#" + c.names[i])));
+      EXPECT_EQ(rows[i], renamed(row, "x.fa#" + c.names[i]));
     }
     EXPECT_EQ(run.console, console);
   }
@@ -127,7 +126,7 @@ TEST(BatchFormats, a_file_of_one_pair_keeps_its_path_as_the_name) {
   std::string row;
   hcapair_on("two.fa", own("a", "MKV-LL", "b", "MK-ILL"), row);
   EXPECT_EQ(rows_of(read_file(dir.file("results.txt"))),
-            std::vector<std::string>{as_written(row)});
+            std::vector<std::string>{row});
 }
 
 TEST(BatchFormats, a_pir_description_line_is_not_read_as_residues) {
@@ -144,7 +143,7 @@ TEST(BatchFormats, a_pir_description_line_is_not_read_as_residues) {
                  "MKVLAAGI", "seq sequence:seq:::::::0.00: 0.00", "MKV-AAGL"),
              row);
   EXPECT_EQ(rows_of(read_file(dir.file("results.txt"))),
-            std::vector<std::string>{as_written(row)});
+            std::vector<std::string>{row});
 }
 
 TEST(BatchFormats, written_pairs_give_hcapairs_console_and_row) {
@@ -162,7 +161,7 @@ TEST(BatchFormats, written_pairs_give_hcapairs_console_and_row) {
     ASSERT_FALSE(written.empty()) << names[i];
     std::string row;
     console += hcapair_on("p.aln", written, row).console;
-    EXPECT_EQ(renamed(rows[i], "p.aln"), as_written(row));
+    EXPECT_EQ(renamed(rows[i], "p.aln"), row);
   }
   EXPECT_EQ(run.console, console);
 }

@@ -64,7 +64,7 @@ else()
   # feed a 0x1A byte, which ends a Windows text-mode read.
   add_test(NAME windows_batch_and_lists
            COMMAND ${native_tests}
-                   --gtest_filter=BatchEndToEnd.*:BatchParallelRuns.*:WindowsPrograms.*:-BatchEndToEnd.row_that_cannot_be_written_stops_the_batch:BatchEndToEnd.wrong_calls_are_usage_errors:BatchEndToEnd.progress_*)
+                   --gtest_filter=BatchEndToEnd.*:BatchFormats.*:BatchParallelRuns.*:WindowsPrograms.*:-BatchEndToEnd.row_that_cannot_be_written_stops_the_batch:BatchEndToEnd.wrong_calls_are_usage_errors:BatchEndToEnd.progress_*)
   add_test(NAME windows_pictures
            COMMAND ${HCAPAIR_NATIVE_BUILD}/tests/hcaplot_tests
                    --gtest_filter=Hcaplot.*:-Hcaplot.outside_text_*:Hcaplot.an_unusable_input_*:Hcaplot.standard_output_that_*)
