@@ -1,0 +1,102 @@
+// The format readers: any bytes, read as any format or detected, must give
+// pairs the judge can take, the same whether the bytes come at once or in
+// short uneven reads, and never more work than the input warrants.
+//
+// Input: byte 0 chooses the format (0 detects; 1 on, the formats in turn),
+// byte 1 the pairs of a multiple alignment (bit 0: every pair; bit 1: the
+// last row's id as the query); the rest is the file.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "judge/judge.h"
+#include "pairs/pairs.h"
+
+namespace {
+
+using namespace hcapair;
+
+constexpr Format formats[] = {
+    Format::unknown, Format::own,       Format::pir,    Format::fasta,
+    Format::a3m,     Format::clustal,   Format::stockholm, Format::emboss,
+    Format::hhr,     Format::blast,     Format::blast_tab,
+};
+
+// What one reading gave, pair by pair, to compare two readings.
+std::string outcome(ByteSource source, const PairOptions& options) {
+  PairReader reader;
+  start_pairs(reader, source, options);
+  std::string seen;
+  Pair pair;
+  Fault fault;
+  auto judgement = std::make_unique<Judgement>();
+  for (long n = 0;; ++n) {
+    Got got = next_pair(reader, pair, fault);
+    if (got == Got::end) break;
+    if (n > 100000) hcapair_fuzz::fail("more pairs than the input can hold");
+    seen += std::to_string(static_cast<int>(got)) + ' ';
+    if (got != Got::item) {
+      if (fault.message.empty()) hcapair_fuzz::fail("a fault without words");
+      seen += std::to_string(fault.line) + ' ' + fault.message + '\n';
+      if (got == Got::fatal) break;
+      continue;
+    }
+    if (pair.a.id.find_first_of("\t\r\n") != std::string::npos ||
+        pair.b.id.find_first_of("\t\r\n") != std::string::npos)
+      hcapair_fuzz::fail("an id that would break a row");
+    if (pair.format != Format::own) {
+      const std::string& a = pair.a.text;
+      const std::string& b = pair.b.text;
+      if (a.size() != b.size()) hcapair_fuzz::fail("rows of two lengths");
+      for (std::size_t i = 0; i < a.size(); ++i) {
+        for (char c : {a[i], b[i]})
+          if (c != '-' && (c < 'A' || c > 'Z'))
+            hcapair_fuzz::fail("a row character the judge skips");
+        if (a[i] == '-' && b[i] == '-')
+          hcapair_fuzz::fail("a column of two gaps");
+      }
+      // The judge reads back exactly the rows, unless they are too long.
+      judge_bytes(pair.text, *judgement);
+      if (judgement->stop == Stop::none &&
+          (a != judgement->records[0].record.sequence ||
+           b != judgement->records[1].record.sequence))
+        hcapair_fuzz::fail("the judge read other rows than the pair's");
+    } else {
+      judge_bytes(pair.text, *judgement);
+    }
+    seen += pair.a.id + '/' + pair.b.id + ' ' + pair.a.text + ' ' +
+            pair.b.text + '\n';
+  }
+  return seen;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  if (size < 2) return 0;
+  PairOptions options;
+  options.format = formats[data[0] % (sizeof formats / sizeof formats[0])];
+  options.choice.all = data[1] & 1;
+  std::string_view file(reinterpret_cast<const char*>(data) + 2, size - 2);
+  if (data[1] & 2) {
+    std::size_t last = file.rfind('\n', file.size() - 1);
+    std::string_view tail = file.substr(last == std::string_view::npos ? 0 : last + 1);
+    options.choice.query = std::string(tail.substr(0, tail.find(' ')));
+  }
+  if (options.format == Format::blast_tab) {
+    Fault fault;
+    parse_blast_fields("qseqid sseqid evalue qseq sseq", options.blast_fields,
+                       fault);
+  }
+  std::string_view whole = file;
+  std::string at_once = outcome(memory_source(&whole), options);
+  std::string_view split_bytes = file;
+  hcapair_fuzz::SplitSource split{memory_source(&split_bytes), file};
+  std::string in_pieces = outcome(hcapair_fuzz::split_source(split), options);
+  if (at_once != in_pieces)
+    hcapair_fuzz::fail("reads in pieces gave other pairs", in_pieces);
+  return 0;
+}
