@@ -2,6 +2,7 @@
 # Remakes the real-tool files of this folder from Debian's example data
 # (hmmer-examples, hhsuite) with the tools that write them. Run it here.
 set -e
+cd "$(dirname "$0")"
 T=/usr/share/doc/hmmer/examples/tutorial
 H=/usr/share/doc/hhsuite/examples
 tmp=$(mktemp -d)
