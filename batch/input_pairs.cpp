@@ -25,10 +25,6 @@ InputPairs::~InputPairs() = default;
 
 namespace {
 
-void clean_id(std::string& out, const std::string& id) {
-  for (char c : id) out += c == '\t' || c == '\n' || c == '\r' ? ' ' : c;
-}
-
 void fail(PairItem& item, FileStatus status, std::string message) {
   item.status = status;
   item.read = false;
@@ -54,9 +50,9 @@ std::string pair_row_name(const std::string& path, const Pair& pair,
   name += std::to_string(pair.number);
   if (ids_known) {
     name += ' ';
-    clean_id(name, pair.a.id);
+    name += pair.a.id;
     name += '/';
-    clean_id(name, pair.b.id);
+    name += pair.b.id;
   }
   return name;
 }

@@ -35,8 +35,7 @@ struct InputPairs {
 bool next_input_pair(InputPairs& inputs, PairItem& item);
 
 // The name a pair's row takes in a file of several pairs: "PATH#N A/B", or
-// "PATH#N" when the ids are not known; a tab or line break in an id becomes
-// a blank.
+// "PATH#N" when the ids are not known (ids hold no tab or line break).
 std::string pair_row_name(const std::string& path, const Pair& pair,
                           bool ids_known);
 

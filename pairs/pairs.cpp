@@ -172,6 +172,16 @@ bool read_own(std::string_view head, Pair& pair, std::string& first_header) {
   return true;
 }
 
+// Names end up in table cells and header lines: a tab or line break in one,
+// which a reader may let through from a cell or the middle of a line, would
+// split them. Each becomes a blank.
+void clean_names(Pair& pair) {
+  for (std::string* text : {&pair.a.id, &pair.a.description, &pair.b.id,
+                            &pair.b.description})
+    for (char& c : *text)
+      if (c == '\t' || c == '\r' || c == '\n') c = ' ';
+}
+
 // The pair of rows `first` and `second` of the open alignment.
 bool alignment_pair(PairReaderState& state, Pair& out, Fault& fault) {
   const Alignment& alignment = state.alignment;
@@ -180,6 +190,7 @@ bool alignment_pair(PairReaderState& state, Pair& out, Fault& fault) {
   out.line = alignment.line;
   out.a = alignment.rows[state.first];
   out.b = alignment.rows[state.second];
+  clean_names(out);
   if (!project_pair(out, fault)) return false;
   own_format_text(out);
   return true;
@@ -333,6 +344,7 @@ Got next_pair(PairReader& reader, Pair& out, Fault& fault) {
     state.own_pending = false;
     state.pairs = 1;
     out = std::move(state.own);
+    clean_names(out);
     return Got::item;
   }
   if (reader.format == Format::unknown) {
@@ -385,6 +397,7 @@ Got next_pair(PairReader& reader, Pair& out, Fault& fault) {
   out.number = ++state.pairs;
   out.format = reader.format;
   if (got == Got::fault) return got;
+  clean_names(out);
   if (!project_pair(out, fault)) return Got::fault;
   own_format_text(out);
   return Got::item;
