@@ -27,6 +27,8 @@ struct PairReaderState {
   PairOptions options;
   long pairs = 0;  // pairs handed out, malformed ones included
 
+  Row hhr_query;  // an .hhr file's query: id and description
+
   // The own format's single pair, made at detection.
   bool own_pending = false;
   Pair own;
@@ -260,7 +262,7 @@ Got read_one_pair(PairReader& reader, Pair& out, Fault& fault) {
     case Format::emboss:
       return read_emboss(state.lines, out, fault);
     case Format::hhr:
-      return read_hhr(state.lines, out, fault);
+      return read_hhr(state.lines, state.hhr_query, out, fault);
     case Format::blast:
       return read_blast(state.lines, out, fault);
     case Format::blast_tab:

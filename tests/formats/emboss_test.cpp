@@ -17,7 +17,8 @@ namespace {
 std::vector<std::string> read_all(const std::string& text) {
   TextLines in(text);
   std::vector<std::string> out;
-  for (;;) {
+  // A reader that stops making headway fails here instead of hanging.
+  while (out.size() < 50) {
     Pair pair;
     Fault fault;
     Got got = read_emboss(in.lines, pair, fault);
