@@ -1,10 +1,244 @@
+// EMBOSS pair and srspair output (needle, water, stretcher, matcher): each
+// call reads one pair, from its "# Aligned_sequences:" header through its
+// blocks of "NAME START ROW END" lines.
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "pairs/pairs.h"
 
 namespace hcapair {
 
-Got read_emboss(LineReader&, Pair&, Fault& fault) {
-  fault.message = "not read yet";
-  return Got::fatal;
+namespace {
+
+bool starts_with(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+bool blank(char c) { return c == ' ' || c == '\t'; }
+
+bool blank_line(std::string_view line) {
+  return line.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::vector<std::string_view> words(std::string_view line) {
+  std::vector<std::string_view> out;
+  std::size_t at = 0;
+  while (at < line.size()) {
+    while (at < line.size() && blank(line[at])) ++at;
+    std::size_t from = at;
+    while (at < line.size() && !blank(line[at])) ++at;
+    if (at > from) out.push_back(line.substr(from, at - from));
+  }
+  return out;
+}
+
+// Digits only, and few enough that no residue number overflows.
+bool residue_number(std::string_view word, long& value) {
+  if (word.empty() || word.size() > 12) return false;
+  value = 0;
+  for (char c : word) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  return true;
+}
+
+bool is_gap(char c) { return c == '-' || c == '.' || c == '~'; }
+
+// Leaves the next pair's "# Aligned_sequences:" line to be read next.
+void skip_pair(LineReader& in) {
+  while (next_line(in)) {
+    if (starts_with(in.line, "# Aligned_sequences:")) {
+      unread_line(in);
+      return;
+    }
+  }
+}
+
+// A fault at the current line: the pair is given up, and the line itself
+// is read again while looking for the next pair, as it may open it.
+Got pair_fault(LineReader& in, std::string message, Fault& fault) {
+  fault.line = in.number;
+  fault.message = std::move(message);
+  if (!in.ended) unread_line(in);
+  skip_pair(in);
+  return Got::fault;
+}
+
+// One sequence's rows as the blocks give them.
+struct Track {
+  Row* row;          // where its text and range go
+  long next = 0;     // the residue number its next residue must have; 0
+                     // before its first residue
+  long columns = 0;  // columns of its latest row line
+};
+
+// Adds the current line, "NAME START ROW END", to `track`; false with
+// `message` set when it is not such a line of this sequence.
+bool add_row_line(const LineReader& in, Track& track, std::string& message) {
+  Row& row = *track.row;
+  std::vector<std::string_view> word = words(in.line);
+  long start = 0, end = 0;
+  if (word.size() != 4 || !residue_number(word[1], start) ||
+      !residue_number(word[3], end)) {
+    message = "expected the row line of '" + row.id +
+              "' (name, start, row, end), found '" +
+              std::string(trimmed(in.line).substr(0, 40)) + "'";
+    return false;
+  }
+  // The name in a row line may be cut to a fixed width.
+  std::string_view name = word[0];
+  if (name.size() > row.id.size() || row.id.compare(0, name.size(), name)) {
+    message = "the row line names '" + std::string(name) + "' where '" +
+              row.id + "' was due";
+    return false;
+  }
+  std::string_view text = word[2];
+  long residues = 0;
+  for (char c : text) {
+    if (!row_character(c)) {
+      message =
+          std::string("character '") + c + "' in the row of '" + row.id + "'";
+      return false;
+    }
+    if (!is_gap(c)) ++residues;
+  }
+  // A row line of gaps only carries numbers that say nothing (EMBOSS writes
+  // "1 --- 0" or "0 --- 0" before the first residue): it leaves the range
+  // alone.
+  if (residues > 0) {
+    if (end - start + 1 != residues) {
+      message = "the row of '" + row.id + "' holds " +
+                std::to_string(residues) + " residues, but its numbers " +
+                std::to_string(start) + " to " + std::to_string(end) + " say " +
+                std::to_string(end - start + 1);
+      return false;
+    }
+    if (track.next != 0 && start != track.next) {
+      message = "the row of '" + row.id + "' goes on at " +
+                std::to_string(start) + " after ending at " +
+                std::to_string(track.next - 1);
+      return false;
+    }
+    if (track.next == 0) row.start = start;
+    row.end = end;
+    track.next = end + 1;
+  }
+  row.text.append(text);
+  track.columns = static_cast<long>(text.size());
+  return true;
+}
+
+// The header lines "# KEY: VALUE" up to the first line that is not one.
+// False with `message` set when they do not name the two sequences.
+bool read_header(LineReader& in, Pair& out, std::string& message) {
+  static const char* const kept[] = {"Length", "Identity", "Similarity", "Gaps",
+                                     "Score"};
+  bool named[2] = {false, false};
+  while (next_line(in)) {
+    std::string_view line = in.line;
+    if (line.empty() || line[0] != '#' ||
+        starts_with(line, "# Aligned_sequences:")) {
+      unread_line(in);
+      break;
+    }
+    std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos) continue;
+    std::string_view key = trimmed(line.substr(1, colon - 1));
+    std::string_view value = trimmed(line.substr(colon + 1));
+    if (key == "1" || key == "2") {
+      Row& row = key == "1" ? out.a : out.b;
+      std::size_t space = value.find_first_of(" \t");
+      row.id = std::string(value.substr(0, space));
+      if (space != std::string_view::npos)
+        row.description = std::string(trimmed(value.substr(space)));
+      named[key == "1" ? 0 : 1] = !row.id.empty();
+      continue;
+    }
+    for (const char* name : kept)
+      if (key == name) out.figures.push_back({name, std::string(value)});
+  }
+  if (!named[0] || !named[1]) {
+    message = std::string("the header names no sequence ") +
+              (named[0] ? "2" : "1") + " (a '# " + (named[0] ? "2" : "1") +
+              ": ID' line)";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Got read_emboss(LineReader& in, Pair& out, Fault& fault) {
+  constexpr std::string_view opening = "# Aligned_sequences:";
+  out = Pair{};
+  // The program's header, and the '#' lines between pairs, say nothing of
+  // the pairs.
+  for (;;) {
+    if (!next_line(in)) return Got::end;
+    if (starts_with(in.line, opening)) break;
+    if (!blank_line(in.line) && in.line[0] != '#')
+      return pair_fault(in,
+                        "a row line outside a pair: no '# Aligned_sequences:' "
+                        "line before it",
+                        fault);
+  }
+  out.line = in.number;
+  std::string_view count =
+      trimmed(std::string_view(in.line).substr(opening.size()));
+  if (count != "2") {
+    fault.line = in.number;
+    fault.message = "the alignment holds " + std::string(count) +
+                    " sequences; a pair holds 2";
+    skip_pair(in);
+    return Got::fault;
+  }
+  std::string message;
+  if (!read_header(in, out, message)) {
+    fault.line = out.line;
+    fault.message = message;
+    skip_pair(in);
+    return Got::fault;
+  }
+
+  Track a{&out.a}, b{&out.b};
+  bool any = false;
+  for (;;) {
+    if (!next_line(in)) break;
+    if (blank_line(in.line)) continue;
+    if (in.line[0] == '#') {
+      unread_line(in);
+      break;
+    }
+    if (!add_row_line(in, a, message)) return pair_fault(in, message, fault);
+    // The markup line between the two rows begins with blanks (or is empty
+    // when trailing blanks were cut); a row line does not.
+    if (next_line(in) && (in.line.empty() || blank(in.line[0]))) next_line(in);
+    if (in.ended || in.line.empty() || in.line[0] == '#')
+      return pair_fault(
+          in, "the block ends after the row of '" + out.a.id + "'", fault);
+    if (!add_row_line(in, b, message)) return pair_fault(in, message, fault);
+    if (a.columns != b.columns)
+      return pair_fault(in,
+                        "the rows of this block differ in length (" +
+                            std::to_string(a.columns) + " and " +
+                            std::to_string(b.columns) + " columns)",
+                        fault);
+    any = true;
+  }
+  if (!any) {
+    fault.line = out.line;
+    fault.message = "the pair has no rows";
+    return Got::fault;
+  }
+  return Got::item;
 }
 
 }  // namespace hcapair

@@ -28,6 +28,7 @@ struct PairReaderState {
   long pairs = 0;  // pairs handed out, malformed ones included
 
   BlastPlace blast;  // a BLAST text report's query and subject
+  Row hhr_query;     // an .hhr file's query: id and description
 
   // The own format's single pair, made at detection.
   bool own_pending = false;
@@ -176,8 +177,8 @@ bool read_own(std::string_view head, Pair& pair, std::string& first_header) {
 // which a reader may let through from a cell or the middle of a line, would
 // split them. Each becomes a blank.
 void clean_names(Pair& pair) {
-  for (std::string* text : {&pair.a.id, &pair.a.description, &pair.b.id,
-                            &pair.b.description})
+  for (std::string* text :
+       {&pair.a.id, &pair.a.description, &pair.b.id, &pair.b.description})
     for (char& c : *text)
       if (c == '\t' || c == '\r' || c == '\n') c = ' ';
 }
@@ -270,7 +271,7 @@ Got read_one_pair(PairReader& reader, Pair& out, Fault& fault) {
     case Format::emboss:
       return read_emboss(state.lines, out, fault);
     case Format::hhr:
-      return read_hhr(state.lines, out, fault);
+      return read_hhr(state.lines, state.hhr_query, out, fault);
     case Format::blast:
       return read_blast(state.lines, state.blast, out, fault);
     case Format::blast_tab:

@@ -143,7 +143,9 @@ Got read_stockholm(LineReader& in, Alignment& out, Fault& fault);
 // Pairwise results: each call reads the next pair (rows as written, ids,
 // descriptions, ranges and figures; not projected).
 Got read_emboss(LineReader& in, Pair& out, Fault& fault);
-Got read_hhr(LineReader& in, Pair& out, Fault& fault);
+// `query` is the latest "Query" line's name, kept between calls: an .hhr
+// file names its query once, above all its hits.
+Got read_hhr(LineReader& in, Row& query, Pair& out, Fault& fault);
 // Where a BLAST text report stands between calls: its HSPs do not repeat
 // the query's and the subject's names.
 struct BlastPlace {

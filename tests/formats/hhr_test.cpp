@@ -1,3 +1,331 @@
+// The .hhr reader against hhalign output and a cut of HH-suite's example
+// (data/hhr, made by its make.sh), the installed example and Biopython's
+// HHpred files where present, and the rules for hits that are cut or
+// misnumbered.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "formats_test_support.h"
 #include "pairs/pairs.h"
+
+namespace hcapair {
+namespace {
+
+// Every result of a text, one string each: for a pair "A B ROW_A ROW_B
+// a:START-END b:START-END", for a fault "line N: MESSAGE".
+std::vector<std::string> read_all(const std::string& text) {
+  TextLines in(text);
+  Row query;
+  std::vector<std::string> out;
+  // A reader that stops making headway fails here instead of hanging.
+  while (out.size() < 50) {
+    Pair pair;
+    Fault fault;
+    Got got = read_hhr(in.lines, query, pair, fault);
+    if (got == Got::end) break;
+    if (got == Got::item) {
+      out.push_back(pair.a.id + " " + pair.b.id + " " + pair.a.text + " " +
+                    pair.b.text + " a:" + std::to_string(pair.a.start) + "-" +
+                    std::to_string(pair.a.end) +
+                    " b:" + std::to_string(pair.b.start) + "-" +
+                    std::to_string(pair.b.end));
+    } else {
+      out.push_back("line " + std::to_string(fault.line) + ": " +
+                    fault.message);
+      if (got == Got::fatal) break;
+    }
+  }
+  return out;
+}
+
+// Header and hit list (lines 1-5), then hit "No 1" at line 6 and its
+// '>' and Probab lines (7, 8) and a blank line (9).
+const char head[] =
+    "Query         QSEQ the query\nMatch_columns 6\n\n"
+    " No Hit    Prob\n  1 TSEQ   99.0\n";
+const char hit1[] =
+    "No 1\n>TSEQ a template\nProbab=99.0  E-value=1e-5  Score=50.0\n\n";
+
+struct Case {
+  const char* what;
+  std::string text;
+  std::vector<std::string> results;
+};
+
+TEST(Hhr, RulesForHits) {
+  const std::string top = std::string(head) + hit1;
+  const std::vector<Case> cases = {
+      {"consensus, structure, match and confidence lines left out",
+       top + "Q ss_pred       CCH-\n"
+             "Q QSEQ        2 AC-D   4 (6)\n"
+             "Q Consensus   2 ac-d   4 (6)\n"
+             "                |+ =\n"
+             "T Consensus   5 acke   8 (9)\n"
+             "T TSEQ        5 ACKE   8 (9)\n"
+             "T ss_dssp       CC-H\n"
+             "T ss_pred       CCHH\n"
+             "T ss_conf       7899\n"
+             "Confidence      5678\n\n\n"
+             "Q QSEQ        5 EF     6 (6)\n"
+             "T TSEQ        9 E-     9 (9)\n",
+       {"QSEQ TSEQ AC-DEF ACKEE- a:2-6 b:5-9"}},
+      {"the template named by its '>' line, not its cut row name",
+       top + "Q QSEQ 1 K 1 (6)\nT TSEQ_LONG_NA 1 K 1 (9)\n",
+       {"QSEQ TSEQ K K a:1-1 b:1-1"}},
+      {"a second result in the file brings its own query",
+       top + "Q QSEQ 1 K 1 (6)\nT TSEQ 1 K 1 (9)\nDone!\n" +
+           "Query         OTHER\nMatch_columns 6\n\n" + hit1 +
+           "Q OTHER 1 M 1 (6)\nT TSEQ 1 M 1 (9)\n",
+       {"QSEQ TSEQ K K a:1-1 b:1-1", "OTHER TSEQ M M a:1-1 b:1-1"}},
+      {"a template row before its query row, then the next hit",
+       top + "T TSEQ 1 K 1 (9)\nQ QSEQ 1 K 1 (6)\n\n" + hit1 +
+           "Q QSEQ 1 K 1 (6)\nT TSEQ 1 K 1 (9)\n",
+       {"line 10: a template row line without a query row line before it",
+        "QSEQ TSEQ K K a:1-1 b:1-1"}},
+      {"two query rows in a row",
+       top + "Q QSEQ 1 K 1 (6)\nQ QSEQ 2 K 2 (6)\nT TSEQ 1 KK 2 (9)\n",
+       {"line 11: two query row lines without a template row line between "
+        "them"}},
+      {"the last query row without its template row",
+       top + "Q QSEQ 1 K 1 (6)\nT TSEQ 1 K 1 (9)\nQ QSEQ 2 K 2 (6)\n",
+       {"line 12: the last query row line has no template row line"}},
+      {"query and template rows of a block differ in length",
+       top + "Q QSEQ 1 KL 2 (6)\nT TSEQ 1 K 1 (9)\n",
+       {"line 11: the query and template rows of this block differ in length "
+        "(2 and 1 columns)"}},
+      {"numbers that disagree with the residues",
+       top + "Q QSEQ 1 KL 3 (6)\nT TSEQ 1 KL 2 (9)\n",
+       {"line 10: the query row holds 2 residues, but its numbers 1 to 3 say "
+        "3"}},
+      {"a block lost between two",
+       top + "Q QSEQ 1 K 1 (6)\nT TSEQ 1 K 1 (9)\n" +
+           "Q QSEQ 2 K 2 (6)\nT TSEQ 4 K 4 (9)\n",
+       {"line 13: the template row goes on at 4 after ending at 1"}},
+      {"a digit inside a row",
+       top + "Q QSEQ 1 K1L 2 (6)\nT TSEQ 1 KAL 3 (9)\n",
+       {"line 10: character '1' in the query row"}},
+      {"a row line without its numbers",
+       top + "Q QSEQ KL\nT TSEQ 1 KL 2 (9)\n",
+       {"line 10: expected a query row line (name, start, row, end, "
+        "(length)), found 'Q QSEQ KL'"}},
+      {"a hit without its '>' line, then the next hit",
+       std::string(head) + "No 1\nProbab=1.0\n\nQ QSEQ 1 K 1 (6)\n" +
+           "T TSEQ 1 K 1 (9)\n\n" + hit1 +
+           "Q QSEQ 1 K 1 (6)\nT TSEQ 1 K 1 (9)\n",
+       {"line 7: the hit has no '>TEMPLATE' line after its 'No' line",
+        "QSEQ TSEQ K K a:1-1 b:1-1"}},
+      {"a hit without its Probab line",
+       std::string(head) + "No 1\n>TSEQ\nQ QSEQ 1 K 1 (6)\n",
+       {"line 8: the hit has no 'Probab=' line after its '>' line"}},
+      {"a hit without rows",
+       top + "\n" + hit1,
+       {"line 6: the hit has no alignment rows",
+        "line 11: the hit has no alignment rows"}},
+      {"a hit before any query",
+       std::string(hit1) + "Q QSEQ 1 K 1 (6)\nT TSEQ 1 K 1 (9)\n",
+       {"line 1: a hit before any 'Query' line names the query"}},
+      {"a header without hits", std::string(head), {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(read_all(c.text), c.results) << c.what;
+}
+
+TEST(Hhr, NamesAndFigures) {
+  std::string text = std::string(head) +
+                     "No 1\n>TSEQ  a template; more words \n"
+                     "Probab=99.96  E-value=1.1e-30  Score=200.50  "
+                     "Aligned_cols=2  Identities=50%  Similarity=0.5  "
+                     "Sum_probs=1.9  Template_Neff=3.1\n\n"
+                     "Q QSEQ 1 KL 2 (6)\nT TSEQ 1 KM 2 (9)\n";
+  TextLines in(text);
+  Row query;
+  Pair pair;
+  Fault fault;
+  ASSERT_EQ(read_hhr(in.lines, query, pair, fault), Got::item) << fault.message;
+  EXPECT_EQ(pair.line, 6);
+  EXPECT_EQ(pair.a.id, "QSEQ");
+  EXPECT_EQ(pair.a.description, "the query");
+  EXPECT_EQ(pair.b.id, "TSEQ");
+  EXPECT_EQ(pair.b.description, "a template; more words");
+  std::vector<std::string> figures;
+  for (const Figure& figure : pair.figures)
+    figures.push_back(figure.name + "=" + figure.value);
+  EXPECT_EQ(figures, (std::vector<std::string>{
+                         "Prob=99.96", "E-value=1.1e-30", "Score=200.50",
+                         "Aligned_cols=2", "Identities=50%", "Similarity=0.5",
+                         "Sum_probs=1.9"}));
+}
+
+// Every pair of a file, read straight from its bytes; faults fail the test.
+std::vector<Pair> read_pairs(const std::string& bytes) {
+  TextLines in(bytes);
+  Row query;
+  std::vector<Pair> pairs;
+  for (;;) {
+    Pair pair;
+    Fault fault;
+    Got got = read_hhr(in.lines, query, pair, fault);
+    if (got == Got::end) break;
+    EXPECT_EQ(got, Got::item) << fault.line << ": " << fault.message;
+    if (got != Got::item) break;
+    pairs.push_back(pair);
+  }
+  return pairs;
+}
+
+// The number of pairs detection and next_pair give, each projected; -1 when
+// the file is not taken as .hhr.
+long pairs_detected(const std::string& bytes) {
+  std::string_view view = bytes;
+  PairReader reader;
+  start_pairs(reader, memory_source(&view), PairOptions{});
+  if (reader.format != Format::hhr) return -1;
+  long read = 0;
+  Pair pair;
+  Fault fault;
+  for (Got got; (got = next_pair(reader, pair, fault)) != Got::end;) {
+    EXPECT_EQ(got, Got::item) << fault.line << ": " << fault.message;
+    if (got != Got::item) break;
+    ++read;
+  }
+  return read;
+}
+
+TEST(Hhr, HhalignAlternatives) {
+  std::string bytes = data_file("hhr/hhalign_alt2.hhr");
+  std::vector<Pair> pairs = read_pairs(bytes);
+  ASSERT_EQ(pairs.size(), 2u);
+  const Pair& best = pairs[0];
+  EXPECT_EQ(best.line, 13);
+  EXPECT_EQ(best.a.id, "MYG_HORSE");
+  EXPECT_EQ(best.a.description, "Myoglobin (Equus caballus)");
+  EXPECT_EQ(best.b.id, "HBB_RABIT");
+  EXPECT_EQ(best.b.description, "");
+  EXPECT_EQ(best.a.start, 2);
+  EXPECT_EQ(best.a.end, 146);
+  EXPECT_EQ(best.b.start, 3);
+  EXPECT_EQ(best.b.end, 145);
+  EXPECT_EQ(best.a.text.size(), 145u);
+  EXPECT_EQ(best.b.text.substr(0, 25), "LSSEEKSAVTALWGKVNVE--EVGG");
+  ASSERT_EQ(best.figures.size(), 7u);
+  EXPECT_EQ(best.figures[0].value, "96.52");
+  EXPECT_EQ(best.figures[6].name, "Sum_probs");
+  EXPECT_EQ(best.figures[6].value, "112.6");
+  const Pair& second = pairs[1];
+  EXPECT_EQ(second.line, 33);
+  EXPECT_EQ(second.a.text, "VLNVWGKVEAD");
+  EXPECT_EQ(second.b.text, "VQAAYQKVVAG");
+  EXPECT_EQ(second.a.start, 10);
+  EXPECT_EQ(second.b.end, 136);
+  EXPECT_EQ(pairs_detected(bytes), 2);
+}
+
+TEST(Hhr, HhblitsExampleCut) {
+  std::string bytes = data_file("hhr/hhblits_example_cut.hhr");
+  std::vector<Pair> pairs = read_pairs(bytes);
+  ASSERT_EQ(pairs.size(), 3u);
+  EXPECT_EQ(pairs[0].a.id, "sp|Q5VUD6|FA69B_HUMAN");
+  EXPECT_EQ(pairs[0].a.description,
+            "Protein FAM69B OS=Homo sapiens GN=FAM69B PE=2 SV=3");
+  EXPECT_EQ(pairs[0].b.id, "UP20|GEKVEXABA|1|87");
+  EXPECT_EQ(pairs[0].line, 14);
+  EXPECT_EQ(pairs[0].a.start, 18);
+  EXPECT_EQ(pairs[0].a.end, 84);
+  EXPECT_EQ(pairs[0].b.start, 20);
+  EXPECT_EQ(pairs[0].b.end, 86);
+  EXPECT_EQ(pairs[2].b.id, "UP20|DAYSONABA|1|101");
+  EXPECT_EQ(pairs[2].line, 38);
+  EXPECT_EQ(pairs_detected(bytes), 3);
+}
+
+std::string file_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+TEST(Hhr, InstalledExample) {
+  const std::string path = "/usr/share/doc/hhsuite/examples/query.hhr";
+  std::string bytes = file_bytes(path);
+  if (bytes.empty()) GTEST_SKIP() << path << " is absent (Debian's hhsuite)";
+  std::vector<Pair> pairs = read_pairs(bytes);
+  ASSERT_EQ(pairs.size(), 124u);
+  EXPECT_EQ(pairs[0].a.start, 19);
+  EXPECT_EQ(pairs[0].a.end, 431);
+  EXPECT_EQ(pairs[0].b.start, 58);
+  EXPECT_EQ(pairs[0].b.end, 470);
+  EXPECT_EQ(pairs_detected(bytes), 124);
+}
+
+// Biopython's .hhr test files, gzip-compressed as Debian installs them.
+std::string gunzipped(const std::string& path) {
+  std::string bytes;
+  if (!std::ifstream(path)) return bytes;
+  FILE* pipe = popen(("gzip -dc '" + path + "'").c_str(), "r");
+  if (!pipe) return bytes;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    bytes.append(buffer, n);
+  pclose(pipe);
+  return bytes;
+}
+
+TEST(Hhr, BiopythonHhpredFiles) {
+  const std::string folder =
+      "/usr/share/doc/python-biopython-doc/Tests/HHsuite/";
+  struct File {
+    const char* name;
+    long pairs;
+  };
+  const File files[] = {
+      {"2uvo_hhblits.hhr.gz", 32},
+      {"2uvo_hhsearch.hhr.gz", 32},
+      {"4p79_hhsearch_server_NOssm.hhr.gz", 8},
+      {"4y9h_hhsearch_server_NOssm.hhr.gz", 29},
+      {"allx.hhr.gz", 10},
+      {"hhpred_9590198.hhr.gz", 34},
+      {"hhsearch_q9bsu1_uniclust_w_ss_pfamA_30.hhr.gz", 16},
+  };
+  if (gunzipped(folder + files[0].name).empty())
+    GTEST_SKIP() << folder << " is absent (Debian's python-biopython-doc)";
+  for (const File& file : files) {
+    SCOPED_TRACE(file.name);
+    std::string bytes = gunzipped(folder + file.name);
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(static_cast<long>(read_pairs(bytes).size()), file.pairs);
+    EXPECT_EQ(pairs_detected(bytes), file.pairs);
+  }
+  // HHpred's rows come with ss_pred and ss_dssp tracks, and a template
+  // whose rows are named by a member of its family.
+  std::vector<Pair> pairs = read_pairs(gunzipped(folder + files[5].name));
+  ASSERT_FALSE(pairs.empty());
+  const Pair& first = pairs[0];
+  EXPECT_EQ(first.a.id, "sp|Q9BSU1|CP070_HUMAN");
+  EXPECT_EQ(first.b.id, "PF03676.14");
+  EXPECT_EQ(first.b.description,
+            "; UPF0183 ; Uncharacterised protein family (UPF0183)");
+  EXPECT_EQ(first.a.text.substr(0, 12), "GMPLAQAVAILQ");
+  EXPECT_EQ(first.b.text.substr(0, 12), "GMHFSQSVAIIQ");
+  EXPECT_EQ(first.a.start, 22);
+  EXPECT_EQ(first.a.end, 407);
+  EXPECT_EQ(first.b.start, 1);
+  EXPECT_EQ(first.b.end, 394);
+
+  // Files cut after the header or the hit list hold no pairs.
+  for (const char* name :
+       {"2uvo_hhblits_emptytable.hhr", "2uvo_hhblits_onlyheader.hhr"}) {
+    SCOPED_TRACE(name);
+    std::string bytes = file_bytes(folder + name);
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_TRUE(read_pairs(bytes).empty());
+    EXPECT_EQ(pairs_detected(bytes), 0);
+  }
+}
+
+}  // namespace
+}  // namespace hcapair
