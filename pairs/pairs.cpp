@@ -321,6 +321,8 @@ void start_pairs(PairReader& reader, ByteSource source,
         format = Format::pir;
       else if (!line.empty() && line[0] == '>')
         format = Format::fasta;
+      else if (state.head.find_first_not_of(" \t\r\n") == std::string::npos)
+        format = Format::own;  // empty: hcapair's message says so
     }
   }
   reader.format = format;

@@ -1,3 +1,157 @@
+// What every format shares: the order in which formats are detected, the
+// projection of a pair's rows onto what the judge takes, the pairs a
+// multiple alignment gives, and names made safe for JSON.
 #include "pairs/pairs.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "formats_test_support.h"
+#include "report/jsonl.h"
+
+namespace hcapair {
+namespace {
+
+struct Read {
+  Format format;
+  std::vector<std::string> pairs;  // "A/B ROW_A ROW_B" or "fault: MESSAGE"
+};
+
+Read read_all(const std::string& text, const PairOptions& options = {}) {
+  std::string_view bytes = text;
+  PairReader reader;
+  start_pairs(reader, memory_source(&bytes), options);
+  Read read{reader.format, {}};
+  Pair pair;
+  Fault fault;
+  for (Got got; (got = next_pair(reader, pair, fault)) != Got::end;) {
+    if (got == Got::item)
+      read.pairs.push_back(pair.a.id + "/" + pair.b.id + " " + pair.a.text +
+                           " " + pair.b.text);
+    else
+      read.pairs.push_back("fault: " + fault.message);
+    if (got == Got::fatal) break;
+  }
+  // Known for sure once read: A3M by its rows, a FASTA file of one record
+  // as an own format file cut short.
+  read.format = reader.format;
+  return read;
+}
+
+TEST(Detection, FirstLinesThenOwnThenPirThenFasta) {
+  const struct {
+    const char* text;
+    Format format;
+  } cases[] = {
+      {"# STOCKHOLM 1.0\na AC\nb AD\n//\n", Format::stockholm},
+      {"CLUSTAL W (1.83) multiple sequence alignment\n\na AC\nb AD\n",
+       Format::clustal},
+      {"MUSCLE (3.8) multiple sequence alignment\n\na AC\nb AD\n",
+       Format::clustal},
+      {"BLASTP 2.12.0+\n\n", Format::blast},
+      {"# BLASTP 2.12.0+\n# Query: q\n", Format::blast_tab},
+      {"Query         q\nMatch_columns 2\n", Format::hhr},
+      {"########################################\n# Program: needle\n",
+       Format::emboss},
+      // A file that names another format on its first line is read as that
+      // format, even if an own-format record follows.
+      {"# STOCKHOLM 1.0\n>a\nAC*\n>b\nAD*\n//\n", Format::stockholm},
+      // Records closed by '*' are the own format, lower case and all.
+      {"comment\n>a\nAcC*\n>b\nAD*\n", Format::own},
+      {">a\nAAA", Format::own},  // one record cut short: hcapair's message
+      {"", Format::own},
+      {" \n\n", Format::own},
+      {">P1;a\ndescription\nAC*\n>P1;b\nd\nAD*\n", Format::pir},
+      {">a\nAC\n>b\nAD\n", Format::fasta},
+      {"#A3M#\n>a\nAcC\n>b\nAD\n", Format::a3m},
+      {"Dear colleague,\n", Format::unknown},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(read_all(c.text).format, c.format);
+  }
+}
+
+TEST(Detection, AFileInNoFormatNamesTheFormatsRead) {
+  Read read = read_all("Dear colleague,\n");
+  ASSERT_EQ(read.pairs.size(), 1u);
+  EXPECT_EQ(read.pairs[0],
+            std::string("fault: not in a format read: reads ") + formats_read);
+}
+
+TEST(Projection, RowsAsTheJudgeTakesThem) {
+  const struct {
+    std::string a, b;
+    std::string judged_a, judged_b;  // "" when the pair is refused
+  } cases[] = {
+      {"ac-DE", "Ac.de", "ACDE", "ACDE"},  // both-gap columns dropped
+      {"A--C~", "A.~CD", "AC-", "ACD"},
+      {"A*C", "ABC", "AXC", "ABC"},  // a stop is judged as X
+      {"----", "-..~", "", ""},      // nothing left, but not refused
+      {"AC", "ACD", "", ""},         // two lengths
+      {"A1C", "ABC", "", ""},        // a digit inside a row
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.a + " " + c.b);
+    Pair pair;
+    pair.a.text = c.a;
+    pair.b.text = c.b;
+    Fault fault;
+    bool projected = project_pair(pair, fault);
+    bool refused =
+        c.judged_a.empty() && c.a.find_first_not_of("-.~") != std::string::npos;
+    EXPECT_EQ(projected, !refused) << fault.message;
+    if (projected) {
+      EXPECT_EQ(pair.a.text, c.judged_a);
+      EXPECT_EQ(pair.b.text, c.judged_b);
+    }
+  }
+}
+
+TEST(MultipleAlignment, FirstAgainstEachAllPairsAndAQuery) {
+  const std::string fasta = ">a\nAC-\n>b\nA-D\n>c\nACD\n";
+  auto with = [](bool all, const char* query) {
+    PairOptions options;
+    options.choice.all = all;
+    options.choice.query = query;
+    return options;
+  };
+  EXPECT_EQ(read_all(fasta).pairs,
+            (std::vector<std::string>{"a/b AC- A-D", "a/c AC- ACD"}));
+  EXPECT_EQ(
+      read_all(fasta, with(true, "")).pairs,
+      (std::vector<std::string>{"a/b AC- A-D", "a/c AC- ACD", "b/c A-D ACD"}));
+  EXPECT_EQ(read_all(fasta, with(false, "c")).pairs,
+            (std::vector<std::string>{"c/a ACD AC-", "c/b ACD A-D"}));
+  EXPECT_EQ(read_all(fasta, with(false, "z")).pairs,
+            (std::vector<std::string>{"fault: no sequence is named 'z'"}));
+}
+
+TEST(OwnFormatText, IsWhatHcapairReadsBack) {
+  Pair pair;
+  pair.a = Row{"a", "first one", std::string(61, 'A'), 0, 0};
+  pair.b = Row{"b", "", std::string(61, 'L'), 0, 0};
+  own_format_text(pair);
+  EXPECT_EQ(pair.text, ">a first one\n" + std::string(60, 'A') + "\nA*\n>b\n" +
+                           std::string(60, 'L') + "\nL*\n");
+}
+
+TEST(JsonText, BytesThatAreNotUtf8AreLatin1) {
+  const struct {
+    std::string in, out;
+  } cases[] = {
+      {"plain", "plain"},
+      {"caf\xC3\xA9", "caf\xC3\xA9"},                // UTF-8 stays
+      {"caf\xE9", "caf\xC3\xA9"},                    // Latin-1 e-acute
+      {"P\xB4", "P\xC2\xB4"},                        // the table's acute accent
+      {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xC2\x80"},  // no surrogates
+      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},      // four bytes stay
+      {"\xC3", "\xC3\x83"},                          // cut short
+  };
+  for (const auto& c : cases) EXPECT_EQ(as_utf8(c.in), c.out) << c.in;
+}
+
+}  // namespace
+}  // namespace hcapair
