@@ -5,6 +5,7 @@
 // ByteSource, and a program decides where the pairs go.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -103,11 +104,17 @@ void unread_line(LineReader& in);
 
 // --- Rows ------------------------------------------------------------------
 
+// What each byte of a row becomes for the judge: a capital letter (lower
+// case upper-cased, '*' as 'X'), '-' for the gaps '-' '.' '~', or 0 for a
+// byte no row may hold. Digits and other marks inside a row are faults: they
+// are never dropped silently, since every later column would shift.
+extern const std::array<char, 256> judged_character;
+
 // Whether a reader keeps `c` in a row: letters, the gaps '-' '.' '~', and '*'
-// (BLAST's stop, judged as X). Digits and other marks inside a row are
-// faults: they are never dropped silently, since every later column would
-// shift.
-bool row_character(char c);
+// (BLAST's stop, judged as X).
+inline bool row_character(char c) {
+  return judged_character[static_cast<unsigned char>(c)] != 0;
+}
 
 // Turns a pair's rows into what the judge takes: letters upper-cased, '*'
 // as 'X', '-' '.' '~' as '-', and the columns where both rows hold a gap

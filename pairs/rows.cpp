@@ -19,8 +19,6 @@ constexpr FormatEntry format_names[] = {
     {Format::blast, "blast"},     {Format::blast_tab, "blast-tab"},
 };
 
-bool is_gap(char c) { return c == '-' || c == '.' || c == '~'; }
-
 }  // namespace
 
 const char formats_read[] =
@@ -89,10 +87,20 @@ void unread_line(LineReader& in) {
   --in.number;
 }
 
-bool row_character(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || is_gap(c) ||
-         c == '*';
+namespace {
+
+constexpr std::array<char, 256> judged_characters() {
+  std::array<char, 256> table{};
+  for (int c = 'A'; c <= 'Z'; ++c) table[c] = static_cast<char>(c);
+  for (int c = 'a'; c <= 'z'; ++c) table[c] = static_cast<char>(c - 'a' + 'A');
+  table['-'] = table['.'] = table['~'] = '-';
+  table['*'] = 'X';
+  return table;
 }
+
+}  // namespace
+
+const std::array<char, 256> judged_character = judged_characters();
 
 bool project_pair(Pair& pair, Fault& fault) {
   std::string& a = pair.a.text;
@@ -104,26 +112,33 @@ bool project_pair(Pair& pair, Fault& fault) {
                     std::to_string(b.size()) + " columns)";
     return false;
   }
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (!row_character(x) || !row_character(y)) {
-      char bad = row_character(x) ? y : x;
+  // The rows are turned into the judge's letters in place, then, only when
+  // some column holds two gaps, closed up over those columns.
+  char* x = a.data();
+  char* y = b.data();
+  const std::size_t n = a.size();
+  bool both_gaps = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    char ja = judged_character[static_cast<unsigned char>(x[i])];
+    char jb = judged_character[static_cast<unsigned char>(y[i])];
+    if ((ja == 0) | (jb == 0)) {
       fault.line = pair.line;
-      fault.message = std::string("character '") + bad +
+      fault.message = std::string("character '") + (ja == 0 ? x[i] : y[i]) +
                       "' in a sequence row, column " + std::to_string(i + 1);
       return false;
     }
-    if (is_gap(x) && is_gap(y)) continue;
-    auto judged = [](char c) -> char {
-      if (is_gap(c)) return '-';
-      if (c == '*') return 'X';
-      if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
-      return c;
-    };
-    a[kept] = judged(x);
-    b[kept] = judged(y);
-    ++kept;
+    both_gaps |= (ja == '-') & (jb == '-');
+    x[i] = ja;
+    y[i] = jb;
+  }
+  std::size_t kept = n;
+  if (both_gaps) {
+    kept = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      x[kept] = x[i];
+      y[kept] = y[i];
+      kept += !(x[i] == '-' && y[i] == '-');
+    }
   }
   a.resize(kept);
   b.resize(kept);

@@ -208,22 +208,26 @@ Got read_stockholm(LineReader& in, Alignment& out, Fault& fault) {
 
     std::size_t at = 0;
     std::string_view name = next_word(line, at);
-    std::string_view piece = next_word(line, at);
+    // The row is the rest of the line: a row line is mostly row, so it is
+    // checked in one pass, and a blank inside it found there.
+    while (at < line.size() && blank(line[at])) ++at;
+    std::string_view piece = line.substr(at);
+    while (!piece.empty() && blank(piece.back())) piece.remove_suffix(1);
     if (piece.empty())
       return malformed(quoted(name) + " has no row on this line");
-    if (!next_word(line, at).empty())
+    std::size_t refused = 0;
+    while (refused < piece.size() && row_character(piece[refused])) ++refused;
+    if (refused < piece.size() && blank(piece[refused]))
       return malformed("after the row of " + quoted(name) +
                        " comes more than a row");
     std::size_t row = rows.find(name);
     if (rows.first_block) rows.order.push_back(row);
     ++rows.at;
     std::string& text = out.rows[row].text;
-    for (std::size_t i = 0; i < piece.size(); ++i) {
-      if (!row_character(piece[i]))
-        return malformed(std::string("character '") + piece[i] +
-                         "' in the row of " + quoted(name) + ", column " +
-                         std::to_string(text.size() + i + 1));
-    }
+    if (refused < piece.size())
+      return malformed(std::string("character '") + piece[refused] +
+                       "' in the row of " + quoted(name) + ", column " +
+                       std::to_string(text.size() + refused + 1));
     text.append(piece.data(), piece.size());
     rows.last_line[row] = in.number;
   }
