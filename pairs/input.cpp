@@ -183,7 +183,8 @@ std::size_t read_gzip(void* context, char* out, std::size_t capacity) {
 }
 
 void start_gzip(DecodedInput& in) {
-  if (!in.stream) in.stream = std::make_unique<GzipStream>();
+  // Not make_unique: that would zero, and so touch, all of its buffer.
+  if (!in.stream) in.stream.reset(new GzipStream);
   GzipStream& s = *in.stream;
   s.z.next_in = nullptr;
   s.z.avail_in = 0;
