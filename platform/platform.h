@@ -60,13 +60,29 @@ bool write_whole_file(const char* path, std::string_view bytes,
 
 struct InputFile;  // an open alignment file; opaque
 
-// Opens `path` for reading, the way the platform's text streams read it.
-// Returns null when it cannot be opened or its first read fails (a directory
-// opens on some systems but cannot be read; it counts as not opened).
+// Opens `path` for reading. Returns null when it cannot be opened or its first
+// read fails (a directory opens on some systems but cannot be read; it counts
+// as not opened).
 InputFile* open_input(const char* path);
 
-// The file's bytes from the start; a read error ends them like end of file.
+// Standard input as an alignment file, read as bytes (on Windows its handle
+// and the C runtime's stdin are switched to binary). Null when its first
+// read fails. Closing it leaves the process's standard input open.
+InputFile* open_standard_input();
+
+// The file's bytes from the start, the way the platform's text streams read
+// them; a read error ends them like end of file.
 ByteSource input_source(InputFile* file);
+
+// The file's bytes from the start exactly as stored, for a decoder that
+// applies the text-mode rules itself after decompression (pairs/input.h);
+// on POSIX systems the same as input_source. A file is read through one of
+// the two, never both.
+ByteSource raw_input_source(InputFile* file);
+
+// Whether input_source applies the text-mode rules (alignment/text_mode.h)
+// to the stored bytes: true on Windows only.
+extern const bool inputs_are_text_mode;
 
 void close_input(InputFile* file);  // null is allowed
 

@@ -221,6 +221,7 @@ bool write_whole_file(const char* path, std::string_view bytes,
 struct InputFile {
   int fd;
   FirstRead first;
+  bool standard_input;  // the process's, left open when the file is closed
 };
 
 namespace {
@@ -249,11 +250,13 @@ std::string_view borrow_input(void* context) {
 
 }  // namespace
 
-InputFile* open_input(const char* path) {
-  int fd = sys().open(path, O_RDONLY | O_CLOEXEC, 0);
-  if (fd < 0) return nullptr;
+namespace {
+
+// Takes `fd` and makes its first read; null when that read fails.
+InputFile* start_input(int fd, bool standard_input) {
   auto* file = new InputFile;
   file->fd = fd;
+  file->standard_input = standard_input;
   long n = read_retrying(fd, file->first.bytes, sizeof file->first.bytes);
   if (n < 0) {
     close_input(file);
@@ -263,13 +266,26 @@ InputFile* open_input(const char* path) {
   return file;
 }
 
+}  // namespace
+
+const bool inputs_are_text_mode = false;
+
+InputFile* open_input(const char* path) {
+  int fd = sys().open(path, O_RDONLY | O_CLOEXEC, 0);
+  return fd < 0 ? nullptr : start_input(fd, false);
+}
+
+InputFile* open_standard_input() { return start_input(0, true); }
+
 ByteSource input_source(InputFile* file) {
   return ByteSource{read_input, file, borrow_input};
 }
 
+ByteSource raw_input_source(InputFile* file) { return input_source(file); }
+
 void close_input(InputFile* file) {
   if (!file) return;
-  sys().close(file->fd);
+  if (!file->standard_input) sys().close(file->fd);
   delete file;
 }
 

@@ -357,6 +357,7 @@ bool write_whole_file(const char* path, std::string_view bytes,
 
 struct InputFile {
   HANDLE handle;
+  bool standard_input = false;  // the process's, left open when closed
   FirstRead first;
   // The raw bytes, read by the text-mode rules.
   TextModeInput text{ByteSource{read_raw, this}};
@@ -371,15 +372,13 @@ struct InputFile {
   }
 };
 
-InputFile* open_input(const char* path) {
-  std::wstring wide;
-  if (!to_wide(path, wide)) return nullptr;
-  // A directory does not open without FILE_FLAG_BACKUP_SEMANTICS, so it
-  // counts as not opened here as on other systems.
-  HANDLE handle = open_file(wide, GENERIC_READ, OPEN_EXISTING);
-  if (handle == INVALID_HANDLE_VALUE) return nullptr;
+namespace {
+
+// Takes `handle` and makes its first read; null when that read fails.
+InputFile* start_input(HANDLE handle, bool standard_input) {
   auto* file = new InputFile;
   file->handle = handle;
+  file->standard_input = standard_input;
   long n = read_some(handle, file->first.bytes, sizeof file->first.bytes);
   if (n < 0) {
     close_input(file);
@@ -389,13 +388,40 @@ InputFile* open_input(const char* path) {
   return file;
 }
 
+}  // namespace
+
+const bool inputs_are_text_mode = true;
+
+InputFile* open_input(const char* path) {
+  std::wstring wide;
+  if (!to_wide(path, wide)) return nullptr;
+  // A directory does not open without FILE_FLAG_BACKUP_SEMANTICS, so it
+  // counts as not opened here as on other systems.
+  HANDLE handle = open_file(wide, GENERIC_READ, OPEN_EXISTING);
+  if (handle == INVALID_HANDLE_VALUE) return nullptr;
+  return start_input(handle, false);
+}
+
+InputFile* open_standard_input() {
+  // Read from the handle itself, as bytes; the C runtime's stdin is switched
+  // to binary too, so no one reads it as text.
+  use_binary_mode(stdin);
+  HANDLE handle = ::GetStdHandle(STD_INPUT_HANDLE);
+  if (handle == INVALID_HANDLE_VALUE || handle == nullptr) return nullptr;
+  return start_input(handle, true);
+}
+
 ByteSource input_source(InputFile* file) {
   return text_mode_source(file->text);
 }
 
+ByteSource raw_input_source(InputFile* file) {
+  return ByteSource{InputFile::read_raw, file};
+}
+
 void close_input(InputFile* file) {
   if (!file) return;
-  ::CloseHandle(file->handle);
+  if (!file->standard_input) ::CloseHandle(file->handle);
   delete file;
 }
 

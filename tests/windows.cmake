@@ -23,8 +23,11 @@ add_executable(hcapair_unit_tests
   results_table_test.cpp
   significance_definition_test.cpp
   rules_test.cpp
-  text_mode_test.cpp)
+  text_mode_test.cpp
+  formats/input_test.cpp)
 target_link_libraries(hcapair_unit_tests PRIVATE hcapair_platform gtest_main)
+target_compile_definitions(hcapair_unit_tests PRIVATE
+  HCAPAIR_FORMATS_DATA="${CMAKE_CURRENT_SOURCE_DIR}/formats/data")
 # Listed when ctest runs, not when building: the build needs no emulator.
 gtest_discover_tests(hcapair_unit_tests DISCOVERY_MODE PRE_TEST
                      DISCOVERY_TIMEOUT 120)
