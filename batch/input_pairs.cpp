@@ -1,5 +1,6 @@
 #include "batch/input_pairs.h"
 
+#include "pairs/input.h"
 #include "platform/platform.h"
 #include "report/console.h"
 #include "report/results_table.h"
@@ -9,6 +10,7 @@ namespace hcapair {
 struct InputPairsState {
   std::string path;
   InputFile* file = nullptr;  // open while its pairs are read
+  DecodedInput decoded;       // its bytes, inflated when gzip
   PairReader reader;
   long handed = 0;  // items of this file handed out
   // The pair read ahead: whether a file holds one pair or several is known
@@ -39,6 +41,19 @@ std::string located(const Fault& fault) {
 void close_file(InputPairsState& state) {
   close_input(state.file);
   state.file = nullptr;
+}
+
+// Reads the file's next pair ahead. A damaged gzip stream ends the file
+// with its own message: whatever the reader makes of the bytes before the
+// damage is a consequence of it.
+void read_ahead(InputPairsState& state) {
+  state.next_got = next_pair(state.reader, state.next, state.next_fault);
+  std::string message;
+  if (decoding_failed(state.decoded, message)) {
+    state.next_got = Got::fatal;
+    state.next_fault = Fault{0, message};
+    state.next.number = state.handed + 1;
+  }
 }
 
 }  // namespace
@@ -75,14 +90,17 @@ bool next_input_pair(InputPairs& inputs, PairItem& item) {
         fail(item, FileStatus::path_unfit, path_breaks_row);
         return true;
       }
-      state.file = open_input(state.path.c_str());
+      state.file = state.path == "-" ? open_standard_input()
+                                     : open_input(state.path.c_str());
       if (!state.file) {
         fail(item, FileStatus::not_opened, file_failed_to_open);
         return true;
       }
-      start_pairs(state.reader, input_source(state.file), inputs.options);
+      start_decoded(state.decoded, raw_input_source(state.file),
+                    inputs_are_text_mode);
+      start_pairs(state.reader, decoded_source(state.decoded), inputs.options);
       state.handed = 0;
-      state.next_got = next_pair(state.reader, state.next, state.next_fault);
+      read_ahead(state);
     }
     item.path = state.path;
     item.opened = true;
@@ -102,7 +120,7 @@ bool next_input_pair(InputPairs& inputs, PairItem& item) {
       close_file(state);
       state.next_got = Got::end;
     } else {
-      state.next_got = next_pair(state.reader, state.next, state.next_fault);
+      read_ahead(state);
     }
     bool several = state.handed > 0 || state.next_got != Got::end;
     item.last = state.next_got == Got::end;

@@ -236,3 +236,32 @@ TEST(BatchFormats, json_lines_carry_the_pair_and_its_judgement) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string gzip_data(const std::string& name) {
+  return read_file(std::string(HCAPAIR_SOURCE) + "/tests/formats/data/gzip/" +
+                   name);
+}
+
+TEST(BatchFormats, gzip_and_standard_input_read_as_the_plain_file) {
+  TempDir dir;
+  const std::string plain = gzip_data("pair.aln");
+  const std::string packed = gzip_data("pair.aln.gz");
+  ASSERT_FALSE(packed.empty());
+  write_file(dir.file("pair.aln"), plain);
+  write_file(dir.file("pair.aln.gz"), packed);
+  write_file(dir.file("cut.aln.gz"), packed.substr(0, packed.size() / 2));
+  ToolRun run = hcapair_test::run_tool_named(
+      "HCABATCH_TEST_TOOL", HCABATCH_BINARY, dir.path,
+      {"-q", "pair.aln", "pair.aln.gz", "cut.aln.gz", "-"}, packed);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.errors, "hcabatch: cut.aln.gz: truncated gzip stream\n");
+  std::vector<std::string> rows = rows_of(read_file(dir.file("results.txt")));
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(renamed(rows[1], "pair.aln"), rows[0]);
+  EXPECT_EQ(renamed(rows[2], "pair.aln"), rows[0]);
+  EXPECT_EQ(rows[2].substr(0, 4), "- \t ");
+}
+
+}  // namespace
