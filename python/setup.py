@@ -26,16 +26,40 @@ core = [
     "platform/windows.cpp" if sys.platform == "win32" else "platform/posix.cpp",
     "platform/rules.cpp",
     "step/file_step.cpp",
-    "batch/judge_file.cpp",
+    "batch/input_pairs.cpp",
+    "batch/judge_pair.cpp",
     "batch/pipeline.cpp",
+    "report/jsonl.cpp",
     "report/results_reader.cpp",
 ]
+# The readers of other tools' formats: every source of pairs/, so that a
+# reader added there is built without a change here.
+core += sorted(
+    os.path.relpath(f, root).replace(os.sep, "/")
+    for f in glob.glob(os.path.join(root, "pairs", "*.cpp"))
+)
 missing = [f for f in core if not os.path.isfile(os.path.join(root, f))]
 if missing:
     sys.exit(
         "hcapair: the C++ sources are not beside this folder (%s missing); "
         "build from a checkout of the repository: pip install ./python"
         % missing[0]
+    )
+
+
+# JSON Lines records are written with nlohmann/json, header-only: Debian's
+# nlohmann-json3-dev, or the folder HCAPAIR_NLOHMANN_JSON names (holding
+# nlohmann/json.hpp), or the copy a CMake build of the checkout made.
+json_dirs = [os.environ.get("HCAPAIR_NLOHMANN_JSON", ""), "/usr/include",
+             "/usr/local/include", os.path.join(root, "build", "third_party")]
+json_dir = next((d for d in json_dirs
+                 if d and os.path.isfile(os.path.join(d, "nlohmann", "json.hpp"))),
+                None)
+if json_dir is None:
+    sys.exit(
+        "hcapair: nlohmann/json.hpp not found; install nlohmann-json3-dev "
+        "(Debian) or set HCAPAIR_NLOHMANN_JSON to the folder that holds "
+        "nlohmann/json.hpp"
     )
 
 with open(os.path.join(root, "VERSION")) as f:
@@ -51,6 +75,11 @@ flags = ["-ffp-contract=off", "-fno-fast-math"]
 if platform.machine().lower() in ("i386", "i486", "i586", "i686", "x86"):
     flags += ["-msse2", "-mfpmath=sse"]
 libraries = ["shell32"] if sys.platform == "win32" else []
+# Gzip input is read with zlib, where the core is built with it.
+macros = []
+if sys.platform != "win32":
+    libraries.append("z")
+    macros.append(("HCAPAIR_ZLIB", "1"))
 # HCAPAIR_SANITIZE=1 builds with AddressSanitizer and UBSan, for the tests;
 # in a build folder of its own, so that neither build takes the other's
 # objects for up to date.
@@ -64,12 +93,14 @@ headers = sorted(
     os.path.relpath(h, here)
     for folder in {os.path.dirname(f) for f in core}
     for h in glob.glob(os.path.join(root, folder, "*.h"))
-)
+) + [os.path.join("..", "apps", "hcabatch", "options.h")]  # max_jobs
 
 extension = Pybind11Extension(
     "hcapair._core",
     sources,
-    include_dirs=[os.path.relpath(root, here)],
+    include_dirs=[os.path.relpath(root, here)]
+    + ([] if json_dir in ("/usr/include", "/usr/local/include") else [json_dir]),
+    define_macros=macros,
     cxx_std=17,
     extra_compile_args=flags,
     extra_link_args=["-pthread"] if sys.platform != "win32" else [],

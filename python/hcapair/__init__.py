@@ -6,6 +6,7 @@ results rows.
     judge_pair(seq_a, seq_b)      two aligned sequences as strings
     from_biopython(alignment)     a Biopython alignment of two sequences
     judge_files(paths, threads)   files on threads, in order, as hcabatch
+    read_pairs(source)            the pairs of a file in any format read
     write_table(path, judgements) append rows to a results table
     read_table(path)              a results table as a list of dicts
 """
@@ -15,17 +16,21 @@ import os
 import re
 
 from . import _core
-from ._core import Judgement, Window
+from ._core import Judgement, Pair, Window
 
 __all__ = [
     "Judgement",
+    "Pair",
     "Table",
     "Window",
     "COLUMNS",
+    "FORMATS",
+    "MAX_THREADS",
     "from_biopython",
     "judge",
     "judge_files",
     "judge_pair",
+    "read_pairs",
     "read_table",
     "write_table",
 ]
@@ -38,7 +43,10 @@ COLUMNS = tuple(
 )[:-1] + ("Verdict", "Threshold")
 
 # Largest thread count judge_files takes, as hcabatch --jobs.
-MAX_THREADS = 256
+MAX_THREADS = _core.max_threads
+
+# The names `format` takes, as hcabatch --format ("a2m" is read as "fasta").
+FORMATS = _core.formats
 
 _FIELDS = """
 A Judgement has these attributes. Figures of the judgement are None when
@@ -50,7 +58,9 @@ judging stopped (see `stop`).
                         before that part of a record), 'too_long' (a record
                         holds more than 2799 letters and gaps), 'no_residue'
                         (a record holds no capital letter); from
-                        judge_files(errors='keep') also 'not_opened' and
+                        judge_files also 'malformed' (the file's reader
+                        refused the pair, or the file is in no format
+                        read), and with errors='keep' 'not_opened' and
                         'path_breaks_row'
     stopped_record      1 or 2, the record that stopped judging; 0 otherwise
     message             None when judged; else hcapair's message (str)
@@ -96,9 +106,51 @@ judging stopped (see `stop`).
     threshold           window length * 0.0484 + 15.26
     verdict             'Below threshold', 'Too many gaps, but still above
                         threshold' or 'Above threshold'
+
+What the file says about the pair, as hcabatch --jsonl writes it (None where
+the file does not say, or nothing was read):
+
+    file                the path as given (str); None for judge()
+    format              the format the file was read as: one of FORMATS
+                        but 'a2m', or 'unknown'; 'own' for judge()
+    pair                the pair's 1-based place among its file's pairs
+    id_a, id_b          the sequences' ids as the file gives them
+    description_a, description_b
+                        the rest of their name lines ('' for none)
+    start_a, end_a, start_b, end_b
+                        1-based numbers of each row's first and last residue
+                        in its sequence
+    figures             the search tool's own figures, a dict of str to str
+                        in file order ({'E-value': '1e-30', ...}); {} for
+                        none
 """
 
-_path_breaks_row = "File name contains a tab or line break"
+_PAIR_FIELDS = """
+A Pair has these attributes (None where the file does not say):
+
+    name                the name a batch gives its row: the source's name for
+                        a source of one pair, else 'NAME#N A/B' (N the pair's
+                        number, A and B its ids; 'NAME#N' for a fault)
+    file                the path read (str); None for bytes
+    format, number      the format read (see FORMATS; 'unknown' for a file
+                        in none) and the pair's 1-based place in its file
+    line                the file's line where the pair or its alignment
+                        begins
+    id_a, id_b, description_a, description_b, start_a, end_a, start_b,
+    end_b, figures      as a Judgement's
+    row_a, row_b        the rows as the judge takes them: capitals and '-',
+                        columns where both rows hold a gap dropped; for the
+                        own format, each record as hcapair reads it (they
+                        may differ in length; '' for one not read)
+    text                the pair as hcapair's own two records (bytes):
+                        judge(pair.text, pair.name) judges it as judge_files
+                        does
+    fault               None for a pair read; else why not (str), 'line N:
+                        what is wrong' when a line is to blame; rows and
+                        text are None then
+"""
+
+_path_breaks_row = _core.path_breaks_row
 
 
 def _name_bytes(name, what="name"):
@@ -254,18 +306,60 @@ def _open_error(path):
     return OSError(errno.EIO, "File failed to open", path)
 
 
-def judge_files(paths, threads=0, errors="raise"):
-    """Judge alignment files on `threads` threads (0: one per processor),
-    yielding a Judgement per path in the order of `paths`, as hcabatch does.
+def _pair_options(format, pairs, query, blast_fields):
+    # Values the extension checks against what the readers take.
+    if format is not None and not isinstance(format, str):
+        raise TypeError("format must be str or None, not %s" % type(format).__name__)
+    if pairs not in ("first", "all"):
+        raise ValueError("pairs must be 'first' or 'all', not %r" % (pairs,))
+    if isinstance(query, str):
+        query = query.encode("utf-8", "surrogateescape")
+    elif query is not None and not isinstance(query, bytes):
+        raise TypeError("query must be str or None, not %s" % type(query).__name__)
+    if blast_fields is not None:
+        if isinstance(blast_fields, str):
+            fields = [blast_fields]
+        elif isinstance(blast_fields, bytes):
+            fields = None
+        else:
+            fields = list(blast_fields)
+        if fields is None or not all(isinstance(f, str) for f in fields):
+            raise TypeError(
+                "blast_fields must be a str of BLAST's field names or a list "
+                "of them"
+            )
+        blast_fields = " ".join(fields)
+    return format, pairs == "all", query, blast_fields
 
-    Judging runs with the interpreter lock released. A path that cannot be
-    opened raises OSError (with the path) when the iterator reaches it, and
-    a path holding a tab or line break ValueError; iterating on after such
-    an error goes on with the next path. With errors='keep' both are
-    yielded instead, as Judgements whose `stop` is 'not_opened' or
-    'path_breaks_row' and whose `message` is hcabatch's. Files that open but
-    cannot be judged are yielded with their `stop`, as judge() gives them.
-    close() or dropping the iterator stops the threads.
+
+_OPTIONS = """
+    format          the files' format, one of FORMATS; None to detect it
+    pairs           of a multiple alignment: 'first', the first (or `query`)
+                    sequence against each other one; 'all', every pair in
+                    file order
+    query           the id of a multiple alignment's reference sequence
+    blast_fields    BLAST tabular -outfmt 6's columns ('std qseq sseq', or a
+                    list of BLAST's field names); -outfmt 7 names its own
+"""
+
+
+def judge_files(paths, threads=0, errors="raise", format=None, pairs="first",
+                query=None, blast_fields=None):
+    """Judge alignment files on `threads` threads (0: one per processor),
+    yielding a Judgement per pair in the order of `paths`, as hcabatch does.
+
+    Each file may be in any format read (see read_pairs): a file of one pair
+    gives one Judgement named by its path, a file of several one per pair,
+    named 'PATH#N A/B'. Judging runs with the interpreter lock released. A
+    path that cannot be opened raises OSError (with the path) when the
+    iterator reaches it, and a path holding a tab or line break ValueError;
+    iterating on after such an error goes on with the next path. With
+    errors='keep' both are yielded instead, as Judgements whose `stop` is
+    'not_opened' or 'path_breaks_row' and whose `message` is hcabatch's.
+    Files that open but cannot be judged are yielded with their `stop`, as
+    judge() gives them, and pairs a reader refuses with stop 'malformed' and
+    the reader's message ('line N: ...'). close() or dropping the iterator
+    stops the threads.
     """
     if isinstance(paths, (str, bytes, os.PathLike)):
         raise TypeError("paths must be an iterable of paths, not one path")
@@ -279,6 +373,7 @@ def judge_files(paths, threads=0, errors="raise"):
         threads = min(os.cpu_count() or 1, MAX_THREADS)
     if errors not in ("raise", "keep"):
         raise ValueError("errors must be 'raise' or 'keep', not %r" % (errors,))
+    options = _pair_options(format, pairs, query, blast_fields)
 
     def fail(index, stop):
         path = paths[index]
@@ -286,7 +381,49 @@ def judge_files(paths, threads=0, errors="raise"):
             raise ValueError("%r: %s" % (path, _path_breaks_row))
         raise _open_error(path)
 
-    return _core.FileBatch(encoded, threads, fail if errors == "raise" else None)
+    return _core.FileBatch(
+        encoded, threads, fail if errors == "raise" else None, *options
+    )
+
+
+judge_files.__doc__ += _OPTIONS
+
+
+def read_pairs(source, format=None, pairs="first", query=None,
+               blast_fields=None, name=None):
+    """Read the pairs of one file, as judge_files and hcabatch read them,
+    yielding a Pair per pair in file order.
+
+    `source` is a path (str or os.PathLike), read a piece at a time, or the
+    file's content (bytes, bytearray or memoryview). The format is detected
+    from the content unless `format` names it; a multiple alignment gives
+    its first sequence against each other one. `name` is what the pairs'
+    names are made from: by default the path, or '<bytes>' for content, so
+    that read_pairs(data, name=path) names pairs as read_pairs(path) does.
+    A pair the reader refuses is yielded with its `fault`, and reading goes
+    on where the format allows. Raises OSError when the path cannot be
+    opened, ValueError for a name holding a tab or line break, or options
+    the readers do not take.
+    """
+    if isinstance(source, (bytes, bytearray, memoryview)):
+        path, data = None, bytes(source)
+        row = _row_name("<bytes>" if name is None else name)
+    elif isinstance(source, (str, os.PathLike)):
+        path, data = _name_bytes(source, "source"), None
+        row = _row_name(source if name is None else name)
+    else:
+        raise TypeError(
+            "source must be a path (str or os.PathLike) or a file's bytes, "
+            "not %s" % type(source).__name__
+        )
+    options = _pair_options(format, pairs, query, blast_fields)
+    stream = _core.PairStream(path, data, row, *options)
+    if not stream.opened():
+        raise _open_error(source)
+    return stream
+
+
+read_pairs.__doc__ += _OPTIONS + _PAIR_FIELDS
 
 
 def write_table(path, judgements):

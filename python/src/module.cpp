@@ -1,9 +1,9 @@
-// The compiled half of the Python module: judging bytes and files, writing
-// and reading the results table, all through the same core functions the
-// programs call. Type checks, argument conversion and Biopython live in the
-// Python half (hcapair/__init__.py); this file takes bytes and gives back
-// plain records, and releases the interpreter lock around every judgement and
-// every file operation.
+// The compiled half of the Python module: judging bytes and files, reading
+// the pairs of any format read, writing and reading the results table, all
+// through the same core functions the programs call. Type checks, argument
+// conversion and Biopython live in the Python half (hcapair/__init__.py);
+// this file takes bytes and gives back plain records, and releases the
+// interpreter lock around every judgement and every file operation.
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
@@ -11,22 +11,61 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
-#include "batch/judge_file.h"
+#include "apps/hcabatch/options.h"
+#include "batch/input_pairs.h"
+#include "batch/judge_pair.h"
 #include "batch/pipeline.h"
 #include "judge/judge.h"
+#include "pairs/pairs.h"
 #include "platform/platform.h"
-#include "report/results_reader.h"
 #include "report/console.h"
+#include "report/results_reader.h"
 #include "report/results_table.h"
 
 namespace py = pybind11;
 
 namespace hcapair {
 namespace {
+
+// What a file says about the pair judged, as the JSON Lines record gives it.
+struct Provenance {
+  bool has_file = false;  // judged from a file (judge_files), not from bytes
+  std::string file;       // that file's path as given
+  const char* format = nullptr;  // format_name; null when nothing was read
+  long number = 0;               // the pair's place in its file; 0: unknown
+  bool ids_known = false;        // the reader gave both rows' ids
+  std::string ids[2], descriptions[2];
+  long starts[2] = {0, 0}, ends[2] = {0, 0};  // 1-based; 0 when not given
+  std::vector<Figure> figures;                // the tool's own, in file order
+};
+
+// Takes what `pair` says about itself; null when no file was read.
+void keep_provenance(const Pair* pair, Provenance& out) {
+  out.format = pair ? format_name(pair->format) : nullptr;
+  out.number = pair ? pair->number : 0;
+  out.ids_known = pair && !pair->a.id.empty();
+  const Row* rows[2] = {pair ? &pair->a : nullptr, pair ? &pair->b : nullptr};
+  for (int i = 0; i < 2; ++i) {
+    out.ids[i].clear();
+    out.descriptions[i].clear();
+    out.starts[i] = out.ends[i] = 0;
+    if (!out.ids_known) continue;
+    out.ids[i] = rows[i]->id;
+    out.descriptions[i] = rows[i]->description;
+    out.starts[i] = rows[i]->start;
+    out.ends[i] = rows[i]->end;
+  }
+  if (pair)
+    out.figures = pair->figures;
+  else
+    out.figures.clear();
+}
 
 // One judged alignment as Python sees it. Keeps what the judge decided and
 // the bytes the programs write, not the records' 2,800-character buffers, so
@@ -48,6 +87,8 @@ struct Result {
   Significance significance;
   double share, threshold;
   Verdict verdict;
+  Provenance from;
+  std::size_t index = 0;  // judge_files: the position of its path in the list
 };
 
 // Copies what `judgement` decided into `out`; console, row and message are
@@ -85,8 +126,17 @@ void keep_figures(const Judgement& judgement, Result& out) {
   out.verdict = judgement.verdict;
 }
 
+// For what is not judged: no figure, no header, no record.
+void keep_no_figures(const char* stop, Result& out) {
+  out.stop = stop;
+  out.stopped_record = 0;
+  out.header_read[0] = out.header_read[1] = false;
+  out.record_read[0] = out.record_read[1] = false;
+}
+
 // judge(): bytes in memory, named `name` in the row. The caller has checked
-// that the name fits a row.
+// that the name fits a row. The ids and descriptions are the own format
+// reader's, as judge_files gives them for the same bytes in a file.
 Result judge_memory(const py::bytes& data, const py::bytes& name) {
   std::string_view bytes = data;
   auto result = std::make_unique<Result>();
@@ -102,9 +152,165 @@ Result judge_memory(const py::bytes& data, const py::bytes& name) {
       append_results_row(result->row, result->name.c_str(), *judgement);
     else
       result->message = stop_message(*judgement);
+    std::string_view unread = bytes;
+    PairReader reader;
+    PairOptions own;
+    own.format = Format::own;
+    start_pairs(reader, memory_source(&unread), own);
+    Pair pair;
+    Fault fault;
+    next_pair(reader, pair, fault);
+    keep_provenance(&pair, result->from);
   }
   return std::move(*result);
 }
+
+// --- Options ----------------------------------------------------------------
+
+// The names a format is given by, as hcabatch --format takes them.
+std::vector<std::string> format_names() {
+  std::vector<std::string> names;
+  for (int f = static_cast<int>(Format::own);
+       f <= static_cast<int>(Format::blast_tab); ++f) {
+    names.push_back(format_name(static_cast<Format>(f)));
+    if (static_cast<Format>(f) == Format::fasta) names.push_back("a2m");
+  }
+  return names;
+}
+
+// Raises ValueError for what the readers cannot take.
+PairOptions pair_options(const std::optional<std::string>& format, bool all,
+                         const std::optional<std::string>& query,
+                         const std::optional<std::string>& blast_fields) {
+  PairOptions options;
+  if (format && (!format_from_name(*format, options.format) ||
+                 options.format == Format::unknown)) {
+    std::string known;
+    for (const std::string& name : format_names())
+      known += (known.empty() ? "" : ", ") + name;
+    throw py::value_error("unknown format '" + *format +
+                          "'; formats: " + known);
+  }
+  options.choice.all = all;
+  if (query) {
+    if (query->empty()) throw py::value_error("query needs a sequence's id");
+    options.choice.query = *query;
+  }
+  if (blast_fields) {
+    Fault fault;
+    if (!parse_blast_fields(*blast_fields, options.blast_fields, fault))
+      throw py::value_error("blast_fields: " + fault.message);
+  }
+  return options;
+}
+
+std::string located(const Fault& fault) {
+  if (fault.line <= 0) return fault.message;
+  return "line " + std::to_string(fault.line) + ": " + fault.message;
+}
+
+// --- read_pairs -------------------------------------------------------------
+
+// One pair as a reader gives it, with the name a batch would give its row.
+struct ReadPair {
+  Pair pair;          // projected rows and own format text when `read`
+  std::string name;   // the row's name: the source's, or "NAME#N A/B"
+  bool read = false;  // a pair was read; else `fault` says why not
+  std::string fault;  // "line N: what is wrong", or what ended the file
+  Provenance from;    // what the file says about the pair, as a Judgement's
+};
+
+// The pairs of one file or block of bytes, one at a time, read ahead by one
+// as the batch reads them (batch/input_pairs.cpp), so that a source of one
+// pair keeps its name and a source of several names each pair.
+class PairStream {
+ public:
+  // Opens `path`; opened() tells whether it could be.
+  PairStream(const std::string& path, std::string name, PairOptions options)
+      : name_(std::move(name)), has_file_(true), file_name_(path) {
+    py::gil_scoped_release unlocked;
+    file_ = open_input(path.c_str());
+    if (file_) start(input_source(file_), options);
+  }
+
+  // Reads `data`, which this keeps alive.
+  PairStream(py::bytes data, std::string name, PairOptions options)
+      : name_(std::move(name)), data_(std::move(data)) {
+    unread_ = std::string_view(data_);
+    py::gil_scoped_release unlocked;
+    start(memory_source(&unread_), options);
+  }
+
+  ~PairStream() { close_input(file_); }
+
+  bool opened() const { return started_; }
+
+  // The next pair; false when the source has none left.
+  bool next(ReadPair& out) {
+    std::lock_guard<std::mutex> hold(busy_);
+    if (!started_ || finished_) return false;
+    out.from.has_file = has_file_;
+    out.from.file = file_name_;
+    if (next_got_ == Got::end) {
+      finished_ = true;
+      close();
+      if (handed_ > 0) return false;
+      out.name = name_;
+      out.fault = "the file holds no alignment";
+      keep_provenance(&out.pair, out.from);
+      return true;
+    }
+    Got got = next_got_;
+    Fault fault = std::move(next_fault_);
+    std::swap(out.pair, next_);
+    next_ = Pair{};
+    if (got == Got::fatal) {
+      next_got_ = Got::end;
+      close();
+    } else {
+      next_got_ = next_pair(reader_, next_, next_fault_);
+    }
+    bool several = handed_ > 0 || next_got_ != Got::end;
+    ++handed_;
+    out.name =
+        several ? pair_row_name(name_, out.pair, got == Got::item) : name_;
+    out.read = got == Got::item;
+    if (!out.read) out.fault = located(fault);
+    if (next_got_ == Got::end) close();
+    keep_provenance(&out.pair, out.from);
+    return true;
+  }
+
+ private:
+  void start(ByteSource source, const PairOptions& options) {
+    start_pairs(reader_, source, options);
+    next_got_ = next_pair(reader_, next_, next_fault_);
+    started_ = true;
+  }
+
+  // The file's last byte has been read: it need not stay open.
+  void close() {
+    close_input(file_);
+    file_ = nullptr;
+  }
+
+  std::mutex busy_;  // one reader at a time, whatever Python threads do
+  const std::string name_;
+  const bool has_file_ = false;
+  const std::string file_name_;
+  py::bytes data_;           // the bytes read, when not a file
+  std::string_view unread_;  // what of data_ the reader has not taken
+  InputFile* file_ = nullptr;
+  PairReader reader_;
+  bool started_ = false;
+  bool finished_ = false;
+  long handed_ = 0;  // pairs handed out
+  // The pair read ahead: whether a source holds one pair or several is known
+  // only once the next one has been asked for.
+  Got next_got_ = Got::end;
+  Pair next_;
+  Fault next_fault_;
+};
 
 // --- judge_files ------------------------------------------------------------
 //
@@ -113,29 +319,13 @@ Result judge_memory(const py::bytes& data, const py::bytes& name) {
 // the interpreter lock released while it waits. Abandoning the iterator stops
 // the pipeline at its next result.
 
-const char* status_name(FileStatus status) {
-  switch (status) {
-    case FileStatus::path_unfit:
-      return "path_breaks_row";
-    case FileStatus::not_opened:
-      return "not_opened";
-    case FileStatus::malformed:
-      return "malformed";
-    case FileStatus::judged:
-    case FileStatus::stopped:
-      break;
-  }
-  return nullptr;
-}
-
 class FileBatch {
  public:
-  FileBatch(std::vector<std::string> paths, std::size_t threads)
-      : paths_(std::move(paths)),
-        threads_(threads),
-        ring_(threads * slots_per_thread),
-        scratch_(threads) {
+  FileBatch(std::vector<std::string> paths, std::size_t threads,
+            PairOptions options)
+      : paths_(std::move(paths)), threads_(threads), scratch_(threads) {
     for (auto& s : scratch_) s = std::make_unique<Judgement>();
+    inputs_.options = std::move(options);
     driver_ = std::thread([this] { drive(); });
   }
 
@@ -161,12 +351,8 @@ class FileBatch {
   Result pop() {
     Result result = std::move(taken_items_.front());
     taken_items_.pop_front();
-    ++popped_;
     return result;
   }
-
-  // Items popped so far.
-  std::size_t popped() const { return popped_; }
 
   py::object on_error;  // see the binding; touched with the GIL held only
 
@@ -180,49 +366,65 @@ class FileBatch {
   }
 
  private:
+  // The Result of the pipeline slot `item` lives in: a worker fills it, and
+  // the pipeline does not reuse the slot before the result is written.
+  Result& result_of(const PairItem& item) {
+    std::lock_guard<std::mutex> hold(results_lock_);
+    std::unique_ptr<Result>& result = results_[&item];
+    if (!result) result = std::make_unique<Result>();
+    return *result;
+  }
+
   void drive() {
-    std::size_t next_index = 0, written = 0;
-    PipelineCalls calls;
-    // The pipeline carries each file's position in the list as its path; the
-    // worker looks the real path up, and keeps the figures in the slot of
-    // that position, which the pipeline does not reuse before it is written.
-    calls.next_path = [&](std::string& path) {
+    std::size_t next_index = 0;
+    // The position in `paths_` of each item read and not yet written: items
+    // come from the latest path taken, and are written in the order read.
+    std::deque<std::size_t> positions;
+    inputs_.next_path = [&](std::string& path) {
       if (next_index == paths_.size()) return false;
-      path = std::to_string(next_index++);
+      path = paths_[next_index++];
       return true;
     };
-    calls.judge = [&](std::size_t worker, const std::string& position,
-                      FileResult& out) {
-      std::size_t index = std::stoul(position);
+    PipelineCalls calls;
+    calls.next = [&](PairItem& item) {
+      if (!next_input_pair(inputs_, item)) return false;
+      positions.push_back(next_index - 1);
+      return true;
+    };
+    JudgeWants wants;
+    wants.console = true;
+    calls.judge = [&](std::size_t worker, PairItem& item) {
       Judgement& scratch = *scratch_[worker];
-      judge_file(paths_[index], true, scratch, out);
-      Result& result = ring_[index % ring_.size()];
-      result.name = paths_[index];
-      result.console.swap(out.console);
-      result.row.swap(out.row);
-      result.message.swap(out.message);
-      result.opened = out.opened;
-      if (result.opened) {
+      judge_pair_item(item, wants, scratch);
+      Result& result = result_of(item);
+      result.name = item.name;
+      result.console.swap(item.console);
+      result.row.swap(item.row);
+      result.message.swap(item.message);
+      result.opened = item.opened;
+      if (item.read)
         keep_figures(scratch, result);
-      } else {
-        result.stop = status_name(out.status);
-        result.stopped_record = 0;
-        result.header_read[0] = result.header_read[1] = false;
-        result.record_read[0] = result.record_read[1] = false;
-      }
+      else
+        keep_no_figures(file_status_name(item.status), result);
+      result.from.has_file = true;
+      result.from.file = item.path;
+      keep_provenance(item.opened ? &item.pair : nullptr, result.from);
     };
     // Results reach the consumer in the pipeline's runs: it is woken once
     // a run has been queued (or the queue is full), not for every item.
-    calls.write = [&](const std::string&, FileResult&) {
-      Result& item = ring_[written++ % ring_.size()];
+    const std::size_t queue_size = threads_ * slots_per_thread;
+    calls.write = [&](PairItem& item) {
+      Result& result = result_of(item);
+      result.index = positions.front();
+      positions.pop_front();
       std::unique_lock<std::mutex> hold(lock_);
-      if (ready_.size() >= ring_.size()) {
+      if (ready_.size() >= queue_size) {
         taken_.notify_one();
         room_.wait(hold,
-                   [&] { return cancelled_ || ready_.size() < ring_.size(); });
+                   [&] { return cancelled_ || ready_.size() < queue_size; });
       }
       if (cancelled_) return false;
-      ready_.push_back(std::move(item));
+      ready_.push_back(std::move(result));
       return true;
     };
     calls.flush = [&] {
@@ -238,10 +440,12 @@ class FileBatch {
 
   const std::vector<std::string> paths_;
   const std::size_t threads_;
-  std::vector<Result> ring_;  // one entry per pipeline slot
+  InputPairs inputs_;  // read on the driver thread only
   std::vector<std::unique_ptr<Judgement>> scratch_;  // one per worker
   std::deque<Result> taken_items_;  // the consumer's own, in order
-  std::size_t popped_ = 0;
+
+  std::mutex results_lock_;  // guards the map, not the Results in it
+  std::unordered_map<const PairItem*, std::unique_ptr<Result>> results_;
 
   std::mutex lock_;                // guards what follows
   std::condition_variable taken_;  // an item is ready, or the batch ended
@@ -301,6 +505,9 @@ std::size_t append_rows(const std::string& path,
 }  // namespace hcapair
 
 using hcapair::FileBatch;
+using hcapair::PairStream;
+using hcapair::Provenance;
+using hcapair::ReadPair;
 using hcapair::Result;
 
 namespace {
@@ -356,6 +563,81 @@ py::dict row_values(const hcapair::ResultsRow& row, const py::tuple& names) {
   return d;
 }
 
+// A number of the file's that is 0 when not given, as None then.
+py::object given(long value) {
+  if (value == 0) return py::none();
+  return py::int_(value);
+}
+
+// The properties of what a file says about a pair, shared by Judgement and
+// Pair; `number` names the pair's place in its file.
+template <typename T>
+void def_provenance(py::class_<T>& c, Provenance T::*from, const char* number) {
+  c.def_property_readonly(
+       "file",
+       [from](const T& t) -> py::object {
+         const Provenance& p = t.*from;
+         if (!p.has_file) return py::none();
+         return text_of(p.file);
+       },
+       "The path read, as given; None for bytes in memory.")
+      .def_property_readonly(
+          "format",
+          [from](const T& t) -> py::object {
+            const char* format = (t.*from).format;
+            if (!format) return py::none();
+            return py::str(format);
+          },
+          "The format the file was read as ('own', 'fasta', 'blast', ...; "
+          "'unknown' for one in no format read); None when no file was "
+          "read.")
+      .def_property_readonly(
+          number, [from](const T& t) { return given((t.*from).number); },
+          "The pair's 1-based place among its file's pairs; None when not "
+          "known.");
+  static const char* const suffixes[] = {"_a", "_b"};
+  for (int i = 0; i < 2; ++i) {
+    std::string s = suffixes[i];
+    c.def_property_readonly(
+        ("id" + s).c_str(),
+        [from, i](const T& t) -> py::object {
+          const Provenance& p = t.*from;
+          if (!p.ids_known) return py::none();
+          return text_of(p.ids[i]);
+        },
+        "The sequence's id as its file gives it; None when not read.");
+    c.def_property_readonly(
+        ("description" + s).c_str(),
+        [from, i](const T& t) -> py::object {
+          const Provenance& p = t.*from;
+          if (!p.ids_known) return py::none();
+          return text_of(p.descriptions[i]);
+        },
+        "The rest of the sequence's name line ('' for none); None when the "
+        "ids were not read.");
+    c.def_property_readonly(
+        ("start" + s).c_str(),
+        [from, i](const T& t) { return given((t.*from).starts[i]); },
+        "1-based number of the row's first residue in its sequence; None "
+        "when the file does not say.");
+    c.def_property_readonly(
+        ("end" + s).c_str(),
+        [from, i](const T& t) { return given((t.*from).ends[i]); },
+        "1-based number of the row's last residue; None when the file does "
+        "not say.");
+  }
+  c.def_property_readonly(
+      "figures",
+      [from](const T& t) {
+        py::dict figures;
+        for (const hcapair::Figure& figure : (t.*from).figures)
+          figures[text_of(figure.name)] = text_of(figure.value);
+        return figures;
+      },
+      "The search tool's own figures, name to value as written, in file "
+      "order; {} for none.");
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_core, m) {
@@ -394,16 +676,16 @@ PYBIND11_MODULE(_core, m) {
             return py::str(r.stop);
           },
           "None when judged; else why not: 'ended_before_header', "
-          "'ended_in_header', 'ended_in_body', 'too_long', 'no_residue', "
-          "and from judge_files(errors='keep') 'not_opened' or "
-          "'path_breaks_row'.")
+          "'ended_in_header', 'ended_in_body', 'too_long', 'no_residue'; "
+          "from judge_files also 'malformed' (a pair its reader refused), "
+          "and with errors='keep' 'not_opened' or 'path_breaks_row'.")
       .def_readonly("stopped_record", &Result::stopped_record,
                     "The record (1 or 2) that stopped judging; 0 otherwise.")
       .def_property_readonly(
           "message",
           [](const Result& r) -> py::object {
             if (!r.stop) return py::none();
-            return py::str(r.message);
+            return text_of(r.message);
           },
           "None when judged; else the message hcapair prints, without its "
           "line feed.")
@@ -549,33 +831,41 @@ PYBIND11_MODULE(_core, m) {
             return std::string(hcapair::verdict_text(r.verdict));
           }),
           "'Below threshold', 'Too many gaps, but still above threshold' or "
-          "'Above threshold'; None when not judged.")
-      .def("__repr__", [](const Result& r) {
-        std::string s = "<Judgement " + std::string(py::repr(text_of(r.name)));
-        if (r.stop) {
-          s += " stopped: " + r.message;
-        } else {
-          s += ": ";
-          s += hcapair::verdict_text(r.verdict);
-        }
-        return s + ">";
-      });
+          "'Above threshold'; None when not judged.");
+  def_provenance(j, &Result::from, "pair");
+  // Text from a file may be any bytes: the message is shown as the name is,
+  // by repr, so that a repr is always printable.
+  j.def("__repr__", [](const Result& r) {
+    py::str name = py::repr(text_of(r.name));
+    if (r.stop)
+      return py::str("<Judgement {} stopped: {}>")
+          .format(name, py::repr(text_of(r.message)));
+    return py::str("<Judgement {}: {}>")
+        .format(name, hcapair::verdict_text(r.verdict));
+  });
 
   m.def("judge", &hcapair::judge_memory, py::arg("data"), py::arg("name"));
 
-  // Yields a Judgement per path; for a file never opened, `on_error`, when
-  // not None, is called with the path's index first (it raises to stop).
+  // Yields a Judgement per pair of the paths' files; for a file never
+  // opened, `on_error`, when not None, is called with the path's index first
+  // (it raises to stop).
   py::class_<FileBatch>(m, "FileBatch")
       .def(py::init([](std::vector<std::string> paths, std::size_t threads,
-                       py::object on_error) {
-             if (threads < 1 || threads > 256)
-               throw py::value_error("threads must be 1 to 256");
-             auto batch =
-                 std::make_unique<FileBatch>(std::move(paths), threads);
+                       py::object on_error, std::optional<std::string> format,
+                       bool all, std::optional<std::string> query,
+                       std::optional<std::string> blast_fields) {
+             if (threads < 1 || threads > hcapair::max_jobs)
+               throw py::value_error("threads must be 1 to " +
+                                     std::to_string(hcapair::max_jobs));
+             auto batch = std::make_unique<FileBatch>(
+                 std::move(paths), threads,
+                 hcapair::pair_options(format, all, query, blast_fields));
              batch->on_error = std::move(on_error);
              return batch;
            }),
-           py::arg("paths"), py::arg("threads"), py::arg("on_error"))
+           py::arg("paths"), py::arg("threads"), py::arg("on_error"),
+           py::arg("format"), py::arg("all"), py::arg("query"),
+           py::arg("blast_fields"))
       .def("__iter__", [](py::object self) { return self; })
       .def("__next__",
            [](FileBatch& batch) {
@@ -589,13 +879,101 @@ PYBIND11_MODULE(_core, m) {
              }
              Result result = batch.pop();
              if (!result.opened && !batch.on_error.is_none())
-               batch.on_error(batch.popped() - 1, result.stop);
+               batch.on_error(result.index, result.stop);
              return result;
            })
       .def("close", [](FileBatch& batch) {
         py::gil_scoped_release unlocked;
         batch.stop();
       });
+
+  py::class_<ReadPair> pair(m, "Pair",
+                            "One pair of aligned rows as its file gives it; "
+                            "see help(hcapair.read_pairs).");
+  pair.def_property_readonly(
+          "name", [](const ReadPair& p) { return text_of(p.name); },
+          "The row's name a batch gives the pair: the source's name for a "
+          "source of one pair, else 'NAME#N A/B'.")
+      .def_property_readonly(
+          "line", [](const ReadPair& p) { return given(p.pair.line); },
+          "The file's line where the pair (or its alignment) begins; None "
+          "when not known.")
+      .def_property_readonly(
+          "fault",
+          [](const ReadPair& p) -> py::object {
+            if (p.read) return py::none();
+            return text_of(p.fault);
+          },
+          "None for a pair read; else why not: 'line N: what is wrong', or "
+          "what ended the file.")
+      .def_property_readonly(
+          "row_a",
+          [](const ReadPair& p) -> py::object {
+            if (!p.read) return py::none();
+            return text_of(p.pair.a.text);
+          },
+          "The first row as the judge takes it: capitals and '-', columns "
+          "where both rows hold a gap dropped (for the own format, the "
+          "record as hcapair reads it); None for a fault.")
+      .def_property_readonly(
+          "row_b",
+          [](const ReadPair& p) -> py::object {
+            if (!p.read) return py::none();
+            return text_of(p.pair.b.text);
+          },
+          "The second row, as row_a.")
+      .def_property_readonly(
+          "text",
+          [](const ReadPair& p) -> py::object {
+            if (!p.read) return py::none();
+            return py::bytes(p.pair.text);
+          },
+          "The pair as hcapair's own two records, the bytes judge() takes; "
+          "None for a fault.");
+  def_provenance(pair, &ReadPair::from, "number");
+  pair.def("__repr__", [](const ReadPair& p) {
+    py::str name = py::repr(text_of(p.name));
+    if (!p.read)
+      return py::str("<Pair {} fault: {}>")
+          .format(name, py::repr(text_of(p.fault)));
+    return py::str("<Pair {} {}>")
+        .format(name, hcapair::format_name(p.pair.format));
+  });
+
+  // Yields the pairs of a file (`path`) or of bytes (`data`), whichever is
+  // not None.
+  py::class_<PairStream>(m, "PairStream")
+      .def(py::init([](py::object path, py::object data, std::string name,
+                       std::optional<std::string> format, bool all,
+                       std::optional<std::string> query,
+                       std::optional<std::string> blast_fields) {
+             hcapair::PairOptions options =
+                 hcapair::pair_options(format, all, query, blast_fields);
+             if (!path.is_none())
+               return std::make_unique<PairStream>(path.cast<std::string>(),
+                                                   std::move(name), options);
+             return std::make_unique<PairStream>(data.cast<py::bytes>(),
+                                                 std::move(name), options);
+           }),
+           py::arg("path"), py::arg("data"), py::arg("name"), py::arg("format"),
+           py::arg("all"), py::arg("query"), py::arg("blast_fields"))
+      .def("opened", &PairStream::opened)
+      .def("__iter__", [](py::object self) { return self; })
+      .def("__next__", [](PairStream& stream) {
+        auto out = std::make_unique<ReadPair>();
+        bool more;
+        {
+          py::gil_scoped_release unlocked;
+          more = stream.next(*out);
+        }
+        if (!more) throw py::stop_iteration();
+        return std::move(*out);
+      });
+
+  std::vector<std::string> formats = hcapair::format_names();
+  m.attr("formats") = py::tuple(py::cast(formats));
+  m.attr("max_threads") = py::int_(hcapair::max_jobs);
+  m.attr("path_breaks_row") = py::str(hcapair::path_breaks_row);
 
   // Appends the rows of the Judgements `judgements` yields; returns the rows
   // written, the rows given and the message of a failure (empty for none).

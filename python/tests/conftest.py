@@ -6,6 +6,9 @@ The native programs come from the build directory named by HCAPAIR_BUILD
 skip when they are missing, since every comparison needs them.
 """
 
+import codecs
+import json
+import math
 import os
 import random
 import shutil
@@ -149,3 +152,110 @@ def copy_corpus(corpus, target):
         (target / name).parent.mkdir(parents=True, exist_ok=True)
         shutil.copyfile(top / name, target / name)
     return [name for name, _ in files]
+
+
+# Files of other tools' formats, made by the real tools (see the make.sh
+# beside them): several pairs each, some of one pair, and one that needs its
+# BLAST fields given.
+FORMATS_DATA = ROOT / "tests" / "formats" / "data"
+
+
+def formats_files():
+    """The format readers' test files as (relative path, bytes)."""
+    return [("formats/%s/%s" % (p.parent.name, p.name), p.read_bytes())
+            for p in sorted(FORMATS_DATA.glob("*/*"))
+            if p.suffix not in (".sh", ".args")]
+
+
+def run_hcabatch(paths, cwd, *options):
+    """hcabatch -j2 --trace over `paths` in `cwd`: its console bytes, the
+    table it wrote (b'' for none) and its JSON Lines records."""
+    console = subprocess.run(
+        [native("hcabatch"), "-q", "-j2", "--trace", "--table", "batch.txt",
+         "--jsonl", "batch.jsonl", *options, *paths],
+        cwd=cwd, stdout=subprocess.PIPE, check=False).stdout
+    table = cwd / "batch.txt"
+    rows = table.read_bytes() if table.exists() else b""
+    lines = (cwd / "batch.jsonl").read_text(encoding="utf-8").split("\n")[:-1]
+    for name in ("batch.txt", "batch.jsonl"):
+        if (cwd / name).exists():
+            (cwd / name).unlink()
+    return console, rows, [json.loads(line) for line in lines]
+
+
+def _figure(text):
+    # A tool's figure as the JSON Lines record gives it: a number when the
+    # whole text is one.
+    try:
+        value = float(text)
+    except ValueError:
+        return text
+    if math.isfinite(value) and not any(c in text for c in "xXnN"):
+        return value
+    return text
+
+
+def _number(value):
+    if value is None or not math.isfinite(value):
+        return None
+    return value
+
+
+def _latin1_bytes(error):
+    bad = error.object[error.start:error.end]
+    return "".join(chr(b) for b in bad), error.end
+
+
+codecs.register_error("hcapair-latin1", _latin1_bytes)
+
+
+def _json_text(value):
+    # Names come from files as any bytes: the module gives them as str with
+    # surrogate escapes, the JSON Lines as UTF-8 with what is not UTF-8
+    # taken byte by byte as Latin-1.
+    if isinstance(value, str):
+        raw = value.encode("utf-8", "surrogateescape")
+        return raw.decode("utf-8", "hcapair-latin1")
+    if isinstance(value, dict):
+        return {_json_text(k): _json_text(v) for k, v in value.items()}
+    return value
+
+
+def record_of(j):
+    """What hcabatch --jsonl writes for the pair of a Judgement, from the
+    Judgement's own fields."""
+    stop = j.stop
+    if stop is None:
+        status = "judged"
+    elif stop in ("malformed", "not_opened", "path_breaks_row"):
+        status, stop = stop, None
+    else:
+        status = "stopped"
+    record = {"name": j.name, "file": j.file, "format": j.format,
+              "pair": j.pair, "status": status, "stop": stop,
+              "message": j.message}
+    for r in "ab":
+        record[r] = None if getattr(j, "id_" + r) is None else {
+            k: getattr(j, "%s_%s" % (k, r))
+            for k in ("id", "description", "start", "end")}
+    record["figures"] = {k: _figure(v) for k, v in j.figures.items()}
+    record = _json_text(record)
+    if status == "judged":
+        w = j.window
+        record["window"] = {"start": w.start, "end": w.end,
+                            "length": w.length}
+        record["align_length"] = j.stored_length_b
+        record["length_a"] = j.residue_count_a
+        record["length_b"] = j.residue_count_b
+        for name in ("identities", "hydrophobic_a", "hydrophobic_b",
+                     "shared_hydrophobic", "total_hydrophobic_a",
+                     "total_hydrophobic_b", "proline_a", "proline_b",
+                     "shared_proline", "charged_a", "charged_b",
+                     "shared_charged", "ungapped_columns"):
+            record[name] = getattr(j, name)
+        for name in ("hca_score", "proline_score", "charged_score",
+                     "ungapped_fraction", "share", "significance",
+                     "observed_log", "expected_count", "threshold"):
+            record[name] = _number(getattr(j, name))
+        record["verdict"] = j.verdict
+    return record

@@ -143,8 +143,10 @@ def test_stubs_describe_what_the_module_has():
     top = {n.name for n in tree.body if isinstance(n, (ast.FunctionDef,
                                                        ast.ClassDef))}
     top |= {n.target.id for n in tree.body if isinstance(n, ast.AnnAssign)}
-    assert top == set(hcapair.__all__) | {"MAX_THREADS"}
-    judgement = next(n for n in tree.body
-                     if isinstance(n, ast.ClassDef) and n.name == "Judgement")
-    typed = {n.name for n in judgement.body if isinstance(n, ast.FunctionDef)}
-    assert typed == {f for f in dir(hcapair.Judgement) if not f.startswith("_")}
+    assert top == set(hcapair.__all__)
+    for kind in (hcapair.Judgement, hcapair.Pair):
+        stubbed = next(n for n in tree.body
+                       if isinstance(n, ast.ClassDef) and n.name == kind.__name__)
+        typed = {n.name for n in stubbed.body
+                 if isinstance(n, ast.FunctionDef)}
+        assert typed == {f for f in dir(kind) if not f.startswith("_")}

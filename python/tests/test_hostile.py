@@ -12,6 +12,24 @@ import pytest
 import hcapair
 
 
+def test_random_bytes_give_pairs_or_faults():
+    rng = random.Random(19)
+    pieces = [b">q d\n", b">s\n", b"MKV-", b"mkv.", b"*\n", b"\n", b"1",
+              b"CLUSTAL W\n\n", b"q  MK-V\n", b"# STOCKHOLM 1.0\n", b"//\n",
+              b"\xff\xaa", b"\t", b"\r\n", b"BLASTP 2.14\n", b"Query= q\n"]
+    for _ in range(2000):
+        data = b"".join(rng.choice(pieces) for _ in range(rng.randrange(12)))
+        for p in hcapair.read_pairs(data, pairs=rng.choice(["first", "all"])):
+            assert (p.fault is None) == (p.text is not None)
+            repr(p)
+            if p.fault is None:
+                # Own format records may differ in length; others' rows not.
+                assert p.format == "own" or len(p.row_a) == len(p.row_b)
+                j = hcapair.judge(p.text, p.name)
+                assert (j.stop is None) == (j.row != b"")
+                repr(j)
+
+
 def test_random_bytes_are_judged_or_stopped():
     rng = random.Random(18)
     alphabet = b">*\n\r-AVLPDEKX \t.\x00\x1a\xb4\xff"
@@ -61,6 +79,24 @@ def test_huge_records_stop_at_the_limit():
     (lambda: hcapair.judge_files([], threads=-1), ValueError, "threads"),
     (lambda: hcapair.judge_files([], threads=1.5), TypeError, "threads"),
     (lambda: hcapair.judge_files([], errors="skip"), ValueError, "errors"),
+    (lambda: hcapair.judge_files([], format="fastq"), ValueError,
+     "unknown format 'fastq'; formats: own, pir, fasta, a2m"),
+    (lambda: hcapair.judge_files([], format=b"fasta"), TypeError, "format"),
+    (lambda: hcapair.judge_files([], pairs="each"), ValueError, "'first' or 'all'"),
+    (lambda: hcapair.judge_files([], query=""), ValueError, "query"),
+    (lambda: hcapair.judge_files([], query=3), TypeError, "query"),
+    (lambda: hcapair.judge_files([], blast_fields="qseqid sseqid"),
+     ValueError, "blast_fields: "),
+    (lambda: hcapair.judge_files([], blast_fields=b"qseq sseq"), TypeError,
+     "blast_fields"),
+    (lambda: hcapair.read_pairs(5), TypeError, "source"),
+    (lambda: hcapair.read_pairs(["a.fa"]), TypeError, "source"),
+    (lambda: hcapair.read_pairs("missing.fa"), FileNotFoundError, "missing"),
+    (lambda: hcapair.read_pairs("a\tb.fa"), ValueError, "tab or line break"),
+    (lambda: hcapair.read_pairs(b">a\nM*>b\nM*", name="a\nb"), ValueError,
+     "tab or line break"),
+    (lambda: hcapair.read_pairs(b"", format="nope"), ValueError, "unknown format"),
+    (lambda: hcapair.read_pairs(b"", pairs=None), ValueError, "pairs"),
     (lambda: hcapair.write_table("t.txt", [b"row\n"]), TypeError, "Judgement"),
     (lambda: hcapair.write_table(3, []), TypeError, "path"),
     (lambda: hcapair.read_table(0), TypeError, "path"),

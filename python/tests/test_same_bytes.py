@@ -6,7 +6,8 @@ import subprocess
 import pytest
 
 import hcapair
-from conftest import copy_corpus, native
+from conftest import (copy_corpus, formats_files, native, record_of,
+                      run_hcabatch)
 
 
 def header():
@@ -34,31 +35,46 @@ def test_judge_gives_hcapairs_console_and_rows(corpus, native_runs):
 
 
 @pytest.mark.parametrize("threads", [1, 4])
-def test_judge_files_gives_the_rows_in_order(corpus, native_runs, in_tmp,
-                                             threads):
+def test_judge_files_gives_what_hcabatch_gives(corpus, native_runs, in_tmp,
+                                               threads):
     names = copy_corpus(corpus, in_tmp)
-    consoles, table = native_runs
-    # A missing file in the middle: kept, it says what hcabatch says.
-    paths = names[:50] + ["missing.aln"] + names[50:]
+    for name, data in formats_files():
+        (in_tmp / name).parent.mkdir(parents=True, exist_ok=True)
+        (in_tmp / name).write_bytes(data)
+    others = [name for name, _ in formats_files()]
+    # Files of many pairs among those of one, and a missing file, kept: it
+    # says what hcabatch says.
+    paths = names[:50] + others + ["missing.aln"] + names[50:]
     judged = list(hcapair.judge_files(paths, threads=threads, errors="keep"))
-    assert [j.name for j in judged] == paths
-    missing = judged.pop(50)
+    console, table, records = run_hcabatch(paths, in_tmp)
+    assert [record_of(j) for j in judged] == records
+    assert b"".join(j.console for j in judged) == console
+    assert header() + b"".join(j.row for j in judged) == table
+    missing = next(j for j in judged if j.file == "missing.aln")
     assert (missing.stop, missing.message, missing.console, missing.row) == (
         "not_opened", "File failed to open", b"File failed to open\n", b"")
-    assert [j.console for j in judged] == consoles
-    assert header() + b"".join(j.row for j in judged) == table
+    # A file in the program's own format is judged as hcapair judges it.
+    consoles, _ = native_runs
+    own = {j.file: j.console for j in judged if j.format == "own"}
+    assert len(own) > 300
+    assert [own[name] for name in names if name in own] == \
+        [c for name, c in zip(names, consoles) if name in own]
+    # The readers' files give many pairs each, every format among them.
+    assert {j.format for j in judged} >= {
+        "own", "fasta", "a3m", "pir", "clustal", "stockholm", "blast",
+        "blast-tab", "unknown"}
+    assert len(judged) > len(paths) + 60
 
 
-def test_write_table_writes_what_hcabatch_writes(corpus, native_runs, in_tmp):
+def test_write_table_writes_what_hcabatch_writes(corpus, in_tmp):
     names = copy_corpus(corpus, in_tmp)
-    _, table = native_runs
     subprocess.run([native("hcabatch"), "-q", "-j2", "--table", "batch.txt",
                     *names], check=False)
+    table = (in_tmp / "batch.txt").read_bytes()
     judged = list(hcapair.judge_files(names, threads=2))
     rows = table.count(b"\n") - 1
     assert hcapair.write_table("module.txt", judged) == rows
     assert (in_tmp / "module.txt").read_bytes() == table
-    assert (in_tmp / "batch.txt").read_bytes() == table
     # A second batch adds rows and no second header.
     assert hcapair.write_table(in_tmp / "module.txt", judged[:3]) == 3
     assert (in_tmp / "module.txt").read_bytes() == \
