@@ -9,7 +9,9 @@ namespace hcapair {
 
 struct InputPairsState {
   std::string path;
-  InputFile* file = nullptr;  // open while its pairs are read
+  bool open = false;          // its pairs are being read
+  InputFile* file = nullptr;  // the open file, when it is one
+  std::string_view bytes;     // the rest of an input in memory
   DecodedInput decoded;       // its bytes, inflated when gzip
   PairReader reader;
   long handed = 0;  // items of this file handed out
@@ -41,6 +43,7 @@ std::string located(const Fault& fault) {
 void close_file(InputPairsState& state) {
   close_input(state.file);
   state.file = nullptr;
+  state.open = false;
 }
 
 // Reads the file's next pair ahead. A damaged gzip stream ends the file
@@ -79,8 +82,11 @@ bool next_input_pair(InputPairs& inputs, PairItem& item) {
   item.message.clear();
   item.json.clear();
   for (;;) {
-    if (!state.file) {
-      if (!inputs.next_path(state.path)) return false;
+    if (!state.open) {
+      std::string_view bytes;
+      if (inputs.next_bytes ? !inputs.next_bytes(state.path, bytes)
+                            : !inputs.next_path(state.path))
+        return false;
       item.path = state.path;
       item.name = state.path;
       item.opened = false;
@@ -90,14 +96,20 @@ bool next_input_pair(InputPairs& inputs, PairItem& item) {
         fail(item, FileStatus::path_unfit, path_breaks_row);
         return true;
       }
-      state.file = state.path == "-" ? open_standard_input()
-                                     : open_input(state.path.c_str());
-      if (!state.file) {
-        fail(item, FileStatus::not_opened, file_failed_to_open);
-        return true;
+      if (inputs.next_bytes) {
+        state.bytes = bytes;
+        start_decoded(state.decoded, memory_source(&state.bytes), false);
+      } else {
+        state.file = state.path == "-" ? open_standard_input()
+                                       : open_input(state.path.c_str());
+        if (!state.file) {
+          fail(item, FileStatus::not_opened, file_failed_to_open);
+          return true;
+        }
+        start_decoded(state.decoded, raw_input_source(state.file),
+                      inputs_are_text_mode);
       }
-      start_decoded(state.decoded, raw_input_source(state.file),
-                    inputs_are_text_mode);
+      state.open = true;
       start_pairs(state.reader, decoded_source(state.decoded), inputs.options);
       state.handed = 0;
       read_ahead(state);
@@ -133,7 +145,7 @@ bool next_input_pair(InputPairs& inputs, PairItem& item) {
     } else {
       fail(item, FileStatus::malformed, located(fault));
     }
-    if (state.next_got == Got::end && state.file) close_file(state);
+    if (state.next_got == Got::end && state.open) close_file(state);
     return true;
   }
 }

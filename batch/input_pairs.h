@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "batch/pair_item.h"
 #include "pairs/pairs.h"
@@ -26,6 +27,10 @@ struct InputPairs {
   bool names_are_rows = true;
   // Stores the next input path; false when there are no more.
   std::function<bool(std::string& path)> next_path;
+  // Instead of next_path, for inputs already in memory: stores the next
+  // input's name (used as its path) and bytes, which must stay valid until
+  // the next call; false when there are no more.
+  std::function<bool(std::string& name, std::string_view& bytes)> next_bytes;
   std::unique_ptr<InputPairsState> state;
 };
 

@@ -79,7 +79,7 @@ libraries = ["shell32"] if sys.platform == "win32" else []
 macros = []
 if sys.platform != "win32":
     libraries.append("z")
-    macros.append(("HCAPAIR_ZLIB", "1"))
+    macros.append(("HCAPAIR_WITH_ZLIB", "1"))
 # HCAPAIR_SANITIZE=1 builds with AddressSanitizer and UBSan, for the tests;
 # in a build folder of its own, so that neither build takes the other's
 # objects for up to date.

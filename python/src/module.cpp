@@ -204,11 +204,6 @@ PairOptions pair_options(const std::optional<std::string>& format, bool all,
   return options;
 }
 
-std::string located(const Fault& fault) {
-  if (fault.line <= 0) return fault.message;
-  return "line " + std::to_string(fault.line) + ": " + fault.message;
-}
-
 // --- read_pairs -------------------------------------------------------------
 
 // One pair as a reader gives it, with the name a batch would give its row.
@@ -220,96 +215,73 @@ struct ReadPair {
   Provenance from;    // what the file says about the pair, as a Judgement's
 };
 
-// The pairs of one file or block of bytes, one at a time, read ahead by one
-// as the batch reads them (batch/input_pairs.cpp), so that a source of one
-// pair keeps its name and a source of several names each pair.
+// The pairs of one file or block of bytes, one at a time, read as the batch
+// reads its inputs (batch/input_pairs.h): a source of one pair keeps its
+// name, a source of several names each pair.
 class PairStream {
  public:
-  // Opens `path`; opened() tells whether it could be.
+  // Opens `path`; opened() tells whether it could be. `name` stands for the
+  // path in the pairs' names.
   PairStream(const std::string& path, std::string name, PairOptions options)
       : name_(std::move(name)), has_file_(true), file_name_(path) {
+    inputs_.options = std::move(options);
+    inputs_.names_are_rows = false;  // the caller has checked the name
+    inputs_.next_path = [this](std::string& next) {
+      if (given_) return false;
+      given_ = true;
+      next = file_name_;
+      return true;
+    };
     py::gil_scoped_release unlocked;
-    file_ = open_input(path.c_str());
-    if (file_) start(input_source(file_), options);
+    take();
   }
 
   // Reads `data`, which this keeps alive.
   PairStream(py::bytes data, std::string name, PairOptions options)
       : name_(std::move(name)), data_(std::move(data)) {
-    unread_ = std::string_view(data_);
+    inputs_.options = std::move(options);
+    inputs_.names_are_rows = false;
+    inputs_.next_bytes = [this](std::string& next, std::string_view& bytes) {
+      if (given_) return false;
+      given_ = true;
+      next = name_;
+      bytes = std::string_view(data_);
+      return true;
+    };
     py::gil_scoped_release unlocked;
-    start(memory_source(&unread_), options);
+    take();
   }
 
-  ~PairStream() { close_input(file_); }
-
-  bool opened() const { return started_; }
+  bool opened() const { return item_.status != FileStatus::not_opened; }
 
   // The next pair; false when the source has none left.
   bool next(ReadPair& out) {
     std::lock_guard<std::mutex> hold(busy_);
-    if (!started_ || finished_) return false;
+    if (!pending_ || !opened()) return false;
     out.from.has_file = has_file_;
     out.from.file = file_name_;
-    if (next_got_ == Got::end) {
-      finished_ = true;
-      close();
-      if (handed_ > 0) return false;
-      out.name = name_;
-      out.fault = "the file holds no alignment";
-      keep_provenance(&out.pair, out.from);
-      return true;
-    }
-    Got got = next_got_;
-    Fault fault = std::move(next_fault_);
-    std::swap(out.pair, next_);
-    next_ = Pair{};
-    if (got == Got::fatal) {
-      next_got_ = Got::end;
-      close();
-    } else {
-      next_got_ = next_pair(reader_, next_, next_fault_);
-    }
-    bool several = handed_ > 0 || next_got_ != Got::end;
-    ++handed_;
-    out.name =
-        several ? pair_row_name(name_, out.pair, got == Got::item) : name_;
-    out.read = got == Got::item;
-    if (!out.read) out.fault = located(fault);
-    if (next_got_ == Got::end) close();
+    // The path's place in the name is the name's.
+    out.name = name_ + item_.name.substr(item_.path.size());
+    out.read = item_.read;
+    out.fault = item_.read ? std::string() : item_.message;
+    std::swap(out.pair, item_.pair);
     keep_provenance(&out.pair, out.from);
+    take();
     return true;
   }
 
  private:
-  void start(ByteSource source, const PairOptions& options) {
-    start_pairs(reader_, source, options);
-    next_got_ = next_pair(reader_, next_, next_fault_);
-    started_ = true;
-  }
-
-  // The file's last byte has been read: it need not stay open.
-  void close() {
-    close_input(file_);
-    file_ = nullptr;
-  }
+  void take() { pending_ = next_input_pair(inputs_, item_); }
 
   std::mutex busy_;  // one reader at a time, whatever Python threads do
   const std::string name_;
   const bool has_file_ = false;
   const std::string file_name_;
-  py::bytes data_;           // the bytes read, when not a file
-  std::string_view unread_;  // what of data_ the reader has not taken
-  InputFile* file_ = nullptr;
-  PairReader reader_;
-  bool started_ = false;
-  bool finished_ = false;
-  long handed_ = 0;  // pairs handed out
-  // The pair read ahead: whether a source holds one pair or several is known
-  // only once the next one has been asked for.
-  Got next_got_ = Got::end;
-  Pair next_;
-  Fault next_fault_;
+  py::bytes data_;  // the bytes read, when not a file
+  InputPairs inputs_;
+  bool given_ = false;    // the one input has been handed to inputs_
+  PairItem item_;         // the next pair, read ahead
+  bool pending_ = false;  // item_ holds one
 };
 
 // --- judge_files ------------------------------------------------------------
