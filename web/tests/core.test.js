@@ -78,7 +78,10 @@ function compare(bytes, name) {
   assert.ok(web.console.equals(batch.console),
             `${name}: console\n${web.console}\n!=\n${batch.console}`);
   assert.ok(web.rows.equals(batch.rows), `${name}: rows\n${web.rows}\n!=\n${batch.rows}`);
-  assert.deepEqual(web.messages, batch.errors.split('\n').filter(line => line), name);
+  // hcabatch's messages end at a NUL byte (one in a sequence's name).
+  const cut = line => line.split('\0')[0];
+  assert.deepEqual(web.messages.map(cut), batch.errors.split('\n').filter(line => line).map(cut),
+                   name);
   for (const pair of web.pairs)
     assert.equal(pair.status === C.judged, pair.row.length > 0, name);
   // A file in the program's own format is judged as hcapair judges it, and
@@ -162,7 +165,7 @@ test('an aligned FASTA file of three sequences gives a row for the first against
     return t.skip('the FASTA reader is a stub in this build ("not read yet")');
   assert.deepEqual(web.pairs.map(p => [p.name, p.format, p.status]),
                    [['x.fa#1 a/b', 'fasta', C.judged], ['x.fa#2 a/c', 'fasta', C.judged]]);
-  assert.ok(web.rows.toString().startsWith('x.fa#1 a/b\t'));
+  assert.equal(web.rows.toString().split('\t')[0].trim(), 'x.fa#1 a/b');
   compare(Buffer.from(THREE), 'x.fa');
 
   // The second pair alone, as the page's detail asks for it: hcapair's trace
@@ -171,6 +174,7 @@ test('an aligned FASTA file of three sequences gives a row for the first against
   const dir = native.freshDirectory();
   try {
     fs.writeFileSync(path.join(dir, 'x.fa'), THREE);
+    fs.mkdirSync(path.join(dir, 'pairs'));
     native.run(native.tool('hcabatch'), ['-q', '--write-pairs', 'pairs', 'x.fa'], dir);
     const own = path.join('pairs', 'x.fa_2_a_c.aln');
     const second = judgePair(m, {path: 'x.fa', bytes: Buffer.from(THREE)}, 2, PAIR_WIDTH);

@@ -111,6 +111,7 @@ test('a FASTA file of three sequences gives a row for each pair; a row shows its
   assert.equal(await page.$eval('#counts', e => e.textContent), '2 pairs judged, 0 failed');
 
   fs.writeFileSync(path.join(work, 'x.fa'), THREE);
+  fs.mkdirSync(path.join(work, 'pairs'));
   native.run(native.tool('hcabatch'), ['-q', '--write-pairs', 'pairs', 'x.fa'], work);
   await page.click('#line-ends-lf');
   const table = (await download(page, '#download-table')).bytes;
