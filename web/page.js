@@ -497,25 +497,28 @@ function sortValue(pair, key) {
   return pair.cells ? parseFloat(pair.cells[key]) : null;
 }
 
-// The pairs that the filter lets through, sorted as chosen; in the order
-// given, files' results come in the order their reads ended.
+// The pairs that the filter lets through, sorted as chosen: taken file by
+// file, since files' results come in the order their reads ended.
 function visibleOrder() {
   const filter = $('filter').value;
   const shown = [];
-  rows.forEach((pair, i) => {
-    if (filter === 'failed' ? !pair.cells
-                            : !filter || (pair.cells && pair.cells.verdict === filter))
-      shown.push(i);
-  });
-  shown.sort((a, b) => rows[a].item - rows[b].item || a - b);
+  for (const item of items) {
+    for (const i of item.rows || []) {
+      const pair = rows[i];
+      if (filter === 'failed' ? !pair.cells
+                              : !filter || (pair.cells && pair.cells.verdict === filter))
+        shown.push(i);
+    }
+  }
   if (sortKey !== 'order') {
     const sign = sortDescending ? -1 : 1;
+    // The sort is stable: ties keep the order given.
     shown.sort((a, b) => {
       const x = sortValue(rows[a], sortKey), y = sortValue(rows[b], sortKey);
-      // Files without a value stay at the end whichever way.
-      if (x === null || y === null) return (x === null) - (y === null) || a - b;
+      // Pairs without a value stay at the end whichever way.
+      if (x === null || y === null) return (x === null) - (y === null);
       const by = typeof x === 'string' ? (x < y ? -1 : x > y ? 1 : 0) : x - y;
-      return by * sign || a - b;
+      return by * sign;
     });
   } else if (sortDescending) {
     shown.reverse();
