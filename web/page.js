@@ -588,7 +588,10 @@ function showDetail(index) {
   detail.hidden = false;
   detail.dataset.state = 'working';
   $('detail-title').textContent = pair.name;
-  $('detail-format').textContent = pair.format ? 'Format: ' + pair.format : '';
+  // Said only of another tool's format, as the row's badge says it.
+  $('detail-format').textContent =
+      pair.format && pair.format !== 'own' && pair.format !== 'unknown'
+          ? 'Format: ' + pair.format : '';
   $('trace').textContent = '';
   $('pair-picture').removeAttribute('src');
   setLink($('download-svg'), null);
