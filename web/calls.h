@@ -1,9 +1,9 @@
 // The calls the page makes into the core, as plain C functions over bytes in
-// the WebAssembly module's memory: judge one file (row, console text, pair
-// picture) or a batch of files (rows only), draw the table picture, turn line
-// ends into CR LF. Each call leaves its texts in numbered slots that the
+// the WebAssembly module's memory: open a file and judge its pairs one after
+// another (row, console text, pair picture), draw the table picture, turn
+// line ends into CR LF. Each call leaves its texts in numbered slots that the
 // caller copies out before the next call; a module instance serves one
-// thread, so the slots are its own.
+// thread, so the slots and the open file are its own.
 #pragma once
 
 #include <cstddef>
@@ -12,44 +12,65 @@ extern "C" {
 
 // Where a call leaves its texts.
 enum WebSlot {
-  web_console = 0,  // what hcapair prints for the file, message included
+  web_console = 0,  // what hcabatch --trace prints for the pair
   web_row = 1,      // the results row, line feed included; empty unless judged
-  web_message = 2,  // why the file has no row, without line feed; else empty
+  web_message = 2,  // why the pair has no row, without line feed; else empty
   web_picture = 3,  // the pair picture or the table picture, SVG
   web_converted = 4,  // the output of web_crlf or web_header
   // The rows of a batch, one after another, as LF and as CR LF lines: kept
   // across calls until web_clear_rows, so that a batch is copied out once.
   web_rows = 5,
   web_rows_crlf = 6,
-  web_slot_count = 7
+  // The pair's name in its row and messages: the path for a file of one
+  // pair, else "PATH#N A/B" (or "PATH#N" when its ids were not read).
+  web_name = 7,
+  // The format the file was read as ("own", "fasta", ... as hcabatch's
+  // --format names them; "unknown" for a file in none); empty when the file
+  // was not read.
+  web_format = 8,
+  web_slot_count = 9
 };
 
-// What became of a file, as hcabatch reports it.
+// What became of a pair, as hcabatch reports it.
 enum WebStatus {
+  web_done = -1,            // the file has no more pairs; the slots are empty
   web_judged = 0,           // web_row holds its row
   web_path_breaks_row = 1,  // the path holds a tab or line break; not read
   web_not_opened = 2,       // the page could not read the file
   web_stopped = 3,          // read, but judging stopped (cut short, too long)
+  web_malformed = 4,        // the pair's reader found it malformed, or the
+                            // file holds no pair in a format read
 };
 
-// Judges the alignment file `bytes` (`size` bytes) named `path` (UTF-8, NUL
-// terminated) as hcabatch judges the file at that path. `bytes` null means
-// the file could not be read. The console text is made only when
-// `keep_console` is not 0 (a batch needs none); the pair picture only when
-// `block_width` is 1 to 2799 and the file was judged (0 draws none).
-int web_judge(const char* bytes, std::size_t size, const char* path,
-              int keep_console, int block_width);
+// Starts on the file `bytes` (`size` bytes) named `path` (UTF-8, NUL
+// terminated), whose pairs the calls below then take in file order. `bytes`
+// null means the file could not be read. The bytes are read as the pairs are
+// taken: they must stay where they are until web_done, so they may not sit
+// in web_input's buffer when that is asked for more room meanwhile.
+void web_open(const char* bytes, std::size_t size, const char* path);
 
-// Judges as web_judge does, without console text or picture, and appends the
+// Judges the open file's next pair (a path or file that gives none counts as
+// one) into the slots, as hcabatch judges it; returns its status, or web_done.
+// The console text is made only when `keep_console` is not 0 (a batch needs
+// none); the pair picture only when `block_width` is 1 to 2799 and the pair
+// was judged (0 draws none).
+int web_next(int keep_console, int block_width);
+
+// Judges as web_next does, without console text or picture, and appends the
 // row, when there is one, to web_rows and its CR LF form to web_rows_crlf.
-int web_judge_row(const char* bytes, std::size_t size, const char* path);
+int web_next_row();
+
+// Passes over the open file's next pair without judging it, leaving its name
+// and format in the slots; returns its status before judging (web_judged for
+// a pair read), or web_done.
+int web_skip();
 
 // Empties web_rows and web_rows_crlf.
 void web_clear_rows();
 
 // A buffer of at least `size` bytes that the module keeps, for the caller to
 // put a file and its path in without allocating for each file. Growing it
-// may grow the module's memory.
+// may grow the module's memory, and moves what it held.
 char* web_input(std::size_t size);
 
 // Draws the table picture of the results table `bytes` into web_picture,
@@ -65,4 +86,9 @@ void web_header();
 
 const char* web_text(int slot);
 std::size_t web_text_size(int slot);
+
+// The slots and statuses above by name, as one NUL-terminated JSON object
+// ({"console": 0, ..., "judged": 0, ...}), so that the page's scripts take
+// their numbers from here rather than keep copies.
+const char* web_constants();
 }

@@ -9,15 +9,22 @@ const workerUrl = URL.createObjectURL(
     new Blob([workerSource], {type: 'text/javascript'}));
 const PAIR_BLOCK_WIDTH = 100;  // hcaplot pair's default
 
-// Every file given, in order: {path, file | bytes, size, read, result};
-// result is {status, message, row, rowCrlf} once judged, the rows views of
-// the batch's rows.
+// Every file given, in order: {path, file | bytes, size, read, rows}; rows
+// is null until the file is judged, then the indices in `rows` of its pairs'
+// results.
 let items = [];
-let received = 0;      // items with a result
-let judgedCount = 0, failedCount = 0;
+// Every pair's result, files in the order their results came, each file's
+// pairs in file order: {item (its file's index), number (its place among the
+// file's results, from 1), name, format, status, message, row, rowCrlf,
+// cells}; row and rowCrlf view the batch's rows, and are absent when the
+// pair has none.
+let rows = [];
+let received = 0;      // items with their rows
+let judgedCount = 0, failedCount = 0;  // pairs
+let several = false;   // a file gave more than one pair
 let header = null;     // {lf, crlf}: the table's header row
 let sortKey = 'order', sortDescending = false;
-let selected = -1;     // index of the item whose detail is shown
+let selected = -1;     // index in `rows` of the pair whose detail is shown
 let batchWorker = null;
 
 // A second worker draws a row's trace and picture and the table picture,
@@ -119,7 +126,7 @@ function add(newItems) {
   if (!batchWorker) startBatchWorker();
   for (const item of newItems)
     items.push({path: item.path, file: item.file, bytes: item.bytes,
-                size: 0, read: null, result: null});
+                size: 0, read: null, rows: null});
   pump();
   showProgress();
 }
@@ -152,22 +159,66 @@ let sendTimer = null;
 // Counts cancels and clears: a read that ends after one is dropped.
 let generation = 0;
 
-// What the worker is to judge for `item`: its bytes, null bytes for a file
-// the browser could not read, or a message for one the page does not read.
-// Without `askSize`, a file too large is known only once it is read, or
-// once reading it failed.
-async function readItem(item, askSize = true) {
-  if (item.bytes) return {bytes: item.bytes.slice()};
-  if (!item.file) return {bytes: null};
-  if (askSize && item.file.size > LARGEST_FILE) return {message: TOO_LARGE};
+const GZIP_FAILED = 'truncated or corrupt gzip stream';
+const GZIP_UNSUPPORTED = 'gzip input is not supported by this browser';
+
+// A gzip file is known by its first two bytes, whatever its name.
+const isGzip = bytes => bytes.length >= 2 && bytes[0] === 0x1f && bytes[1] === 0x8b;
+
+// The bytes a gzip file holds, inflated by the browser, or the message for
+// a stream that is cut short or damaged, or that inflates to more than the
+// page reads.
+async function inflate(bytes) {
+  if (typeof DecompressionStream === 'undefined') return {message: GZIP_UNSUPPORTED};
+  const reader = new Blob([bytes]).stream()
+                     .pipeThrough(new DecompressionStream('gzip')).getReader();
+  const parts = [];
+  let size = 0;
   try {
-    const buffer = await item.file.arrayBuffer();
-    if (buffer.byteLength > LARGEST_FILE) return {message: TOO_LARGE};
-    return {bytes: new Uint8Array(buffer)};
+    for (;;) {
+      const {done, value} = await reader.read();
+      if (done) break;
+      size += value.length;
+      if (size > LARGEST_FILE) {
+        reader.cancel().catch(() => {});
+        return {message: TOO_LARGE};
+      }
+      parts.push(value);
+    }
   } catch (e) {
-    return !askSize && item.file.size > LARGEST_FILE ? {message: TOO_LARGE}
-                                                     : {bytes: null};
+    return {message: GZIP_FAILED};
   }
+  const inflated = new Uint8Array(size);
+  let at = 0;
+  for (const part of parts) {
+    inflated.set(part, at);
+    at += part.length;
+  }
+  return {bytes: inflated};
+}
+
+// What the worker is to judge for `item`: its bytes (a gzip file's
+// inflated), null bytes for a file the browser could not read, or a message
+// for one the page does not read. Without `askSize`, a file too large is
+// known only once it is read, or once reading it failed.
+async function readItem(item, askSize = true) {
+  let bytes = null;
+  if (item.bytes) {
+    bytes = item.bytes.slice();
+  } else if (!item.file) {
+    return {bytes: null};
+  } else {
+    if (askSize && item.file.size > LARGEST_FILE) return {message: TOO_LARGE};
+    try {
+      const buffer = await item.file.arrayBuffer();
+      if (buffer.byteLength > LARGEST_FILE) return {message: TOO_LARGE};
+      bytes = new Uint8Array(buffer);
+    } catch (e) {
+      return !askSize && item.file.size > LARGEST_FILE ? {message: TOO_LARGE}
+                                                       : {bytes: null};
+    }
+  }
+  return isGzip(bytes) ? inflate(bytes) : {bytes};
 }
 
 // Starts reads in the order given, as many at once as READS_AT_ONCE and
@@ -221,7 +272,7 @@ function onBatchMessage(event) {
     header = {lf: message.header, crlf: message.headerCrlf};
     showProgress();
   } else if (message.type === 'results') {
-    let start = 0, startCrlf = 0;
+    let start = 0, startCrlf = 0, taken = false;
     for (const result of message.results) {
       const item = items[result.index];
       if (result.end > start) {
@@ -230,9 +281,15 @@ function onBatchMessage(event) {
       }
       start = result.end;
       startCrlf = result.endCrlf;
-      if (!item || item.result) continue;  // cleared or cancelled meanwhile
-      settle(item, result);
-      bytesHeld -= item.size;
+      // A file's pairs come together, its first one first.
+      if (result.number === 1) {
+        taken = Boolean(item) && !item.rows;  // not cleared or cancelled meanwhile
+        if (taken) {
+          settle(item);
+          bytesHeld -= item.size;
+        }
+      }
+      if (taken) addRow(result.index, result);
     }
     pump();
     showResults();
@@ -253,11 +310,20 @@ function cellsOf(result) {
           threshold: last.slice(colon + 2), verdict: last.slice(0, colon)};
 }
 
-function settle(item, result) {
-  item.result = result;
-  item.cells = cellsOf(result);
+// Marks a file judged, before its pairs' results are added.
+function settle(item) {
+  item.rows = [];
   ++received;
-  if (item.cells) ++judgedCount; else ++failedCount;
+}
+
+function addRow(index, result) {
+  const item = items[index];
+  result.item = index;
+  result.cells = cellsOf(result);
+  item.rows.push(rows.length);
+  rows.push(result);
+  if (item.rows.length > 1) several = true;
+  if (result.cells) ++judgedCount; else ++failedCount;
 }
 
 function showProgress() {
@@ -270,7 +336,8 @@ function showProgress() {
   if (working)
     $('progress-text').textContent =
         `Judged ${received} of ${items.length} files`;
-  $('counts').textContent = `${judgedCount} files judged, ${failedCount} failed` +
+  $('counts').textContent =
+      `${judgedCount} ${several ? 'pairs' : 'files'} judged, ${failedCount} failed` +
       (working ? `, ${items.length - received} to go` : '');
   if (!working) {
     updateDownload();
@@ -310,7 +377,7 @@ function draw() {
 // meanwhile. Every row is one line of the same height, and a blank row
 // above and one below stand for the rows not drawn, so that the scroll bar
 // is that of the whole table.
-let order = [];     // indices of the items shown, in the order shown
+let order = [];     // indices in `rows` of the pairs shown, in the order shown
 let rowHeight = 0;  // pixels, measured from a drawn row
 // The positions drawn, first and one past the last, while `order` and the
 // row height stay as they were; null when the rows must be drawn again.
@@ -327,15 +394,27 @@ const VERDICT_CLASS = {
 const ESCAPES = {'&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;'};
 const escape = text => text.replace(/[&<>"]/g, c => ESCAPES[c]);
 
+// The format a row's tooltip names, as hcabatch's --format names it; a
+// badge shows it beside a name read in another tool's format.
+function formatNote(format) {
+  if (!format) return ['', ''];
+  const badge = format === 'own' || format === 'unknown' ? ''
+                                                         : ` data-format="${escape(format)}"`;
+  return [`&#10;format: ${escape(format)}`, badge];
+}
+
 // The row at `position` of the order shown, as HTML: one parse of the rows'
 // text is several times faster than building each cell. Cut text keeps its
-// whole in a tooltip.
+// whole in a tooltip. The first cell is the file's number in the order
+// given.
 function rowHtml(index, position) {
-  const item = items[index], c = item.cells, path = escape(item.path);
+  const pair = rows[index], c = pair.cells, name = escape(pair.name);
+  const [note, badge] = formatNote(pair.format);
   let html = `<tr tabindex="0" data-index="${index}" data-position="${position}"` +
              ` aria-rowindex="${position + 2}"` +
              (index === selected ? ' aria-selected="true">' : '>') +
-             `<td>${index + 1}</td><td title="${path}">${path}</td>`;
+             `<td>${pair.item + 1}</td><td class="name" title="${name}${note}"${badge}>${
+                 name}</td>`;
   if (c) {
     for (const key of ['window', 'hca', 'proline', 'charged', 'significance',
                        'threshold'])
@@ -343,7 +422,7 @@ function rowHtml(index, position) {
     html += `<td class="${VERDICT_CLASS[c.verdict] || ''}" title="${escape(c.verdict)}">${
         escape(c.verdict)}</td>`;
   } else {
-    const message = escape(item.result ? item.result.message : 'Waiting');
+    const message = escape(pair.message);
     html += `<td class="message" colspan="7" title="${message}">${message}</td>`;
   }
   return html + '</tr>';
@@ -412,30 +491,34 @@ function focusRow(position) {
   row.focus({preventScroll: true});
 }
 
-function sortValue(item, key) {
-  if (key === 'file') return item.path;
-  if (key === 'verdict') return item.cells ? item.cells.verdict : null;
-  return item.cells ? parseFloat(item.cells[key]) : null;
+function sortValue(pair, key) {
+  if (key === 'file') return pair.name;
+  if (key === 'verdict') return pair.cells ? pair.cells.verdict : null;
+  return pair.cells ? parseFloat(pair.cells[key]) : null;
 }
 
-// The items with a result that the filter lets through, sorted as chosen.
+// The pairs that the filter lets through, sorted as chosen: taken file by
+// file, since files' results come in the order their reads ended.
 function visibleOrder() {
   const filter = $('filter').value;
   const shown = [];
-  items.forEach((item, i) => {
-    if (!item.result) return;
-    if (filter === 'failed' ? !item.cells
-                            : !filter || (item.cells && item.cells.verdict === filter))
-      shown.push(i);
-  });
+  for (const item of items) {
+    for (const i of item.rows || []) {
+      const pair = rows[i];
+      if (filter === 'failed' ? !pair.cells
+                              : !filter || (pair.cells && pair.cells.verdict === filter))
+        shown.push(i);
+    }
+  }
   if (sortKey !== 'order') {
     const sign = sortDescending ? -1 : 1;
+    // The sort is stable: ties keep the order given.
     shown.sort((a, b) => {
-      const x = sortValue(items[a], sortKey), y = sortValue(items[b], sortKey);
-      // Files without a value stay at the end whichever way.
-      if (x === null || y === null) return (x === null) - (y === null) || a - b;
+      const x = sortValue(rows[a], sortKey), y = sortValue(rows[b], sortKey);
+      // Pairs without a value stay at the end whichever way.
+      if (x === null || y === null) return (x === null) - (y === null);
       const by = typeof x === 'string' ? (x < y ? -1 : x > y ? 1 : 0) : x - y;
-      return by * sign || a - b;
+      return by * sign;
     });
   } else if (sortDescending) {
     shown.reverse();
@@ -476,12 +559,12 @@ function setLink(a, blob) {
 
 function crlfChosen() { return $('line-ends-crlf').checked; }
 
-// The table's bytes: the header and every judged file's row, in order.
+// The table's bytes: the header and every judged pair's row, in order.
 function tableBytes(crlf) {
   const parts = [crlf ? header.crlf : header.lf];
   for (const item of items)
-    if (item.result && item.result.row)
-      parts.push(crlf ? item.result.rowCrlf : item.result.row);
+    for (const index of item.rows || [])
+      if (rows[index].row) parts.push(crlf ? rows[index].rowCrlf : rows[index].row);
   return new Blob(parts, {type: 'text/tab-separated-values'});
 }
 
@@ -493,8 +576,9 @@ function updateDownload() {
 // ---- Detail: trace and pair picture ----------------------------------------
 
 function showDetail(index) {
-  const item = items[index];
-  if (!item || !item.result) return;
+  const pair = rows[index];
+  if (!pair) return;
+  const item = items[pair.item];
   selected = index;
   for (const tr of $('results').tBodies[0].rows) {
     if (Number(tr.dataset.index) === index) tr.setAttribute('aria-selected', 'true');
@@ -503,14 +587,18 @@ function showDetail(index) {
   const detail = $('detail');
   detail.hidden = false;
   detail.dataset.state = 'working';
-  $('detail-title').textContent = item.path;
+  $('detail-title').textContent = pair.name;
+  // Said only of another tool's format, as the row's badge says it.
+  $('detail-format').textContent =
+      pair.format && pair.format !== 'own' && pair.format !== 'unknown'
+          ? 'Format: ' + pair.format : '';
   $('trace').textContent = '';
   $('pair-picture').removeAttribute('src');
   setLink($('download-svg'), null);
   const id = ++detailRequest;
   readItem(item).then(read => {
     detailPost(
-        {type: 'detail', id, blockWidth: PAIR_BLOCK_WIDTH,
+        {type: 'detail', id, blockWidth: PAIR_BLOCK_WIDTH, number: pair.number,
          item: {path: item.path, bytes: read.bytes, message: read.message}},
         read.bytes ? [read.bytes.buffer] : []);
   });
@@ -525,9 +613,12 @@ function onDetailMessage(event) {
     if (answer.picture) {
       const url = setLink($('download-svg'),
                           new Blob([answer.picture], {type: 'image/svg+xml'}));
-      $('download-svg').download = baseName(items[selected].path) + '.svg';
+      const pair = rows[selected], path = items[pair.item].path;
+      // A file of several pairs gives a picture for each.
+      $('download-svg').download = baseName(path) +
+          (pair.name === path ? '' : '-' + pair.number) + '.svg';
       image.src = url;
-      image.alt = 'Hydrophobic cluster picture of ' + items[selected].path;
+      image.alt = 'Hydrophobic cluster picture of ' + pair.name;
     } else {
       image.removeAttribute('src');
       image.alt = '';
@@ -541,8 +632,11 @@ function onDetailMessage(event) {
   }
 }
 
+// The file's name without its folder and extension (a .gz file's without
+// both of its own).
 function baseName(path) {
-  return path.slice(path.lastIndexOf('/') + 1).replace(/\.[^.]*$/, '') || 'pair';
+  return path.slice(path.lastIndexOf('/') + 1).replace(/\.gz$/i, '')
+             .replace(/\.[^.]*$/, '') || 'pair';
 }
 
 async function copyTrace() {
@@ -601,18 +695,21 @@ function stopJudging() {
 
 function cancel(message) {
   stopJudging();
-  for (const item of items) {
-    if (item.result) continue;
+  items.forEach((item, index) => {
+    if (item.rows) return;
     item.read = null;
-    settle(item, {status: -1, message});
-  }
+    settle(item);
+    addRow(index, {number: 1, name: item.path, format: '', status: -1, message});
+  });
   draw();
 }
 
 function clearAll() {
   stopJudging();
   items = [];
+  rows = [];
   received = judgedCount = failedCount = 0;
+  several = false;
   nextRead = 0;
   askSizes = false;
   selected = -1;

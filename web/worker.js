@@ -1,15 +1,22 @@
 // The page's worker: judges the files the page has read with the core and
-// sends back, for each, its row or its message, in the order given; a file
-// that cannot be read or judged never stops the others. Also draws a file's
-// trace and pair picture, and the table picture, on request.
+// sends back, for each pair of each file, its row or its message, in the
+// order given; a file or pair that cannot be read or judged never stops the
+// others. Also draws a pair's trace and picture, and the table picture, on
+// request.
 'use strict';
 
-// Slots and statuses of web/calls.h.
-const SLOT_CONSOLE = 0, SLOT_ROW = 1, SLOT_MESSAGE = 2, SLOT_PICTURE = 3,
-      SLOT_CONVERTED = 4, SLOT_ROWS = 5, SLOT_ROWS_CRLF = 6;
-const JUDGED = 0, NOT_OPENED = 2;
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
+
+// The slots and statuses of web/calls.h, by name, as the module gives them.
+function constants(m) {
+  if (!m.hcapairConstants) {
+    const at = m._web_constants();
+    m.hcapairConstants = JSON.parse(decoder.decode(
+        m.HEAPU8.subarray(at, m.HEAPU8.indexOf(0, at))));
+  }
+  return m.hcapairConstants;
+}
 
 function slotBytes(m, slot) {
   const at = m._web_text(slot), size = m._web_text_size(slot);
@@ -18,16 +25,10 @@ function slotBytes(m, slot) {
 
 function slotText(m, slot) { return decoder.decode(slotBytes(m, slot)); }
 
-function judge(m, bytes, path, keepConsole, blockWidth) {
-  const input = placeInput(m, path, bytes);
-  return m._web_judge(input.bytesAt, input.size, input.pathAt,
-                      keepConsole ? 1 : 0, blockWidth);
-}
-
 function crlf(m, bytes) {
   const input = placeInput(m, '', bytes);
   m._web_crlf(input.bytesAt, input.size);
-  return slotBytes(m, SLOT_CONVERTED);
+  return slotBytes(m, constants(m).converted);
 }
 
 // Puts `path` (NUL ended) and `bytes` side by side in the module's input
@@ -45,58 +46,85 @@ function placeInput(m, path, bytes) {
   return {pathAt: at, bytesAt: bytes ? bytesAt : 0, size};
 }
 
-// Judges a batch of files as the page read them, each with `bytes`, or null
-// bytes when the file could not be read, or a `message` when the page did
-// not read it (too large). Returns each file's status and, when it has no
-// row, its message, with the rows of the batch together: each result's
-// `end` and `endCrlf` say where its row ends in `rows` and `rowsCrlf`, and
-// the row starts where the one before ended.
-function judgeBatch(m, items) {
-  m._web_clear_rows();
-  const results = items.map(item => {
-    const unread = item.message !== undefined;
-    const input = placeInput(m, item.path, unread ? null : item.bytes);
-    const status = m._web_judge_row(input.bytesAt, input.size, input.pathAt);
-    let message = '';
-    // Checked as hcabatch checks: a path that breaks the row says so first.
-    if (unread && status === NOT_OPENED)
-      message = item.message;
-    else if (status !== JUDGED)
-      message = slotText(m, SLOT_MESSAGE);
-    return {index: item.index, status, message,
-            end: m._web_text_size(SLOT_ROWS),
-            endCrlf: m._web_text_size(SLOT_ROWS_CRLF)};
-  });
-  return {results, rows: slotBytes(m, SLOT_ROWS),
-          rowsCrlf: slotBytes(m, SLOT_ROWS_CRLF)};
+// Opens a file as the page read it: its bytes, null bytes when it could not
+// be read, or none with a `message` when the page did not read it (too
+// large, or a gzip stream it could not inflate). Returns the message to give
+// for a file the core sees as not opened.
+function open(m, item) {
+  const unread = item.message !== undefined;
+  const input = placeInput(m, item.path, unread ? null : item.bytes);
+  m._web_open(input.bytesAt, input.size, input.pathAt);
+  return unread ? item.message : null;
 }
 
-async function detail(m, request) {
-  const read = request.item;
+// What the slots say of the pair just taken, `status` as the core gave it.
+function pairResult(m, status, unreadMessage) {
+  const C = constants(m);
+  // Checked as hcabatch checks: a path that breaks the row says so first.
+  const message = status === C.judged ? ''
+      : unreadMessage !== null && status === C.notOpened ? unreadMessage
+      : slotText(m, C.message);
+  return {status, message, name: slotText(m, C.name),
+          format: slotText(m, C.format)};
+}
+
+// Judges a batch of files as the page read them (see open), each file's
+// pairs in file order. Returns a result for each pair, with its file's
+// `index`, its `number` among the file's results (from 1), its name, format,
+// status and, when it has no row, its message; and the rows of the batch
+// together: each result's `end` and `endCrlf` say where its row ends in
+// `rows` and `rowsCrlf`, and the row starts where the one before ended.
+function judgeBatch(m, items) {
+  const C = constants(m);
+  m._web_clear_rows();
+  const results = [];
+  for (const item of items) {
+    const unreadMessage = open(m, item);
+    for (let number = 1;; ++number) {
+      const status = m._web_next_row();
+      if (status === C.done) break;
+      results.push(Object.assign(pairResult(m, status, unreadMessage), {
+        index: item.index, number,
+        end: m._web_text_size(C.rows), endCrlf: m._web_text_size(C.rowsCrlf)}));
+    }
+  }
+  return {results, rows: slotBytes(m, C.rows), rowsCrlf: slotBytes(m, C.rowsCrlf)};
+}
+
+// The `number`th pair of a file (from 1) judged with its trace and picture.
+function judgePair(m, item, number, blockWidth) {
+  const C = constants(m);
+  const unreadMessage = open(m, item);
+  for (let n = 1; n < number && m._web_skip() !== C.done; ++n) continue;
+  const status = m._web_next(1, blockWidth);
+  const picture = slotBytes(m, C.picture);
+  return Object.assign(pairResult(m, status, unreadMessage), {
+    console: slotText(m, C.console), picture: picture.length > 0 ? picture : null});
+}
+
+function detail(m, request) {
+  const C = constants(m), read = request.item;
   if (read.message !== undefined) return {message: read.message};
-  const status = judge(m, read.bytes, request.item.path, true, request.blockWidth);
+  const shown = judgePair(m, read, request.number, request.blockWidth);
   // A path that breaks the row still has a judgement worth showing: judge it
   // under a name that fits, as hcaplot pair would draw it.
-  if (status === 1 && read.bytes) {
-    const message = slotText(m, SLOT_MESSAGE);
-    judge(m, read.bytes, 'alignment', true, request.blockWidth);
-    return {console: message + '\n', message,
-            picture: slotBytes(m, SLOT_PICTURE)};
+  if (shown.status === C.pathBreaksRow && read.bytes) {
+    const again = judgePair(m, {path: 'alignment', bytes: read.bytes},
+                            request.number, request.blockWidth);
+    return {console: shown.message + '\n', message: shown.message,
+            picture: again.picture};
   }
-  const picture = slotBytes(m, SLOT_PICTURE);
-  return {console: slotText(m, SLOT_CONSOLE),
-          message: slotText(m, SLOT_MESSAGE),
-          picture: picture.length > 0 ? picture : null};
+  return shown;
 }
 
 function tablePicture(m, request) {
   const input = placeInput(m, request.name, request.bytes);
   m._web_table_picture(input.bytesAt, input.size, input.pathAt);
-  return slotBytes(m, SLOT_PICTURE);
+  return slotBytes(m, constants(m).picture);
 }
 
 // Under Node the functions above serve the tests and the benchmark.
-if (typeof module !== 'undefined') module.exports = {judgeBatch};
+if (typeof module !== 'undefined') module.exports = {judgeBatch, judgePair, constants};
 
 let core = null;
 // Requests are served one after another, in the order they came.
@@ -116,7 +144,7 @@ function serve(event) {
     const m = await core;
     if (request.type === 'hello') {
       m._web_header();
-      const header = slotBytes(m, SLOT_CONVERTED);
+      const header = slotBytes(m, constants(m).converted);
       postMessage({type: 'ready', header, headerCrlf: crlf(m, header)});
     } else if (request.type === 'judge') {
       const batch = judgeBatch(m, request.items);
@@ -124,7 +152,7 @@ function serve(event) {
                   [batch.rows.buffer, batch.rowsCrlf.buffer]);
     } else if (request.type === 'detail') {
       postMessage(Object.assign({type: 'detail', id: request.id},
-                                await detail(m, request)));
+                                detail(m, request)));
     } else if (request.type === 'table') {
       postMessage({type: 'table', id: request.id,
                    picture: tablePicture(m, request)});

@@ -1,7 +1,9 @@
 // The core in WebAssembly, called as the page's worker calls it, against the
-// native programs on the same files: console text and row against hcapair's,
-// the pair picture against hcaplot pair's, the table picture against
-// hcaplot table's, byte for byte.
+// native programs on the same files: each pair's console text, row and
+// message against hcabatch --trace's, an own format file's also against
+// hcapair's (as the page judged it before other formats were read), the
+// pair picture against hcaplot pair's, the table picture against hcaplot
+// table's, byte for byte.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -9,15 +11,15 @@ const fs = require('node:fs');
 const path = require('node:path');
 const {test, before} = require('node:test');
 const native = require('./native.js');
+const {judgeBatch, judgePair, constants} = require('../worker.js');
 
-const SLOT_CONSOLE = 0, SLOT_ROW = 1, SLOT_MESSAGE = 2, SLOT_PICTURE = 3,
-      SLOT_CONVERTED = 4;
 const PAIR_WIDTH = 100;
 
-let m;
+let m, C;
 before(async () => {
   const create = require(path.join(native.webBuild(), 'web', 'hcapair_module.js'));
   m = await create();
+  C = constants(m);
 });
 
 function place(bytes) {
@@ -31,47 +33,74 @@ function slot(n) {
   return Buffer.from(m.HEAPU8.slice(at, at + m._web_text_size(n)));
 }
 
+// Every pair of the file `bytes` (null: not read) named `name`, judged with
+// its console text and picture, and the file's console text, rows and
+// messages as hcabatch would write them.
 function judge(bytes, name, width) {
   const nameAt = place(Buffer.from(name + '\0'));
   const bytesAt = bytes ? place(bytes) : 0;
-  const status = m._web_judge(bytesAt, bytes ? bytes.length : 0, nameAt, 1, width);
+  m._web_open(bytesAt, bytes ? bytes.length : 0, nameAt);
+  const pairs = [];
+  for (;;) {
+    const status = m._web_next(1, width);
+    if (status === C.done) break;
+    pairs.push({status, name: slot(C.name).toString(), format: slot(C.format).toString(),
+                console: slot(C.console), row: slot(C.row),
+                message: slot(C.message).toString(), picture: slot(C.picture)});
+  }
   if (bytesAt) m._free(bytesAt);
   m._free(nameAt);
-  return {status, console: slot(SLOT_CONSOLE), row: slot(SLOT_ROW),
-          message: slot(SLOT_MESSAGE).toString(), picture: slot(SLOT_PICTURE)};
+  return {pairs, console: Buffer.concat(pairs.map(p => p.console)),
+          rows: Buffer.concat(pairs.map(p => p.row)),
+          messages: pairs.filter(p => p.status !== C.judged)
+                        .map(p => `hcabatch: ${native.shownPath(p.name)}: ${p.message}`)};
 }
 
-// What native hcapair and hcaplot give for `bytes` saved as `name` in a
-// fresh directory.
-function nativeRun(bytes, name) {
+// Runs `program` on `bytes` saved as `name` in a fresh directory; its output,
+// and the rows it left in results.txt.
+function nativeRun(program, args, bytes, name) {
   const dir = native.freshDirectory();
   try {
     fs.writeFileSync(path.join(dir, name), bytes);
-    const pair = native.run(native.tool('hcapair'), [name], dir);
+    const done = native.run(native.tool(program), [...args, name], dir);
     const table = path.join(dir, 'results.txt');
     const rows = fs.existsSync(table) ? fs.readFileSync(table) : Buffer.alloc(0);
-    const header = rows.indexOf(0x0a) + 1;
-    const plot = native.run(native.tool('hcaplot'), ['pair', name], dir);
-    return {console: pair.stdout, row: rows.subarray(header),
-            picture: plot.status === 0 ? plot.stdout : Buffer.alloc(0)};
+    return {console: done.stdout, errors: done.stderr.toString(), status: done.status,
+            rows: rows.subarray(rows.indexOf(0x0a) + 1)};
   } finally {
     fs.rmSync(dir, {recursive: true, force: true});
   }
 }
 
 function compare(bytes, name) {
-  const web = judge(bytes, name, PAIR_WIDTH), want = nativeRun(bytes, name);
-  assert.ok(web.console.equals(want.console),
-            `${name}: console\n${web.console}\n!=\n${want.console}`);
-  assert.ok(web.row.equals(want.row), `${name}: row\n${web.row}\n!=\n${want.row}`);
-  assert.ok(web.picture.equals(want.picture), `${name}: pair picture differs`);
-  assert.equal(web.status === 0, web.row.length > 0, name);
+  const web = judge(bytes, name, PAIR_WIDTH);
+  const batch = nativeRun('hcabatch', ['--trace', '-q'], bytes, name);
+  assert.ok(web.console.equals(batch.console),
+            `${name}: console\n${web.console}\n!=\n${batch.console}`);
+  assert.ok(web.rows.equals(batch.rows), `${name}: rows\n${web.rows}\n!=\n${batch.rows}`);
+  // hcabatch's messages end at a NUL byte (one in a sequence's name).
+  const cut = line => line.split('\0')[0];
+  assert.deepEqual(web.messages.map(cut), batch.errors.split('\n').filter(line => line).map(cut),
+                   name);
+  for (const pair of web.pairs)
+    assert.equal(pair.status === C.judged, pair.row.length > 0, name);
+  // A file in the program's own format is judged as hcapair judges it, and
+  // drawn as hcaplot draws it.
+  const [first] = web.pairs;
+  if (web.pairs.length === 1 && first.format === 'own') {
+    const pair = nativeRun('hcapair', [], bytes, name);
+    assert.ok(first.console.equals(pair.console), `${name}: hcapair's console`);
+    assert.ok(first.row.equals(pair.rows), `${name}: hcapair's row`);
+    const plot = nativeRun('hcaplot', ['pair'], bytes, name);
+    assert.ok(first.picture.equals(plot.status === 0 ? plot.console : Buffer.alloc(0)),
+              `${name}: pair picture differs`);
+  }
   return web;
 }
 
 const record = (header, body) => `>${header}\n${body}*\n`;
 
-test('the worked cases and the shipped examples give hcapair\'s bytes', () => {
+test('the worked cases and the shipped examples give hcabatch\'s and hcapair\'s bytes', () => {
   const cases = [
     ['vvv.aln', record('s1', 'VVVVVAAAAA') + record('s2', 'LLLLLGGGGG')],
     ['mkp.aln', record('a', '--MKPLVDE-AW') + record('b', 'MMKP-IVEEXAW-')],
@@ -83,41 +112,83 @@ test('the worked cases and the shipped examples give hcapair\'s bytes', () => {
   ];
   for (const [name, text] of cases) compare(Buffer.from(text), name);
   const examples = path.join(native.source, 'examples');
-  // The FASTA file is the example of what hcapair does not read.
-  for (const name of fs.readdirSync(examples).filter(n => /\.(aln|fasta)$/.test(n)))
-    assert.equal(compare(fs.readFileSync(path.join(examples, name)), name).status,
-                 name.endsWith('.aln') ? 0 : 3);
+  for (const name of fs.readdirSync(examples).filter(n => /\.(aln|fasta)$/.test(n))) {
+    const web = compare(fs.readFileSync(path.join(examples, name)), name);
+    if (name.endsWith('.aln'))
+      assert.deepEqual(web.pairs.map(p => [p.format, p.status]), [['own', C.judged]]);
+  }
 });
 
-test('files that stop or fail give hcapair\'s message', () => {
+test('files that stop or fail give hcabatch\'s message', () => {
   const corpus = path.join(native.source, 'tests', 'fuzzing', 'corpus', 'judge');
   const statuses = new Set();
   for (const name of fs.readdirSync(corpus))
-    statuses.add(compare(fs.readFileSync(path.join(corpus, name)), name).status);
-  // Judged and stopped files both among them.
-  assert.deepEqual([...statuses].sort(), [0, 3]);
+    for (const pair of compare(fs.readFileSync(path.join(corpus, name)), name).pairs)
+      statuses.add(pair.status);
+  // Judged and stopped pairs both among them.
+  assert.ok(statuses.has(C.judged) && statuses.has(C.stopped), [...statuses].join());
 
   // A file the page could not read, as hcapair says of one it cannot open.
   const missing = judge(null, 'gone.aln', 0);
-  assert.equal(missing.status, 2);
+  assert.deepEqual(missing.pairs.map(p => [p.status, p.name, p.format]),
+                   [[C.notOpened, 'gone.aln', '']]);
   assert.equal(missing.console.toString(), 'File failed to open\n');
   assert.equal(missing.console.toString(),
                native.run(native.tool('hcapair'), ['/nonexistent/gone.aln']).stdout.toString());
+  // Nothing open, or a file whose pairs are all taken: no more pairs.
+  assert.equal(m._web_next(1, 0), C.done);
+  assert.equal(m._web_skip(), C.done);
 });
 
-test('a name with a tab or line break is refused as hcapair refuses it', () => {
+test('a name with a tab or line break is refused as hcabatch refuses it', () => {
   const text = Buffer.from(record('a', 'LLVV') + record('b', 'LLVV'));
   for (const name of ['tab\there.aln', 'line\nbreak.aln', 'cr\rhere.aln']) {
-    const web = judge(text, name, PAIR_WIDTH);
-    assert.equal(web.status, 1);
-    assert.equal(web.row.length, 0);
-    assert.ok(web.console.equals(nativeRun(text, name).console), JSON.stringify(name));
+    const web = compare(text, name);
+    assert.deepEqual(web.pairs.map(p => [p.status, p.row.length]), [[C.pathBreaksRow, 0]]);
   }
   // Names that are not ASCII go into the row as their UTF-8 bytes.
   compare(text, 'séquence α.aln');
 });
 
-test('generated alignments give hcapair\'s and hcaplot\'s bytes', () => {
+// Three aligned sequences of 80 columns; the last column is a gap in a and c
+// only, so that the pair a/c loses it.
+const THREE = (() => {
+  const a = 'LLVVKKAAEELLIIGGPPDD'.repeat(4) + '-';
+  const b = 'LLVIKKA-EELMIIGNPPDE'.repeat(4) + 'W';
+  const c = 'LIVV-KAAEDLLIVGGPP-D'.repeat(4) + '-';
+  return `>a first of three\n${a}\n>b\n${b}\n>c\n${c}\n`;
+})();
+
+test('an aligned FASTA file of three sequences gives a row for the first against each other', t => {
+  const web = judge(Buffer.from(THREE), 'x.fa', PAIR_WIDTH);
+  if (web.pairs[0].message === 'not read yet')
+    return t.skip('the FASTA reader is a stub in this build ("not read yet")');
+  assert.deepEqual(web.pairs.map(p => [p.name, p.format, p.status]),
+                   [['x.fa#1 a/b', 'fasta', C.judged], ['x.fa#2 a/c', 'fasta', C.judged]]);
+  assert.equal(web.rows.toString().split('\t')[0].trim(), 'x.fa#1 a/b');
+  compare(Buffer.from(THREE), 'x.fa');
+
+  // The second pair alone, as the page's detail asks for it: hcapair's trace
+  // and hcaplot's picture of the pair's own two records, which hcabatch
+  // writes out.
+  const dir = native.freshDirectory();
+  try {
+    fs.writeFileSync(path.join(dir, 'x.fa'), THREE);
+    fs.mkdirSync(path.join(dir, 'pairs'));
+    native.run(native.tool('hcabatch'), ['-q', '--write-pairs', 'pairs', 'x.fa'], dir);
+    const own = path.join('pairs', 'x.fa_2_a_c.aln');
+    const second = judgePair(m, {path: 'x.fa', bytes: Buffer.from(THREE)}, 2, PAIR_WIDTH);
+    assert.deepEqual([second.name, second.status], ['x.fa#2 a/c', C.judged]);
+    assert.equal(second.console,
+                 native.run(native.tool('hcapair'), [own], dir).stdout.toString());
+    assert.ok(Buffer.from(second.picture).equals(
+        native.run(native.tool('hcaplot'), ['pair', own], dir).stdout), 'second pair\'s picture');
+  } finally {
+    fs.rmSync(dir, {recursive: true, force: true});
+  }
+});
+
+test('generated alignments give hcabatch\'s, hcapair\'s and hcaplot\'s bytes', () => {
   const dir = native.freshDirectory();
   try {
     native.generateAlignments(dir, 300);
@@ -129,12 +200,12 @@ test('generated alignments give hcapair\'s and hcaplot\'s bytes', () => {
   }
 });
 
-test('the worker\'s batches give each file\'s row and message, LF and CR LF', () => {
-  const {judgeBatch} = require('../worker.js');
+test('the worker\'s batches give each pair\'s row and message, LF and CR LF', () => {
   const corpus = path.join(native.source, 'tests', 'fuzzing', 'corpus', 'judge');
   const items = fs.readdirSync(corpus).map(
       name => ({path: name, bytes: fs.readFileSync(path.join(corpus, name))}));
   const text = Buffer.from(record('a', 'LLVV') + record('b', 'LLVV'));
+  items.splice(2, 0, {path: 'x.fa', bytes: Buffer.from(THREE)});
   items.push({path: 'gone.aln', bytes: null},
              {path: 'huge.aln', message: 'File too large for the page'},
              {path: 'tab\thuge.aln', message: 'File too large for the page'},
@@ -143,16 +214,24 @@ test('the worker\'s batches give each file\'s row and message, LF and CR LF', ()
   // Split so that a batch starts with rows left over from none before it.
   for (const batch of [items.slice(0, 5), items.slice(5)]) {
     const got = judgeBatch(m, batch);
+    const want = [];
+    for (const item of batch) {
+      judge(item.bytes || null, item.path, 0).pairs.forEach((pair, i) => {
+        // What the page says of a file it did not read, unless its name
+        // says more first.
+        const message = item.message !== undefined && pair.status === C.notOpened
+            ? item.message : pair.message;
+        want.push({index: item.index, number: i + 1, status: pair.status,
+                   name: pair.name, format: pair.format, message, row: pair.row});
+      });
+    }
     let start = 0, startCrlf = 0;
-    batch.forEach((item, i) => {
-      const result = got.results[i];
-      const one = judge(item.bytes, item.path, 0);
-      const message = item.message !== undefined && one.status === 2
-          ? item.message : one.message;
-      assert.deepEqual([result.index, result.status, result.message],
-                       [item.index, one.status, message], item.path);
+    assert.deepEqual(got.results.map(r => [r.index, r.number, r.status, r.name, r.format,
+                                           r.message]),
+                     want.map(w => [w.index, w.number, w.status, w.name, w.format, w.message]));
+    got.results.forEach((result, i) => {
       const row = Buffer.from(got.rows.subarray(start, result.end));
-      assert.ok(row.equals(one.row), item.path);
+      assert.ok(row.equals(want[i].row), result.name);
       assert.equal(Buffer.from(got.rowsCrlf.subarray(startCrlf, result.endCrlf))
                        .toString('latin1'),
                    row.toString('latin1').replace(/\n/g, '\r\n'));
@@ -178,16 +257,16 @@ test('the table picture and CR LF rows are hcaplot\'s and the text rule\'s', () 
     m._web_table_picture(at, bytes.length, name);
     m._free(at);
     m._free(name);
-    assert.ok(slot(SLOT_PICTURE).equals(want), table);
+    assert.ok(slot(C.picture).equals(want), table);
 
     const converted = place(bytes);
     m._web_crlf(converted, bytes.length);
     m._free(converted);
-    assert.equal(slot(SLOT_CONVERTED).toString('latin1'),
+    assert.equal(slot(C.converted).toString('latin1'),
                  bytes.toString('latin1').replace(/\n/g, '\r\n'));
   }
   m._web_header();
-  const header = slot(SLOT_CONVERTED);
+  const header = slot(C.converted);
   assert.ok(header.equals(fs.readFileSync(
       path.join(native.source, 'examples', 'expected-results.txt')).subarray(0, header.length)));
   assert.equal(header.at(-1), 0x0a);

@@ -1,5 +1,6 @@
-// The page in Firefox: the shipped examples judged, a row's trace as hcapair
-// prints it and its picture drawn, the table picture drawn, no error. The
+// The page in Firefox: the shipped examples judged, one of them also as a
+// gzip file that Firefox inflates, a row's trace as hcapair prints it and its
+// picture drawn, the table picture drawn, no error. The
 // byte-for-byte downloads are checked in Chromium (page.test.js), whose
 // DevTools protocol can catch them; the bytes come from the same worker.
 'use strict';
@@ -7,6 +8,7 @@
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
+const zlib = require('node:zlib');
 const {test} = require('node:test');
 const native = require('./native.js');
 
@@ -16,7 +18,7 @@ test('the page judges and draws in Firefox', {
   skip: !fs.existsSync(FIREFOX) && `no Firefox at ${FIREFOX} (set FIREFOX)`,
 }, async () => {
   const puppeteer = require('puppeteer-core');
-  const profile = native.freshDirectory();
+  const profile = native.freshDirectory(), packed = native.freshDirectory();
   const browser = await puppeteer.launch({browser: 'firefox', executablePath: FIREFOX,
                                           headless: true, userDataDir: profile});
   try {
@@ -30,7 +32,10 @@ test('the page judges and draws in Firefox', {
     await page.waitForFunction(() => document.body.dataset.state === 'idle');
     const examples = path.join(native.source, 'examples');
     const names = ['close-pair.aln', 'distant-pair.aln', 'gapped-pair.aln'];
-    await (await page.$('#files')).uploadFile(...names.map(n => path.join(examples, n)));
+    fs.writeFileSync(path.join(packed, 'close-pair.aln.gz'),
+                     zlib.gzipSync(fs.readFileSync(path.join(examples, names[0]))));
+    await (await page.$('#files')).uploadFile(...names.map(n => path.join(examples, n)),
+                                              path.join(packed, 'close-pair.aln.gz'));
     await page.waitForFunction(() => document.body.dataset.state === 'done');
 
     // Each row's cells as the expected table has them.
@@ -43,6 +48,7 @@ test('the page judges and draws in Firefox', {
           return [c[0], c[13], c[8], c[9], c[10], c[11], c[14].slice(colon + 2),
                   c[14].slice(0, colon)];
         });
+    expected.push(['close-pair.aln.gz', ...expected[0].slice(1)]);
     assert.deepEqual(shown, expected);
 
     await page.click('#results tbody tr[data-index]');
@@ -66,5 +72,6 @@ test('the page judges and draws in Firefox', {
   } finally {
     await browser.close();
     fs.rmSync(profile, {recursive: true, force: true});
+    fs.rmSync(packed, {recursive: true, force: true});
   }
 });

@@ -47,5 +47,11 @@ function generateAlignments(dir, count) {
     check(run(make, ['worst', String(n), path.join(dir, `worst_${n}.aln`)]));
 }
 
+// A name as hcabatch's messages show it: a tab or line break would split the
+// line.
+function shownPath(p) {
+  return p.replace(/\t/g, '\\t').replace(/\n/g, '\\n').replace(/\r/g, '\\r');
+}
+
 module.exports = {source, nativeBuild, webBuild, tool, run, freshDirectory,
-                  generateAlignments};
+                  generateAlignments, shownPath};

@@ -31,10 +31,6 @@ function makeFolder(dir) {
   fs.writeFileSync(path.join(dir, 'empty.aln'), '');
 }
 
-function shownPath(p) {
-  return p.replace(/\t/g, '\\t').replace(/\n/g, '\\n').replace(/\r/g, '\\r');
-}
-
 before(async () => {
   work = native.freshDirectory();
   for (const name of EXAMPLES)
@@ -104,9 +100,10 @@ test('files not judged carry hcabatch\'s messages, and the counts agree', async 
   const counts = await page.$eval('#counts', element => element.textContent);
   const failed = (await allRows()).filter(cells => cells.length === 3);
   const summary = batch.errors.pop();
-  const [, judged, failedCount] = summary.match(/(\d+) files judged, (\d+) failed/);
-  assert.equal(counts, `${judged} files judged, ${failedCount} failed`);
-  assert.deepEqual(failed.map(([, p, m]) => `hcabatch: ${shownPath(p)}: ${m}`),
+  const [, judged, what, failedCount] =
+      summary.match(/(\d+) (files|pairs) judged, (\d+) failed/);
+  assert.equal(counts, `${judged} ${what} judged, ${failedCount} failed`);
+  assert.deepEqual(failed.map(([, p, m]) => `hcabatch: ${native.shownPath(p)}: ${m}`),
                    batch.errors);
   assert.ok(failed.length >= 3);
 });
@@ -245,7 +242,9 @@ test('pasted and dropped alignments are judged under their names; Cancel leaves 
   await waitForState(page, 'done');
   const counts = await page.$eval('#counts', element => element.textContent);
   const shown = await allRows();
-  const [, judged, failed] = counts.match(/(\d+) files judged, (\d+) failed$/).map(Number);
+  const [, judged, failed] = counts.match(/(\d+) \w+ judged, (\d+) failed$/).map(Number);
   assert.equal(judged + failed, shown.length);
-  assert.equal(shown.filter(cells => cells[2] === 'Waiting').length, 0);
+  // Each file given has a row or a message.
+  const files = await page.evaluate(() => items.length);
+  assert.equal(new Set(shown.map(cells => cells[0])).size, files);
 });
