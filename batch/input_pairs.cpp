@@ -1,7 +1,6 @@
 #include "batch/input_pairs.h"
 
 #include "pairs/input.h"
-#include "platform/platform.h"
 #include "report/console.h"
 #include "report/results_table.h"
 
@@ -9,10 +8,8 @@ namespace hcapair {
 
 struct InputPairsState {
   std::string path;
-  bool open = false;          // its pairs are being read
-  InputFile* file = nullptr;  // the open file, when it is one
-  std::string_view bytes;     // the rest of an input in memory
-  DecodedInput decoded;       // its bytes, inflated when gzip
+  bool open = false;     // its pairs are being read
+  DecodedInput decoded;  // its bytes, inflated when gzip
   PairReader reader;
   long handed = 0;  // items of this file handed out
   // The pair read ahead: whether a file holds one pair or several is known
@@ -20,12 +17,12 @@ struct InputPairsState {
   Got next_got = Got::end;
   Pair next;
   Fault next_fault;
-
-  ~InputPairsState() { close_input(file); }
 };
 
 InputPairs::InputPairs() : state(std::make_unique<InputPairsState>()) {}
-InputPairs::~InputPairs() = default;
+InputPairs::~InputPairs() {
+  if (state->open && close) close();
+}
 
 namespace {
 
@@ -40,10 +37,9 @@ std::string located(const Fault& fault) {
   return "line " + std::to_string(fault.line) + ": " + fault.message;
 }
 
-void close_file(InputPairsState& state) {
-  close_input(state.file);
-  state.file = nullptr;
-  state.open = false;
+void close_file(InputPairs& inputs) {
+  if (inputs.close) inputs.close();
+  inputs.state->open = false;
 }
 
 // Reads the file's next pair ahead. A damaged gzip stream ends the file
@@ -83,10 +79,7 @@ bool next_input_pair(InputPairs& inputs, PairItem& item) {
   item.json.clear();
   for (;;) {
     if (!state.open) {
-      std::string_view bytes;
-      if (inputs.next_bytes ? !inputs.next_bytes(state.path, bytes)
-                            : !inputs.next_path(state.path))
-        return false;
+      if (!inputs.next_path(state.path)) return false;
       item.path = state.path;
       item.name = state.path;
       item.opened = false;
@@ -96,19 +89,12 @@ bool next_input_pair(InputPairs& inputs, PairItem& item) {
         fail(item, FileStatus::path_unfit, path_breaks_row);
         return true;
       }
-      if (inputs.next_bytes) {
-        state.bytes = bytes;
-        start_decoded(state.decoded, memory_source(&state.bytes), false);
-      } else {
-        state.file = state.path == "-" ? open_standard_input()
-                                       : open_input(state.path.c_str());
-        if (!state.file) {
-          fail(item, FileStatus::not_opened, file_failed_to_open);
-          return true;
-        }
-        start_decoded(state.decoded, raw_input_source(state.file),
-                      inputs_are_text_mode);
+      OpenedInput opened;
+      if (!inputs.open(state.path, opened)) {
+        fail(item, FileStatus::not_opened, file_failed_to_open);
+        return true;
       }
+      start_decoded(state.decoded, opened.raw, opened.text_mode);
       state.open = true;
       start_pairs(state.reader, decoded_source(state.decoded), inputs.options);
       state.handed = 0;
@@ -117,7 +103,7 @@ bool next_input_pair(InputPairs& inputs, PairItem& item) {
     item.path = state.path;
     item.opened = true;
     if (state.next_got == Got::end) {
-      close_file(state);
+      close_file(inputs);
       if (state.handed > 0) continue;
       item.name = state.path;
       item.last = true;
@@ -129,7 +115,7 @@ bool next_input_pair(InputPairs& inputs, PairItem& item) {
     Fault fault = std::move(state.next_fault);
     std::swap(item.pair, state.next);
     if (got == Got::fatal) {
-      close_file(state);
+      close_file(inputs);
       state.next_got = Got::end;
     } else {
       read_ahead(state);
@@ -145,7 +131,7 @@ bool next_input_pair(InputPairs& inputs, PairItem& item) {
     } else {
       fail(item, FileStatus::malformed, located(fault));
     }
-    if (state.next_got == Got::end && state.open) close_file(state);
+    if (state.next_got == Got::end && state.open) close_file(inputs);
     return true;
   }
 }

@@ -1,7 +1,9 @@
 // The items of a batch's inputs, read on the calling thread: each path
-// opened in turn, its format detected and its pairs read one at a time, so
-// that a file of a thousand pairs never waits whole in memory. The workers
-// only judge what this hands them.
+// opened in turn, its bytes decompressed when gzip, its format detected and
+// its pairs read one at a time, so that a file of a thousand pairs never
+// waits whole in memory. The workers only judge what this hands them. How a
+// path is opened is the program's: a file (input_files.h), or bytes the
+// page or the module already hold.
 #pragma once
 
 #include <functional>
@@ -14,7 +16,13 @@
 
 namespace hcapair {
 
-struct InputPairsState;  // the open file and its reader
+struct InputPairsState;  // the open input and its reader
+
+// An input as its program opened it.
+struct OpenedInput {
+  ByteSource raw;          // its bytes as stored
+  bool text_mode = false;  // the text-mode rules apply, after decompression
+};
 
 struct InputPairs {
   InputPairs();
@@ -27,10 +35,10 @@ struct InputPairs {
   bool names_are_rows = true;
   // Stores the next input path; false when there are no more.
   std::function<bool(std::string& path)> next_path;
-  // Instead of next_path, for inputs already in memory: stores the next
-  // input's name (used as its path) and bytes, which must stay valid until
-  // the next call; false when there are no more.
-  std::function<bool(std::string& name, std::string_view& bytes)> next_bytes;
+  // Opens the input `path` names; false when it cannot be opened. What it
+  // opens stays valid until close is called, which is before the next open.
+  std::function<bool(const std::string& path, OpenedInput& opened)> open;
+  std::function<void()> close;  // may be empty
   std::unique_ptr<InputPairsState> state;
 };
 

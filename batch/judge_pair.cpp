@@ -6,6 +6,22 @@
 
 namespace hcapair {
 
+const char* file_status_name(FileStatus status) {
+  switch (status) {
+    case FileStatus::judged:
+      return "judged";
+    case FileStatus::path_unfit:
+      return "path_breaks_row";
+    case FileStatus::not_opened:
+      return "not_opened";
+    case FileStatus::stopped:
+      return "stopped";
+    case FileStatus::malformed:
+      break;
+  }
+  return "malformed";
+}
+
 void judge_pair_item(PairItem& item, JudgeWants wants, Judgement& scratch) {
   item.console.clear();
   item.row.clear();

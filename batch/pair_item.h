@@ -11,6 +11,10 @@
 
 namespace hcapair {
 
+// The status's name in the programs' records: "judged", "stopped",
+// "path_breaks_row", "not_opened", "malformed".
+const char* file_status_name(FileStatus status);
+
 struct PairItem {
   std::string path;  // the input file as given; "-" for standard input
   // The row's first cell and the name messages give: the path for a file of

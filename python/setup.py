@@ -26,6 +26,7 @@ core = [
     "platform/windows.cpp" if sys.platform == "win32" else "platform/posix.cpp",
     "platform/rules.cpp",
     "step/file_step.cpp",
+    "batch/input_files.cpp",
     "batch/input_pairs.cpp",
     "batch/judge_pair.cpp",
     "batch/pipeline.cpp",

@@ -20,10 +20,6 @@ enum class FileStatus {
   malformed,   // opened, but its format's reader found the pair malformed
 };
 
-// The status's name in the programs' records: "judged", "stopped",
-// "path_breaks_row", "not_opened", "malformed".
-const char* file_status_name(FileStatus status);
-
 struct FileStep {
   InputFile* input = nullptr;  // open from open_file_step to judge_file_step
   FileStatus status = FileStatus::not_opened;

@@ -34,92 +34,22 @@ std::string input;
 // call.
 std::unique_ptr<Judgement> judgement;
 
-// The file whose pairs are being taken: its items are made as hcabatch's
-// input reader makes a path's, over bytes in memory rather than a file.
+// The file whose pairs are being taken, read by hcabatch's input reader
+// over the bytes the page holds rather than a file.
 struct OpenFile {
   std::string path;
+  const char* bytes = nullptr;  // null when the page could not read it
+  std::size_t size = 0;
   std::string_view rest;  // the bytes the reader has not taken yet
-  // The one item of a path or file that gives no pair is still to come.
-  bool refused = false;
-  FileStatus refusal = FileStatus::not_opened;
-  bool reading = false;  // the reader may give more
-  PairReader reader;
-  long handed = 0;  // items of the file taken so far
-  // The pair read ahead: whether the file holds one pair or several is known
-  // only once the next one has been asked for.
-  Got next_got = Got::end;
-  Pair next;
-  Fault next_fault;
+  bool given = false;     // the path has been handed to the reader
+  InputPairs inputs;
 };
 std::unique_ptr<OpenFile> file;
 PairItem item;
 
-std::string located(const Fault& fault) {
-  if (fault.line <= 0) return fault.message;
-  return "line " + std::to_string(fault.line) + ": " + fault.message;
-}
-
-void refuse(FileStatus status, const char* message) {
-  item.name = file->path;
-  item.opened = false;
-  item.read = false;
-  item.last = true;
-  item.pair = Pair{};
-  item.status = status;
-  item.message = message;
-}
-
 // The open file's next item, read and named but not judged; false when the
 // file has given them all.
-bool take_item() {
-  item.path = file->path;
-  item.console.clear();
-  item.row.clear();
-  item.message.clear();
-  item.json.clear();
-  if (file->refused) {
-    file->refused = false;
-    refuse(file->refusal, file->refusal == FileStatus::path_unfit
-                              ? path_breaks_row
-                              : file_failed_to_open);
-    return true;
-  }
-  if (!file->reading) return false;
-  item.opened = true;
-  if (file->next_got == Got::end) {
-    file->reading = false;
-    if (file->handed > 0) return false;
-    item.name = file->path;
-    item.last = true;
-    item.read = false;
-    item.pair = Pair{};
-    item.pair.format = file->reader.format;
-    item.status = FileStatus::malformed;
-    item.message = "the file holds no alignment";
-    return true;
-  }
-  Got got = file->next_got;
-  Fault fault = std::move(file->next_fault);
-  std::swap(item.pair, file->next);
-  if (got == Got::fatal)
-    file->next_got = Got::end;
-  else
-    file->next_got = next_pair(file->reader, file->next, file->next_fault);
-  bool several = file->handed > 0 || file->next_got != Got::end;
-  item.last = file->next_got == Got::end;
-  if (item.last) file->reading = false;
-  ++file->handed;
-  item.name = several ? pair_row_name(file->path, item.pair, got == Got::item)
-                      : file->path;
-  item.read = got == Got::item;
-  if (item.read) {
-    item.status = FileStatus::judged;
-  } else {
-    item.status = FileStatus::malformed;
-    item.message = located(fault);
-  }
-  return true;
-}
+bool take_item() { return file && next_input_pair(file->inputs, item); }
 
 // The slots every taken pair fills, and its status.
 int show_item() {
@@ -152,22 +82,23 @@ int judge_next(bool console) {
 extern "C" {
 
 void web_open(const char* bytes, std::size_t size, const char* path) {
-  if (!file) file = std::make_unique<OpenFile>();
-  file->path = path;
-  file->handed = 0;
-  file->reading = false;
-  file->refused = false;
-  // The same order of checks as hcabatch: the path before the file.
-  if (!path_fits_row(path) || !bytes) {
-    file->refused = true;
-    file->refusal =
-        path_fits_row(path) ? FileStatus::not_opened : FileStatus::path_unfit;
-    return;
-  }
-  file->rest = std::string_view(bytes, size);
-  start_pairs(file->reader, memory_source(&file->rest), PairOptions{});
-  file->reading = true;
-  file->next_got = next_pair(file->reader, file->next, file->next_fault);
+  file = std::make_unique<OpenFile>();
+  OpenFile* open = file.get();
+  open->path = path;
+  open->bytes = bytes;
+  open->size = size;
+  open->inputs.next_path = [open](std::string& next) {
+    if (open->given) return false;
+    open->given = true;
+    next = open->path;
+    return true;
+  };
+  open->inputs.open = [open](const std::string&, OpenedInput& opened) {
+    if (!open->bytes) return false;
+    open->rest = std::string_view(open->bytes, open->size);
+    opened.raw = memory_source(&open->rest);
+    return true;
+  };
 }
 
 int web_next(int keep_console, int block_width) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "apps/hcabatch/progress.h"
-#include "batch/input_pairs.h"
+#include "batch/input_files.h"
 #include "batch/judge_pair.h"
 #include "batch/path_list.h"
 #include "batch/pipeline.h"
@@ -98,7 +98,7 @@ void draw_progress(Batch& batch) {
   progress.width = width;
 }
 
-void report(Batch& batch, const std::string& path, const char* message) {
+void report(Batch& batch, const std::string& path, const std::string& message) {
   clear_progress(batch.progress, batch.errors);
   write_message(batch.errors,
                 "hcabatch: " + shown_path(path) + ": " + message + "\n");
@@ -143,7 +143,7 @@ bool write_pair_file(Batch& batch, const PairItem& item) {
   std::string path = batch.options->write_pairs + "/" + name + ".aln";
   std::string error;
   if (write_whole_file(path.c_str(), item.pair.text, error)) return true;
-  report(batch, path, error.c_str());
+  report(batch, path, error);
   return false;
 }
 
@@ -189,7 +189,7 @@ bool write_result(Batch& batch, PairItem& item) {
   }
   if (item.status != FileStatus::judged) {
     ++batch.failed;
-    report(batch, item.name, item.message.c_str());
+    report(batch, item.name, item.message);
     return true;
   }
   ++batch.judged;
@@ -249,6 +249,7 @@ int run_batch(const BatchOptions& options, std::FILE* console,
     batch.scratch.push_back(std::make_unique<Judgement>());
 
   batch.inputs.options = options.pairs;
+  open_as_files(batch.inputs);
   batch.inputs.next_path = [&](std::string& path) {
     return take_path(batch, path);
   };

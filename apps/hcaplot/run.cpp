@@ -3,7 +3,7 @@
 #include <memory>
 #include <string_view>
 
-#include "batch/input_pairs.h"
+#include "batch/input_files.h"
 #include "cli/options.h"
 #include "judge/judge.h"
 #include "platform/platform.h"
@@ -241,6 +241,7 @@ int draw_pair(const Options& options, std::FILE* out, std::FILE* err) {
   InputPairs inputs;
   inputs.options = options.pairs;
   inputs.names_are_rows = false;
+  open_as_files(inputs);
   bool given = false;
   inputs.next_path = [&](std::string& next) {
     if (given) return false;

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "apps/hcabatch/options.h"
-#include "batch/input_pairs.h"
+#include "batch/input_files.h"
 #include "batch/judge_pair.h"
 #include "batch/pipeline.h"
 #include "judge/judge.h"
@@ -232,6 +232,7 @@ class PairStream {
       next = file_name_;
       return true;
     };
+    open_as_files(inputs_);
     py::gil_scoped_release unlocked;
     take();
   }
@@ -241,11 +242,15 @@ class PairStream {
       : name_(std::move(name)), data_(std::move(data)) {
     inputs_.options = std::move(options);
     inputs_.names_are_rows = false;
-    inputs_.next_bytes = [this](std::string& next, std::string_view& bytes) {
+    inputs_.next_path = [this](std::string& next) {
       if (given_) return false;
       given_ = true;
       next = name_;
-      bytes = std::string_view(data_);
+      return true;
+    };
+    inputs_.open = [this](const std::string&, OpenedInput& opened) {
+      unread_ = std::string_view(data_);
+      opened.raw = memory_source(&unread_);
       return true;
     };
     py::gil_scoped_release unlocked;
@@ -277,7 +282,8 @@ class PairStream {
   const std::string name_;
   const bool has_file_ = false;
   const std::string file_name_;
-  py::bytes data_;  // the bytes read, when not a file
+  py::bytes data_;           // the bytes read, when not a file
+  std::string_view unread_;  // what of data_ the reader has not taken
   InputPairs inputs_;
   bool given_ = false;    // the one input has been handed to inputs_
   PairItem item_;         // the next pair, read ahead
@@ -357,6 +363,7 @@ class FileBatch {
       path = paths_[next_index++];
       return true;
     };
+    open_as_files(inputs_);
     PipelineCalls calls;
     calls.next = [&](PairItem& item) {
       if (!next_input_pair(inputs_, item)) return false;

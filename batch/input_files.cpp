@@ -1,0 +1,25 @@
+#include "batch/input_files.h"
+
+#include <memory>
+
+#include "platform/platform.h"
+
+namespace hcapair {
+
+void open_as_files(InputPairs& inputs) {
+  // The open file, shared by the two calls; the inputs own the calls.
+  auto file = std::make_shared<InputFile*>(nullptr);
+  inputs.open = [file](const std::string& path, OpenedInput& opened) {
+    *file = path == "-" ? open_standard_input() : open_input(path.c_str());
+    if (!*file) return false;
+    opened.raw = raw_input_source(*file);
+    opened.text_mode = inputs_are_text_mode;
+    return true;
+  };
+  inputs.close = [file] {
+    close_input(*file);
+    *file = nullptr;
+  };
+}
+
+}  // namespace hcapair
