@@ -8,56 +8,20 @@
 #include <vector>
 
 #include "pairs/pairs.h"
+#include "pairs/text.h"
 
 namespace hcapair {
 
 namespace {
 
-bool starts_with(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
-
-std::string_view trim(std::string_view text) {
-  std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  std::size_t last = text.find_last_not_of(" \t");
-  return text.substr(first, last - first + 1);
-}
-
-bool blank(std::string_view line) { return trim(line).empty(); }
-
-std::vector<std::string_view> words(std::string_view text) {
-  std::vector<std::string_view> out;
-  std::size_t at = 0;
-  for (;;) {
-    at = text.find_first_not_of(" \t", at);
-    if (at == std::string_view::npos) return out;
-    std::size_t end = text.find_first_of(" \t", at);
-    if (end == std::string_view::npos) end = text.size();
-    out.push_back(text.substr(at, end - at));
-    at = end;
-  }
-}
-
-// A count of residues as written: digits only, few enough for a long.
-bool parse_count(std::string_view text, long& value) {
-  if (text.empty() || text.size() > 18) return false;
-  value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  return true;
-}
-
 // The first word of `text` as the id, the rest as the description.
 void split_title(std::string_view text, Row& row) {
-  text = trim(text);
+  text = trimmed(text);
   std::size_t blank_at = text.find_first_of(" \t");
   row.id = std::string(text.substr(0, blank_at));
   row.description.clear();
   if (blank_at != std::string_view::npos)
-    row.description = std::string(trim(text.substr(blank_at)));
+    row.description = std::string(trimmed(text.substr(blank_at)));
 }
 
 // --- Pairwise text -----------------------------------------------------------
@@ -65,12 +29,12 @@ void split_title(std::string_view text, Row& row) {
 // A name line and the lines it wraps onto, which run to a blank line or the
 // "Length=" line; the wrapped parts are joined with one blank.
 std::string wrapped_title(LineReader& in, std::string_view first) {
-  std::string title(trim(first));
+  std::string title(trimmed(first));
   while (next_line(in)) {
     std::string_view line = in.line;
-    if (blank(line) || starts_with(line, "Length=")) break;
+    if (blank_line(line) || starts_with(line, "Length=")) break;
     if (!title.empty()) title += ' ';
-    title += trim(line);
+    title += trimmed(line);
   }
   return title;
 }
@@ -94,8 +58,8 @@ std::string parse_row(std::string_view line, std::string_view label,
   start = end = 0;
   bool gaps_only = parts.size() == 2 &&
                    parts[1].find_first_not_of('-') == std::string_view::npos;
-  if (!gaps_only && (parts.size() != 4 || !parse_count(parts[1], start) ||
-                     !parse_count(parts[3], end)))
+  if (!gaps_only && (parts.size() != 4 || !whole_number(parts[1], start) ||
+                     !whole_number(parts[3], end)))
     return "a " + std::string(label) +
            " line needs its start, its row and its end";
   std::string_view row = gaps_only ? parts[1] : parts[2];
@@ -115,19 +79,20 @@ void score_figures(std::string_view line, std::vector<Figure>& figures) {
   std::string_view rest = line.substr(at + 7);
   std::size_t bits = rest.find(" bits");
   if (bits != std::string_view::npos)
-    figures.push_back({"Bit score", std::string(trim(rest.substr(0, bits)))});
+    figures.push_back(
+        {"Bit score", std::string(trimmed(rest.substr(0, bits)))});
   std::size_t open = rest.find('(');
   std::size_t close = rest.find(')', open);
   if (bits != std::string_view::npos && open != std::string_view::npos &&
       close != std::string_view::npos)
-    figures.push_back(
-        {"Score", std::string(trim(rest.substr(open + 1, close - open - 1)))});
+    figures.push_back({"Score", std::string(trimmed(
+                                    rest.substr(open + 1, close - open - 1)))});
   std::size_t expect = rest.find("Expect");
   std::size_t equals = rest.find('=', expect);
   if (expect != std::string_view::npos && equals != std::string_view::npos) {
     std::string_view value = rest.substr(equals + 1);
     value = value.substr(0, value.find(','));
-    figures.push_back({"E-value", std::string(trim(value))});
+    figures.push_back({"E-value", std::string(trimmed(value))});
   }
 }
 
@@ -138,10 +103,10 @@ void count_figures(std::string_view line, std::vector<Figure>& figures) {
     std::string_view part = line.substr(0, comma);
     std::size_t equals = part.find('=');
     if (equals != std::string_view::npos) {
-      std::string_view name = trim(part.substr(0, equals));
+      std::string_view name = trimmed(part.substr(0, equals));
       if (name == "Identities" || name == "Positives" || name == "Gaps")
         figures.push_back(
-            {std::string(name), std::string(trim(part.substr(equals + 1)))});
+            {std::string(name), std::string(trimmed(part.substr(equals + 1)))});
     }
     if (comma == std::string_view::npos) break;
     line.remove_prefix(comma + 2);
@@ -154,7 +119,7 @@ void skip_rows(LineReader& in) {
   bool after_query = row_line(in.line, "Query");
   while (next_line(in)) {
     std::string_view line = in.line;
-    if (!any_row_line(line) && !blank(line) && !after_query) {
+    if (!any_row_line(line) && !blank_line(line) && !after_query) {
       unread_line(in);
       return;
     }
@@ -196,14 +161,14 @@ Got read_hsp(LineReader& in, const BlastPlace& place, Pair& out, Fault& fault) {
       unread_line(in);
       break;
     }
-    if (starts_with(trim(line), "Identities ="))
+    if (starts_with(trimmed(line), "Identities ="))
       count_figures(line, out.figures);
   }
 
   bool any_block = false;
   while (next_line(in)) {
     std::string_view line = in.line;
-    if (blank(line)) continue;
+    if (blank_line(line)) continue;
     if (!row_line(line, "Query")) {
       unread_line(in);
       break;
@@ -389,7 +354,7 @@ void written_fields(std::string_view list, BlastFields& fields) {
   fields.names.clear();
   while (!list.empty()) {
     std::size_t comma = list.find(',');
-    std::string_view written = trim(list.substr(0, comma));
+    std::string_view written = trimmed(list.substr(0, comma));
     std::string brief;
     for (const FieldName& field : field_names)
       if (written == field.written) {
@@ -449,7 +414,7 @@ Got read_blast_tab(LineReader& in, BlastFields& fields, Pair& out,
                    Fault& fault) {
   while (next_line(in)) {
     std::string_view line = in.line;
-    if (blank(line)) continue;
+    if (blank_line(line)) continue;
     if (line[0] == '#') {
       if (starts_with(line, "# Fields:")) {
         written_fields(line.substr(9), fields);
@@ -482,7 +447,7 @@ Got read_blast_tab(LineReader& in, BlastFields& fields, Pair& out,
     out.line = in.number;
     for (std::size_t i = 0; i < cells.size(); ++i) {
       const std::string& name = fields.names[i];
-      std::string_view cell = trim(cells[i]);
+      std::string_view cell = trimmed(cells[i]);
       if (name == "qseq" || name == "sseq") {
         for (char c : cell)
           if (!row_character(c)) {
@@ -495,7 +460,7 @@ Got read_blast_tab(LineReader& in, BlastFields& fields, Pair& out,
         Row& row = name[0] == 'q' ? out.a : out.b;
         long& place =
             name == "qstart" || name == "sstart" ? row.start : row.end;
-        if (!parse_count(cell, place)) {
+        if (!whole_number(cell, place)) {
           fault.message =
               name + " '" + std::string(cell) + "' is not a residue number";
           return Got::fault;
@@ -513,13 +478,14 @@ Got read_blast_tab(LineReader& in, BlastFields& fields, Pair& out,
     // Ids: the Seq-id as BLAST has it, else the accession.
     long query = first_column(fields, {"qseqid", "qaccver", "qacc"});
     long subject = first_column(fields, {"sseqid", "saccver", "sacc"});
-    out.a.id = query < 0
-                   ? "query"
-                   : std::string(trim(cells[static_cast<std::size_t>(query)]));
+    out.a.id =
+        query < 0
+            ? "query"
+            : std::string(trimmed(cells[static_cast<std::size_t>(query)]));
     out.b.id =
         subject < 0
             ? "subject"
-            : std::string(trim(cells[static_cast<std::size_t>(subject)]));
+            : std::string(trimmed(cells[static_cast<std::size_t>(subject)]));
     if (out.a.id.empty() || out.b.id.empty() ||
         out.a.id.find_first_of(" \t") != std::string::npos ||
         out.b.id.find_first_of(" \t") != std::string::npos) {
@@ -534,7 +500,7 @@ Got read_blast_tab(LineReader& in, BlastFields& fields, Pair& out,
       out.b.description =
           named.id == out.b.id
               ? named.description
-              : std::string(trim(cells[static_cast<std::size_t>(title)]));
+              : std::string(trimmed(cells[static_cast<std::size_t>(title)]));
     }
     return Got::item;
   }

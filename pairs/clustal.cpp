@@ -6,18 +6,11 @@
 #include <vector>
 
 #include "pairs/pairs.h"
+#include "pairs/text.h"
 
 namespace hcapair {
 
 namespace {
-
-bool blank(char c) { return c == ' ' || c == '\t'; }
-
-bool blank_line(std::string_view line) {
-  for (char c : line)
-    if (!blank(c)) return false;
-  return true;
-}
 
 // A line of conservation marks under a block: it begins with a blank (the id
 // column is empty) and holds nothing but blanks and '*', ':', '.'.
@@ -58,10 +51,6 @@ Got fail(LineReader& in, Fault& fault, long line, std::string message) {
   fault.line = line;
   fault.message = std::move(message);
   return skip_rest(in);
-}
-
-std::string quoted(std::string_view text) {
-  return "'" + std::string(text) + "'";
 }
 
 }  // namespace

@@ -6,51 +6,11 @@
 #include <vector>
 
 #include "pairs/pairs.h"
+#include "pairs/text.h"
 
 namespace hcapair {
 
 namespace {
-
-bool starts_with(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
-
-bool blank(char c) { return c == ' ' || c == '\t'; }
-
-bool blank_line(std::string_view line) {
-  return line.find_first_not_of(" \t") == std::string_view::npos;
-}
-
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-std::vector<std::string_view> words(std::string_view line) {
-  std::vector<std::string_view> out;
-  std::size_t at = 0;
-  while (at < line.size()) {
-    while (at < line.size() && blank(line[at])) ++at;
-    std::size_t from = at;
-    while (at < line.size() && !blank(line[at])) ++at;
-    if (at > from) out.push_back(line.substr(from, at - from));
-  }
-  return out;
-}
-
-// Digits only, and few enough that no residue number overflows.
-bool residue_number(std::string_view word, long& value) {
-  if (word.empty() || word.size() > 12) return false;
-  value = 0;
-  for (char c : word) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  return true;
-}
-
-bool is_gap(char c) { return c == '-' || c == '.' || c == '~'; }
 
 // Leaves the next pair's "# Aligned_sequences:" line to be read next.
 void skip_pair(LineReader& in) {
@@ -86,8 +46,8 @@ bool add_row_line(const LineReader& in, Track& track, std::string& message) {
   Row& row = *track.row;
   std::vector<std::string_view> word = words(in.line);
   long start = 0, end = 0;
-  if (word.size() != 4 || !residue_number(word[1], start) ||
-      !residue_number(word[3], end)) {
+  if (word.size() != 4 || !whole_number(word[1], start) ||
+      !whole_number(word[3], end)) {
     message = "expected the row line of '" + row.id +
               "' (name, start, row, end), found '" +
               std::string(trimmed(in.line).substr(0, 40)) + "'";

@@ -7,20 +7,11 @@
 #include <vector>
 
 #include "pairs/pairs.h"
+#include "pairs/text.h"
 
 namespace hcapair {
 
 namespace {
-
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-bool blank_line(std::string_view line) {
-  return std::all_of(line.begin(), line.end(), is_blank);
-}
-
-bool starts_with(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
 
 // Moves to the next line, without the byte order mark some editors put
 // before the first.
@@ -39,32 +30,6 @@ Got give_up(LineReader& in, Fault& fault, long line, std::string message) {
   while (next_line(in)) {
   }
   return Got::fault;
-}
-
-// The first word of `text` as the id, the rest after its blanks as the
-// description; false when `text` holds no word. A stray CR ends the id too,
-// since ids go into table cells.
-bool split_name(std::string_view text, Row& row) {
-  auto word_end = [](char c) { return is_blank(c) || c == '\r'; };
-  std::size_t start = 0;
-  while (start < text.size() && word_end(text[start])) ++start;
-  std::size_t end = start;
-  while (end < text.size() && !word_end(text[end])) ++end;
-  if (end == start) return false;
-  row.id = std::string(text.substr(start, end - start));
-  std::size_t rest = end;
-  while (rest < text.size() && word_end(text[rest])) ++rest;
-  std::size_t last = text.size();
-  while (last > rest && word_end(text[last - 1])) --last;
-  row.description = std::string(text.substr(rest, last - rest));
-  return true;
-}
-
-std::string trimmed(std::string_view text) {
-  auto end_blank = [](char c) { return is_blank(c) || c == '\r'; };
-  while (!text.empty() && end_blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && end_blank(text.back())) text.remove_suffix(1);
-  return std::string(text);
 }
 
 std::string refused(char c, const std::string& id) {
@@ -186,7 +151,8 @@ Got read_fasta(LineReader& in, Alignment& out, bool& a3m, Fault& fault) {
     const std::string& line = in.line;
     if (!line.empty() && line[0] == '>') {
       Row row;
-      if (!split_name(std::string_view(line).substr(1), row))
+      split_name(std::string_view(line).substr(1), row);
+      if (row.id.empty())
         return give_up(in, fault, in.number, "a '>' line without a name");
       in_record = true;
       skipping = annotation_record(row.id);
@@ -204,7 +170,7 @@ Got read_fasta(LineReader& in, Alignment& out, bool& a3m, Fault& fault) {
     if (skipping) continue;
     Row& row = out.rows.back();
     for (char c : line) {
-      if (is_blank(c)) continue;
+      if (blank(c)) continue;
       if (!row_character(c))
         return give_up(in, fault, in.number, refused(c, row.id));
       if (c >= 'a' && c <= 'z') lower = true;
@@ -271,7 +237,8 @@ Got read_pir(LineReader& in, Alignment& out, Fault& fault) {
                          : "text outside a record: a PIR record begins with "
                            "a '>P1;' line");
     Row row;
-    if (!split_name(std::string_view(line).substr(4), row))
+    split_name(std::string_view(line).substr(4), row);
+    if (row.id.empty())
       return give_up(in, fault, in.number, "a PIR header without a name");
     const long header = in.number;
     if (out.rows.empty()) out.line = header;
@@ -285,7 +252,7 @@ Got read_pir(LineReader& in, Alignment& out, Fault& fault) {
       return give_up(
           in, fault, in.number,
           "the record of '" + row.id + "' lacks its description line");
-    row.description = trimmed(in.line);
+    row.description = std::string(trimmed(in.line));
 
     bool closed = false;
     while (!closed && next_text_line(in)) {
@@ -295,7 +262,7 @@ Got read_pir(LineReader& in, Alignment& out, Fault& fault) {
       }
       for (std::size_t i = 0; i < in.line.size(); ++i) {
         char c = in.line[i];
-        if (is_blank(c)) continue;
+        if (blank(c)) continue;
         if (c == '*') {
           if (!blank_line(std::string_view(in.line).substr(i + 1)))
             return give_up(in, fault, in.number,

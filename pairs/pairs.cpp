@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "alignment/reader.h"
+#include "pairs/text.h"
 
 namespace hcapair {
 
@@ -62,10 +63,6 @@ PairReader::~PairReader() = default;
 
 namespace {
 
-bool starts_with(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
-
 // The first line of `text` that is not blank, without its line end.
 std::string_view first_line(std::string_view text) {
   if (starts_with(text, "\xEF\xBB\xBF")) text.remove_prefix(3);
@@ -122,24 +119,6 @@ Format named_by_first_line(std::string_view head) {
       return Format::blast_tab;
   }
   return Format::unknown;
-}
-
-// The first word of a header line, and the rest after the blanks that follow.
-void split_name(std::string_view line, Row& row) {
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r' ||
-                           line.back() == ' ' || line.back() == '\t'))
-    line.remove_suffix(1);
-  std::size_t start = line.find_first_not_of(" \t");
-  if (start == std::string_view::npos) start = line.size();
-  line.remove_prefix(start);
-  std::size_t blank = line.find_first_of(" \t");
-  row.id = std::string(line.substr(0, blank));
-  if (blank == std::string_view::npos) {
-    row.description.clear();
-  } else {
-    std::size_t rest = line.find_first_not_of(" \t", blank);
-    row.description = std::string(line.substr(rest));
-  }
 }
 
 // Whether the head holds an own format file, as hcapair reads one: a '>'

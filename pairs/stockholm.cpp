@@ -10,22 +10,11 @@
 #include <vector>
 
 #include "pairs/pairs.h"
+#include "pairs/text.h"
 
 namespace hcapair {
 
 namespace {
-
-bool blank(char c) { return c == ' ' || c == '\t'; }
-
-bool blank_line(std::string_view line) {
-  for (char c : line)
-    if (!blank(c)) return false;
-  return true;
-}
-
-bool starts_with(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
 
 // The next blank-separated word of `line` from `at`, moving `at` past it;
 // empty when none is left.
@@ -60,10 +49,6 @@ void range_of(std::string_view name, Row& row) {
   if (start < 1 || end < start) return;
   row.start = start;
   row.end = end;
-}
-
-std::string quoted(std::string_view text) {
-  return "'" + std::string(text) + "'";
 }
 
 // Moves past the rest of a malformed alignment: through its "//", or to the

@@ -1,0 +1,73 @@
+// What the format readers share of reading text lines: blanks, words,
+// numbers and names. Internal to pairs/.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pairs/pairs.h"
+
+namespace hcapair {
+
+inline bool starts_with(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+inline bool blank(char c) { return c == ' ' || c == '\t'; }
+
+inline bool blank_line(std::string_view line) {
+  return line.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+inline bool is_gap(char c) { return c == '-' || c == '.' || c == '~'; }
+
+inline std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// The blank-separated words of a line.
+inline std::vector<std::string_view> words(std::string_view line) {
+  std::vector<std::string_view> out;
+  std::size_t at = 0;
+  while (at < line.size()) {
+    while (at < line.size() && blank(line[at])) ++at;
+    std::size_t from = at;
+    while (at < line.size() && !blank(line[at])) ++at;
+    if (at > from) out.push_back(line.substr(from, at - from));
+  }
+  return out;
+}
+
+// A whole number as written: digits only, few enough that no residue number
+// or count overflows a long.
+inline bool whole_number(std::string_view word, long& value) {
+  if (word.empty() || word.size() > 15) return false;
+  value = 0;
+  for (char c : word) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  return true;
+}
+
+inline std::string quoted(std::string_view text) {
+  return "'" + std::string(text) + "'";
+}
+
+// A name line's first word as the id and the rest, blanks trimmed, as the
+// description; a line end left on the line is not part of either.
+inline void split_name(std::string_view line, Row& row) {
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+    line.remove_suffix(1);
+  line = trimmed(line);
+  std::size_t blank_at = line.find_first_of(" \t");
+  row.id = std::string(line.substr(0, blank_at));
+  row.description.clear();
+  if (blank_at != std::string_view::npos)
+    row.description = std::string(trimmed(line.substr(blank_at)));
+}
+
+}  // namespace hcapair
