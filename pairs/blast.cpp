@@ -14,16 +14,6 @@ namespace hcapair {
 
 namespace {
 
-// The first word of `text` as the id, the rest as the description.
-void split_title(std::string_view text, Row& row) {
-  text = trimmed(text);
-  std::size_t blank_at = text.find_first_of(" \t");
-  row.id = std::string(text.substr(0, blank_at));
-  row.description.clear();
-  if (blank_at != std::string_view::npos)
-    row.description = std::string(trimmed(text.substr(blank_at)));
-}
-
 // --- Pairwise text -----------------------------------------------------------
 
 // A name line and the lines it wraps onto, which run to a blank line or the
@@ -229,7 +219,7 @@ Got read_blast(LineReader& in, BlastPlace& place, Pair& out, Fault& fault) {
     if (starts_with(line, "Query=")) {
       ++place.queries;
       std::string title = wrapped_title(in, line.substr(6));
-      split_title(title, place.query);
+      split_name(title, place.query);
       if (place.query.id.empty())
         place.query.id = "Query_" + std::to_string(place.queries);
       place.subject = Row{};
@@ -239,7 +229,7 @@ Got read_blast(LineReader& in, BlastPlace& place, Pair& out, Fault& fault) {
         fault.message = "a subject before any Query= line";
         return Got::fatal;
       }
-      split_title(wrapped_title(in, line.substr(1)), place.subject);
+      split_name(wrapped_title(in, line.substr(1)), place.subject);
     } else if (starts_with(line, " Score =")) {
       return read_hsp(in, place, out, fault);
     } else if (any_row_line(line)) {
@@ -496,7 +486,7 @@ Got read_blast_tab(LineReader& in, BlastFields& fields, Pair& out,
     long title = column_of(fields, "stitle");
     if (title >= 0) {
       Row named;
-      split_title(cells[static_cast<std::size_t>(title)], named);
+      split_name(cells[static_cast<std::size_t>(title)], named);
       out.b.description =
           named.id == out.b.id
               ? named.description

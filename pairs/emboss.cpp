@@ -32,17 +32,9 @@ Got pair_fault(LineReader& in, std::string message, Fault& fault) {
   return Got::fault;
 }
 
-// One sequence's rows as the blocks give them.
-struct Track {
-  Row* row;          // where its text and range go
-  long next = 0;     // the residue number its next residue must have; 0
-                     // before its first residue
-  long columns = 0;  // columns of its latest row line
-};
-
 // Adds the current line, "NAME START ROW END", to `track`; false with
 // `message` set when it is not such a line of this sequence.
-bool add_row_line(const LineReader& in, Track& track, std::string& message) {
+bool add_row_line(const LineReader& in, RowTrack& track, std::string& message) {
   Row& row = *track.row;
   std::vector<std::string_view> word = words(in.line);
   long start = 0, end = 0;
@@ -61,39 +53,8 @@ bool add_row_line(const LineReader& in, Track& track, std::string& message) {
     return false;
   }
   std::string_view text = word[2];
-  long residues = 0;
-  for (char c : text) {
-    if (!row_character(c)) {
-      message =
-          std::string("character '") + c + "' in the row of '" + row.id + "'";
-      return false;
-    }
-    if (!is_gap(c)) ++residues;
-  }
-  // A row line of gaps only carries numbers that say nothing (EMBOSS writes
-  // "1 --- 0" or "0 --- 0" before the first residue): it leaves the range
-  // alone.
-  if (residues > 0) {
-    if (end - start + 1 != residues) {
-      message = "the row of '" + row.id + "' holds " +
-                std::to_string(residues) + " residues, but its numbers " +
-                std::to_string(start) + " to " + std::to_string(end) + " say " +
-                std::to_string(end - start + 1);
-      return false;
-    }
-    if (track.next != 0 && start != track.next) {
-      message = "the row of '" + row.id + "' goes on at " +
-                std::to_string(start) + " after ending at " +
-                std::to_string(track.next - 1);
-      return false;
-    }
-    if (track.next == 0) row.start = start;
-    row.end = end;
-    track.next = end + 1;
-  }
-  row.text.append(text);
-  track.columns = static_cast<long>(text.size());
-  return true;
+  return add_segment(track, text, start, end, "the row of '" + row.id + "'",
+                     message);
 }
 
 // The header lines "# KEY: VALUE" up to the first line that is not one.
@@ -168,7 +129,7 @@ Got read_emboss(LineReader& in, Pair& out, Fault& fault) {
     return Got::fault;
   }
 
-  Track a{&out.a}, b{&out.b};
+  RowTrack a{&out.a}, b{&out.b};
   bool any = false;
   for (;;) {
     if (!next_line(in)) break;

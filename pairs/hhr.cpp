@@ -12,16 +12,6 @@ namespace hcapair {
 
 namespace {
 
-// "ID DESCRIPTION" into a row's id and description.
-void take_name(std::string_view text, Row& row) {
-  text = trimmed(text);
-  std::size_t space = text.find_first_of(" \t");
-  row.id = std::string(text.substr(0, space));
-  row.description.clear();
-  if (space != std::string_view::npos)
-    row.description = std::string(trimmed(text.substr(space)));
-}
-
 // "Query  NAME DESCRIPTION", the header's first line.
 bool query_line(std::string_view line) {
   return starts_with(line, "Query") && line.size() > 5 && blank(line[5]);
@@ -68,19 +58,9 @@ bool next_filled_line(LineReader& in) {
   return false;
 }
 
-// One side of the hit: the query's rows (Q) or the template's (T).
-struct Track {
-  Row* row;          // where its text and range go
-  const char* what;  // "query" or "template", for messages
-  long next = 0;     // the residue number its next residue must have; 0
-                     // before its first residue
-  long columns = 0;  // columns of its latest row line
-};
-
 // Adds the current line, "Q|T NAME START ROW END (LENGTH)", to `track`;
 // false with `message` set when it is not such a line.
-bool add_row_line(const LineReader& in, Track& track, std::string& message) {
-  Row& row = *track.row;
+bool add_row_line(const LineReader& in, RowTrack& track, std::string& message) {
   std::vector<std::string_view> word = words(in.line);
   long start = 0, end = 0;
   if ((word.size() != 5 && word.size() != 6) || !whole_number(word[2], start) ||
@@ -91,36 +71,8 @@ bool add_row_line(const LineReader& in, Track& track, std::string& message) {
     return false;
   }
   std::string_view text = word[3];
-  long residues = 0;
-  for (char c : text) {
-    if (!row_character(c)) {
-      message =
-          std::string("character '") + c + "' in the " + track.what + " row";
-      return false;
-    }
-    if (!is_gap(c)) ++residues;
-  }
-  if (residues > 0) {
-    if (end - start + 1 != residues) {
-      message = std::string("the ") + track.what + " row holds " +
-                std::to_string(residues) + " residues, but its numbers " +
-                std::to_string(start) + " to " + std::to_string(end) + " say " +
-                std::to_string(end - start + 1);
-      return false;
-    }
-    if (track.next != 0 && start != track.next) {
-      message = std::string("the ") + track.what + " row goes on at " +
-                std::to_string(start) + " after ending at " +
-                std::to_string(track.next - 1);
-      return false;
-    }
-    if (track.next == 0) row.start = start;
-    row.end = end;
-    track.next = end + 1;
-  }
-  row.text.append(text);
-  track.columns = static_cast<long>(text.size());
-  return true;
+  return add_segment(track, text, start, end,
+                     std::string("the ") + track.what + " row", message);
 }
 
 // "Probab=99.96  E-value=1.1e-30  Score=200.50  Aligned_cols=..." into the
@@ -155,7 +107,7 @@ Got read_hhr(LineReader& in, Row& query, Pair& out, Fault& fault) {
   for (;;) {
     if (!next_line(in)) return Got::end;
     if (query_line(in.line)) {
-      take_name(std::string_view(in.line).substr(5), query);
+      split_name(std::string_view(in.line).substr(5), query);
       continue;
     }
     if (hit_line(in.line)) break;
@@ -174,7 +126,7 @@ Got read_hhr(LineReader& in, Row& query, Pair& out, Fault& fault) {
   if (!next_filled_line(in) || in.line[0] != '>')
     return hit_fault(in, "the hit has no '>TEMPLATE' line after its 'No' line",
                      fault);
-  take_name(std::string_view(in.line).substr(1), out.b);
+  split_name(std::string_view(in.line).substr(1), out.b);
   if (out.b.id.empty())
     return hit_fault(in, "the '>' line names no template", fault);
   if (!next_filled_line(in) || !starts_with(in.line, "Probab="))
@@ -182,7 +134,7 @@ Got read_hhr(LineReader& in, Row& query, Pair& out, Fault& fault) {
                      fault);
   take_figures(in.line, out);
 
-  Track q{&out.a, "query"}, t{&out.b, "template"};
+  RowTrack q{&out.a, "query"}, t{&out.b, "template"};
   long query_waits = 0;  // the line of a query row that awaits its template
                          // row; 0 when none does
   bool any = false;

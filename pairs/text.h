@@ -70,4 +70,53 @@ inline void split_name(std::string_view line, Row& row) {
     row.description = std::string(trimmed(line.substr(blank_at)));
 }
 
+// One sequence of a pairwise format, written in segments ("NAME START ROW
+// END" lines) whose residue numbers must follow on: a lost line or a bad
+// character would shift every later column.
+struct RowTrack {
+  Row* row = nullptr;     // where its text and range go
+  const char* what = "";  // "query" or "template", where messages need it
+  long next = 0;          // the residue number its next residue must have; 0
+                          // before its first residue
+  long columns = 0;       // columns of its latest segment
+};
+
+// Adds a segment of `text` numbered `start` to `end`; false with `message`
+// set when it does not fit. `who` names the row in messages ("the row of
+// 'ID'", "the query row"). A segment of gaps only carries numbers that say
+// nothing (EMBOSS writes "1 --- 0" or "0 --- 0" before the first residue):
+// it leaves the range alone.
+inline bool add_segment(RowTrack& track, std::string_view text, long start,
+                        long end, const std::string& who,
+                        std::string& message) {
+  Row& row = *track.row;
+  long residues = 0;
+  for (char c : text) {
+    if (!row_character(c)) {
+      message = std::string("character '") + c + "' in " + who;
+      return false;
+    }
+    if (!is_gap(c)) ++residues;
+  }
+  if (residues > 0) {
+    if (end - start + 1 != residues) {
+      message = who + " holds " + std::to_string(residues) +
+                " residues, but its numbers " + std::to_string(start) + " to " +
+                std::to_string(end) + " say " + std::to_string(end - start + 1);
+      return false;
+    }
+    if (track.next != 0 && start != track.next) {
+      message = who + " goes on at " + std::to_string(start) +
+                " after ending at " + std::to_string(track.next - 1);
+      return false;
+    }
+    if (track.next == 0) row.start = start;
+    row.end = end;
+    track.next = end + 1;
+  }
+  row.text.append(text);
+  track.columns = static_cast<long>(text.size());
+  return true;
+}
+
 }  // namespace hcapair
