@@ -58,16 +58,20 @@ inline std::string quoted(std::string_view text) {
 }
 
 // A name line's first word as the id and the rest, blanks trimmed, as the
-// description; a line end left on the line is not part of either.
+// description. A CR or LF counts as a blank: a stray one ends the id, since
+// ids go into table cells.
 inline void split_name(std::string_view line, Row& row) {
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-    line.remove_suffix(1);
-  line = trimmed(line);
-  std::size_t blank_at = line.find_first_of(" \t");
-  row.id = std::string(line.substr(0, blank_at));
-  row.description.clear();
-  if (blank_at != std::string_view::npos)
-    row.description = std::string(trimmed(line.substr(blank_at)));
+  auto space = [](char c) { return blank(c) || c == '\r' || c == '\n'; };
+  std::size_t start = 0;
+  while (start < line.size() && space(line[start])) ++start;
+  std::size_t end = start;
+  while (end < line.size() && !space(line[end])) ++end;
+  row.id = std::string(line.substr(start, end - start));
+  std::size_t rest = end;
+  while (rest < line.size() && space(line[rest])) ++rest;
+  std::size_t last = line.size();
+  while (last > rest && space(line[last - 1])) --last;
+  row.description = std::string(line.substr(rest, last - rest));
 }
 
 // One sequence of a pairwise format, written in segments ("NAME START ROW
