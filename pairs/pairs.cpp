@@ -162,6 +162,27 @@ void clean_names(Pair& pair) {
       if (c == '\t' || c == '\r' || c == '\n') c = ' ';
 }
 
+// Whether the head read so far says enough to detect the format: a first
+// line that names one, or an own format file's two records each closed by
+// its '*' (the judge reads no further, so neither need this). Anything else
+// is read on, to the head's limit or the end.
+bool settled(std::string_view head) {
+  std::size_t line_end = head.find('\n');
+  if (line_end != std::string_view::npos &&
+      named_by_first_line(head) != Format::unknown)
+    return true;
+  std::size_t at = 0;
+  for (int record = 0; record < 2; ++record) {
+    at = head.find('>', at);
+    if (at == std::string_view::npos) return false;
+    at = head.find('\n', at);
+    if (at == std::string_view::npos) return false;
+    at = head.find('*', at);
+    if (at == std::string_view::npos) return false;
+  }
+  return true;
+}
+
 // The pair of rows `first` and `second` of the open alignment.
 bool alignment_pair(PairReaderState& state, Pair& out, Fault& fault) {
   const Alignment& alignment = state.alignment;
@@ -281,6 +302,7 @@ void start_pairs(PairReader& reader, ByteSource source,
                              head_limit - state.head.size());
     state.head.append(cursor.next, n);
     cursor.next += n;
+    if (settled(state.head)) break;
   }
 
   Format format = options.format;
