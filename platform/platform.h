@@ -51,8 +51,12 @@ void write_message(std::FILE* stream, std::string_view text);
 bool read_whole_file(const char* path, std::string& bytes, std::string& error);
 
 // Makes `path` hold exactly `bytes`, or leaves it as it was: writes a private
-// file beside it, then renames that into place. False with `error` set when
-// anything failed; no private file is left behind.
+// file beside it, syncs it to the disk, then renames that into place, so that
+// after a power cut the name holds the old bytes or the new ones, never an
+// empty file. False with `error` set when anything up to the rename failed;
+// no private file is left behind. The folder is synced after the rename where
+// the system allows it; a folder that refuses does not fail the write, as the
+// new bytes are in place by then and the rename cannot be taken back.
 bool write_whole_file(const char* path, std::string_view bytes,
                       std::string& error);
 

@@ -42,8 +42,9 @@ int real_getpid() { return static_cast<int>(::getpid()); }
 }  // namespace
 
 PosixCalls real_posix_calls() {
-  return PosixCalls{real_open, real_read, real_write, ::close,  real_status,
-                    ::link,    ::rename,  ::unlink,   ::isatty, real_getpid};
+  return PosixCalls{real_open, real_read,   real_write, ::fsync,
+                    ::close,   real_status, ::link,     ::rename,
+                    ::unlink,  ::isatty,    real_getpid};
 }
 
 PosixCalls& posix_calls() {
@@ -132,6 +133,24 @@ CallResult write_handle(Handle handle, std::string_view bytes) {
                                                     : failed(Failure::other);
 }
 
+CallResult sync_handle(Handle handle) {
+  int fd = static_cast<int>(handle);
+  int done;
+  do done = sys().sync(fd);
+  while (done != 0 && errno == EINTR);
+  return done == 0 ? CallResult{} : failed(Failure::other);
+}
+
+// Some file systems refuse to open or sync a folder; the rename has
+// happened by then, so there is nothing to undo and nothing to report.
+void sync_folder(const std::string& folder) {
+  int fd = sys().open(folder.empty() ? "." : folder.c_str(),
+                      O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  if (fd < 0) return;
+  sys().sync(fd);
+  sys().close(fd);
+}
+
 CallResult close_handle(Handle handle) {
   return sys().close(static_cast<int>(handle)) == 0 ? CallResult{}
                                                     : failed(Failure::other);
@@ -154,9 +173,10 @@ unsigned long process_id() {
 }
 
 FileCalls file_calls() {
-  return FileCalls{"/",        process_id,    create_new,   open_append,
-                   probe_read, open_existing, write_handle, close_handle,
-                   replace,    publish,       remove};
+  return FileCalls{"/",          process_id,    create_new,   open_append,
+                   probe_read,   open_existing, write_handle, sync_handle,
+                   close_handle, sync_folder,   replace,      publish,
+                   remove};
 }
 
 }  // namespace

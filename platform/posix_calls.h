@@ -1,8 +1,8 @@
 // Every system call of the POSIX platform file, as swappable pointers: tests
 // replace one to make it fail the way disks and file systems do (EINTR, a
-// short write, ENOSPC, EEXIST on the link, no hard links, a read that fails
-// midway, a file that will not open for reading) and put the real one back
-// afterwards. Plain C types, so no system header leaks.
+// short write, ENOSPC, a sync that fails, EEXIST on the link, no hard links, a
+// read that fails midway, a file that will not open for reading) and put the
+// real one back afterwards. Plain C types, so no system header leaks.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +19,7 @@ struct PosixCalls {
   int (*open)(const char* path, int flags, unsigned mode);
   long (*read)(int fd, void* buffer, std::size_t size);
   long (*write)(int fd, const void* data, std::size_t size);
+  int (*sync)(int fd);  // fsync
   int (*close)(int fd);
   int (*status)(int fd, FileStatus* status);  // fstat
   int (*link)(const char* existing, const char* name);

@@ -13,12 +13,16 @@ std::size_t take_first_read(FirstRead& first, char* buffer,
   return n;
 }
 
+std::string_view folder_of(std::string_view target,
+                           std::string_view separators) {
+  std::string_view::size_type end = target.find_last_of(separators);
+  return target.substr(0, end == std::string_view::npos ? 0 : end + 1);
+}
+
 std::string private_name(std::string_view target, std::string_view separators,
                          const char* stem, unsigned long process,
                          unsigned long serial) {
-  std::string_view::size_type end = target.find_last_of(separators);
-  std::string name(
-      target.substr(0, end == std::string_view::npos ? 0 : end + 1));
+  std::string name(folder_of(target, separators));
   name += '.';
   name += stem;
   name += '-' + std::to_string(process) + '-' + std::to_string(serial) + ".tmp";
@@ -35,10 +39,17 @@ CallResult write_then_rename(const FileCalls& calls, const std::string& path,
   CallResult result = calls.create_new(temp, &handle);
   if (!result.ok()) return result;
   result = calls.write_all(handle, bytes);
+  // Synced before the rename: a rename can reach the disk before the bytes
+  // do, leaving an empty file under the final name after a power cut.
+  if (result.ok()) result = calls.sync(handle);
   CallResult closed = calls.close(handle);
   if (result.ok()) result = closed;
   if (result.ok()) result = calls.replace(temp, path);
-  if (!result.ok()) calls.remove(temp);
+  if (!result.ok()) {
+    calls.remove(temp);
+    return result;
+  }
+  calls.sync_folder(std::string(folder_of(path, calls.separators)));
   return result;
 }
 

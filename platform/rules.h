@@ -41,6 +41,11 @@ std::string private_name(std::string_view target, std::string_view separators,
                          const char* stem, unsigned long process,
                          unsigned long serial);
 
+// The folder part of `target` with its final separator; empty when `target`
+// names a file in the current folder.
+std::string_view folder_of(std::string_view target,
+                           std::string_view separators);
+
 // --- The system calls the rules need ----------------------------------------
 
 // What went wrong in a call, as the rules tell failures apart.
@@ -77,7 +82,13 @@ struct FileCalls {
   CallResult (*open_existing)(const std::string& path, Handle* handle);
   // Writes all of `bytes` (at the end of the file, for an append handle).
   CallResult (*write_all)(Handle handle, std::string_view bytes);
+  // Gets the file's bytes onto the disk before the call returns.
+  CallResult (*sync)(Handle handle);
   CallResult (*close)(Handle handle);
+  // Gets the names in `folder` (as private_name gives it: empty for the
+  // current folder, else ending in a separator) onto the disk, as far as the
+  // system lets it; a refusal is no failure.
+  void (*sync_folder)(const std::string& folder);
   // Moves `from` onto `to`, replacing it.
   CallResult (*replace)(const std::string& from, const std::string& to);
   // Gives `from`'s file the name `to` too, or instead, never replacing a
@@ -89,8 +100,9 @@ struct FileCalls {
 // --- Whole files -----------------------------------------------------------
 
 // Makes `path` hold exactly `bytes` or leaves it as it was: writes a private
-// file beside it, then replaces the target with it. On failure the private
-// file is gone and the failing call's result comes back.
+// file beside it, syncs and closes it, replaces the target with it, then
+// syncs the folder. On failure the private file is gone and the failing
+// call's result comes back.
 CallResult write_then_rename(const FileCalls& calls, const std::string& path,
                              std::string_view bytes);
 

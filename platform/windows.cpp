@@ -189,9 +189,17 @@ CallResult write_handle(Handle handle, std::string_view bytes) {
   return append_locked(as_handle(handle), bytes) ? CallResult{} : failed();
 }
 
+CallResult sync_handle(Handle handle) {
+  return ::FlushFileBuffers(as_handle(handle)) ? CallResult{} : failed();
+}
+
 CallResult close_handle(Handle handle) {
   return ::CloseHandle(as_handle(handle)) ? CallResult{} : failed();
 }
+
+// Windows opens no folder for syncing; the replacing move is made write
+// through instead, which returns once the move is on the disk.
+void sync_folder(const std::string&) {}
 
 CallResult move_file(const std::string& from, const std::string& to,
                      DWORD flags) {
@@ -203,7 +211,8 @@ CallResult move_file(const std::string& from, const std::string& to,
 }
 
 CallResult replace(const std::string& from, const std::string& to) {
-  return move_file(from, to, MOVEFILE_REPLACE_EXISTING);
+  return move_file(from, to,
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 }
 
 CallResult publish(const std::string& from, const std::string& to) {
@@ -218,9 +227,10 @@ void remove(const std::string& path) {
 unsigned long process_id() { return ::GetCurrentProcessId(); }
 
 FileCalls file_calls() {
-  return FileCalls{"/\\:",     process_id,    create_new,   open_append,
-                   probe_read, open_existing, write_handle, close_handle,
-                   replace,    publish,       remove};
+  return FileCalls{"/\\:",       process_id,    create_new,   open_append,
+                   probe_read,   open_existing, write_handle, sync_handle,
+                   close_handle, sync_folder,   replace,      publish,
+                   remove};
 }
 
 }  // namespace

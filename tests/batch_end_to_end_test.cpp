@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -216,6 +217,25 @@ TEST(BatchEndToEnd, every_file_judged_exits_zero_and_quiet_says_nothing) {
   std::string row_two = table.substr(table.find("two.aln"));
   row_two = row_two.substr(0, row_two.find('\n') + 1);
   EXPECT_EQ(read_file(dir.file("results.txt")), table + row_two);
+}
+
+// Each file is closed once its pairs are read: a batch of more files than the
+// process may hold open at once runs through (its own format and FASTA both).
+TEST(BatchEndToEnd, more_files_than_descriptors_are_all_judged) {
+  TempDir dir;
+  std::vector<std::string> args = {"-j1"};
+  for (int i = 0; i < 100; ++i) {
+    std::string name = "f" + std::to_string(i) + (i % 2 ? ".fasta" : ".aln");
+    write_file(dir.file(name),
+               i % 2 ? ">a\nVVVV\n>b\nLLLL\n" : pair("VVVV", "LLLL"));
+    args.push_back(name);
+  }
+  ToolRun run = hcapair_test::run_program_with_file_limit(HCABATCH_BINARY,
+                                                          dir.path, args, 64);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.errors, summary(100, 0, 100));
+  std::string table = read_file(dir.file("results.txt"));
+  EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 101);
 }
 
 TEST(BatchEndToEnd, table_appears_when_hcapair_would_have_made_it) {

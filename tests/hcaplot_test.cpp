@@ -291,6 +291,37 @@ TEST(Hcaplot, options_may_follow_or_precede_the_file) {
   }
 }
 
+// A picture has no table row, so a name with a tab or line break is drawn
+// like any other; a message naming it still takes one line.
+TEST(Hcaplot, a_path_with_a_tab_or_line_break_is_drawn_and_shown_escaped) {
+  if (hcapair_test::tool_under_test().windows)
+    GTEST_SKIP() << "Windows names hold no tab or line break";
+  TempDir dir;
+  const std::string alignment = pair("VVVVVAAAAA", "LLLLLGGGGG");
+  write_file(dir.file("plain.aln"), alignment);
+  auto plain = hcaplot(dir.path, {"pair", "plain.aln"});
+  ASSERT_EQ(plain.status, 0);
+  for (const auto& [name, shown] :
+       {std::pair<std::string, std::string>{"a\tb.aln", "a\\tb.aln"},
+        {"a\nb.aln", "a\\nb.aln"}}) {
+    SCOPED_TRACE(shown);
+    write_file(dir.file(name), alignment);
+    auto run = hcaplot(dir.path, {"pair", name, "-o", name + ".svg"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(read_file(dir.file(name + ".svg")), plain.console);
+
+    run = hcaplot(dir.path, {"pair", name, "--pair", "2"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors,
+              "hcaplot: " + shown + ": --pair 2: the file holds 1 pair\n");
+    run = hcaplot(dir.path, {"pair", name, "-o", "no\tsuch/" + name});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors,
+              "hcaplot: no\\tsuch/" + shown + ": No such file or directory\n");
+  }
+}
+
 TEST(Hcaplot,
      an_unusable_input_fails_with_hcapairs_message_and_writes_nothing) {
   struct Case {

@@ -128,6 +128,24 @@ TEST(LiteralReference, significance_matches_on_the_extreme_windows) {
   for (const Window& w : cases) expect_same_bits(w);
 }
 
+// The least k the totals allow in the longest window: the observed tail
+// overflows and runs to its very end, m = K, so the scaled second pass must
+// take every term up to the last one added.
+TEST(LiteralReference, overflowing_tail_rescaled_up_to_its_last_term) {
+  const Window w{2799, 201, 2599, 1, 201, 2599, 2799};
+  double L0 = hcapair_literal::ln_hypergeometric(w.k, w.K, w.n, w.N);
+  hcapair::TailSum slow =
+      hcapair_literal::tail_sum(w.k, L0, w.K, w.n, w.N, w.K);
+  ASSERT_TRUE(std::isinf(slow.sum)) << "the case no longer overflows";
+  ASSERT_EQ(slow.last_step, w.K) << "the tail no longer runs to its end";
+  hcapair::TailSum fast = hcapair::tail_sum(w.k, L0, w.K, w.n, w.N, w.K);
+  EXPECT_EQ(fast.last_step, slow.last_step);
+  EXPECT_EQ(hex(fast.log_sum), "0x1.63caaa2ddebbbp+9");
+  EXPECT_EQ(bits(fast.log_sum), bits(slow.log_sum))
+      << hex(fast.log_sum) << " vs " << hex(slow.log_sum);
+  expect_same_bits(w);
+}
+
 TEST(LiteralReference, significance_matches_on_seeded_random_counts) {
   std::mt19937 random(20240611);
   // The literal form costs some N logarithms per tail step, so most windows

@@ -51,6 +51,7 @@ struct Faults {
   int stall_write = -1;        // this write call writes nothing, no error
   int list_fd = -1;            // the list's descriptor, once opened
   int list_reads = 0;          // reads of the list so far
+  int sync_error = 0;          // fsync of a file fails with this
 } faults;
 
 PosixCalls real = hcapair::real_posix_calls();
@@ -103,7 +104,53 @@ long fake_read(int fd, void* buffer, std::size_t size) {
   return static_cast<long>(first.size());
 }
 
+int fake_sync(int fd) {
+  if (faults.sync_error == 0) return real.sync(fd);
+  errno = faults.sync_error;
+  return -1;
+}
+
 int never_a_terminal(int) { return 0; }
+
+// The calls a whole-file write makes, in order, each named by what it is
+// made on: "file" for the private file, "folder" for the target's folder.
+std::vector<std::string> calls_made;
+int private_fd = -1, folder_fd = -1;
+
+std::string on(int fd) {
+  return fd == private_fd ? "file" : fd == folder_fd ? "folder" : "other";
+}
+
+int logged_open(const char* path, int flags, unsigned mode) {
+  int fd = real.open(path, flags, mode);
+  if (flags & O_DIRECTORY) {
+    folder_fd = fd;
+    calls_made.push_back("open folder");
+  } else {
+    private_fd = fd;
+    calls_made.push_back("open file");
+  }
+  return fd;
+}
+long logged_write(int fd, const void* data, std::size_t size) {
+  calls_made.push_back("write " + on(fd));
+  return real.write(fd, data, size);
+}
+int logged_sync(int fd) {
+  calls_made.push_back("fsync " + on(fd));
+  return real.sync(fd);
+}
+// A closed descriptor's number is free for the next open: forgotten here.
+int logged_close(int fd) {
+  calls_made.push_back("close " + on(fd));
+  if (fd == private_fd) private_fd = -1;
+  if (fd == folder_fd) folder_fd = -1;
+  return real.close(fd);
+}
+int logged_rename(const char* from, const char* to) {
+  calls_made.push_back("rename");
+  return real.rename(from, to);
+}
 
 // What `write` writes into a stream, as bytes.
 template <typename Write>
@@ -234,6 +281,7 @@ TEST(TableFaults, whole_file_that_fails_leaves_the_target_as_it_was) {
       {"full disk at the write", {0, 0, ENOSPC}},
       {"write that makes no progress", {0, -1, 0, -1, 0, false, 0, 0, 0}},
       {"rename refused", {0, -1, 0, -1, 0, false, 0, EIO}},
+      {"file sync refused", {0, -1, 0, -1, 0, false, 0, 0, -1, -1, 0, EIO}},
   };
   for (const WholeCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -242,6 +290,7 @@ TEST(TableFaults, whole_file_that_fails_leaves_the_target_as_it_was) {
     faults = c.faults;
     posix_calls().write = fake_write;
     posix_calls().rename = fake_rename;
+    posix_calls().sync = fake_sync;
     std::string error;
     bool written =
         hcapair::write_whole_file(dir.file("out.svg").c_str(), "new", error);
@@ -249,6 +298,61 @@ TEST(TableFaults, whole_file_that_fails_leaves_the_target_as_it_was) {
     EXPECT_FALSE(written);
     EXPECT_NE(error, "");
     EXPECT_EQ(read_file(dir.file("out.svg")), "earlier picture");
+    EXPECT_EQ(names_in(dir.path), std::vector<std::string>{"out.svg"});
+  }
+}
+
+// The bytes reach the disk before the name does, and the name before the
+// write reports success.
+TEST(TableFaults, whole_file_is_synced_before_its_rename_and_the_folder_after) {
+  TempDir dir;
+  write_file(dir.file("out.svg"), "earlier picture");
+  calls_made.clear();
+  private_fd = folder_fd = -1;
+  posix_calls().open = logged_open;
+  posix_calls().write = logged_write;
+  posix_calls().sync = logged_sync;
+  posix_calls().close = logged_close;
+  posix_calls().rename = logged_rename;
+  std::string error;
+  bool written =
+      hcapair::write_whole_file(dir.file("out.svg").c_str(), "new", error);
+  posix_calls() = real;
+  EXPECT_TRUE(written) << error;
+  EXPECT_EQ(calls_made,
+            (std::vector<std::string>{"open file", "write file", "fsync file",
+                                      "close file", "rename", "open folder",
+                                      "fsync folder", "close folder"}));
+  EXPECT_EQ(read_file(dir.file("out.svg")), "new");
+}
+
+// A folder that cannot be opened or synced (some file systems refuse) does
+// not fail a write whose new bytes are already in place.
+TEST(TableFaults, whole_file_written_where_the_folder_cannot_be_synced) {
+  for (bool opens : {false, true}) {
+    SCOPED_TRACE(opens ? "folder sync refused" : "folder open refused");
+    TempDir dir;
+    private_fd = folder_fd = -1;
+    if (opens) {
+      posix_calls().open = logged_open;
+      posix_calls().sync = [](int fd) {
+        if (fd != folder_fd) return real.sync(fd);
+        errno = EINVAL;
+        return -1;
+      };
+    } else {
+      posix_calls().open = [](const char* path, int flags, unsigned mode) {
+        if (!(flags & O_DIRECTORY)) return real.open(path, flags, mode);
+        errno = EINVAL;
+        return -1;
+      };
+    }
+    std::string error;
+    bool written =
+        hcapair::write_whole_file(dir.file("out.svg").c_str(), "new", error);
+    posix_calls() = real;
+    EXPECT_TRUE(written) << error;
+    EXPECT_EQ(read_file(dir.file("out.svg")), "new");
     EXPECT_EQ(names_in(dir.path), std::vector<std::string>{"out.svg"});
   }
 }

@@ -1,6 +1,7 @@
 #include "tool_runner.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -98,9 +99,10 @@ std::string drain(int fd) {
   ::_exit(127);
 }
 
+// `open_files`: the child's limit on descriptors; 0 keeps the inherited one.
 ToolRun run(const std::string& program, const std::string& emulator,
             const std::string& dir, const std::vector<std::string>& args,
-            const std::string& input) {
+            const std::string& input, unsigned long open_files = 0) {
   std::string beside =
       dir + "/../" + std::filesystem::path(dir).filename().string();
   std::string errors_path = beside + ".stderr", input_path = beside + ".stdin";
@@ -116,6 +118,11 @@ ToolRun run(const std::string& program, const std::string& emulator,
     ::dup2(in, 0);
     ::close(out[0]);
     if (::chdir(dir.c_str()) != 0) ::_exit(127);
+    if (open_files != 0) {
+      struct rlimit limit;
+      limit.rlim_cur = limit.rlim_max = open_files;
+      if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(127);
+    }
     exec(program, emulator, args);
   }
   ::close(out[1]);
@@ -134,6 +141,13 @@ ToolRun run_program(const std::string& binary, const std::string& dir,
                     const std::vector<std::string>& args,
                     const std::string& input) {
   return run(binary, "", dir, args, input);
+}
+
+ToolRun run_program_with_file_limit(const std::string& binary,
+                                    const std::string& dir,
+                                    const std::vector<std::string>& args,
+                                    unsigned long open_files) {
+  return run(binary, "", dir, args, "", open_files);
 }
 
 ToolRun run_tool(const std::string& dir, const std::vector<std::string>& args) {

@@ -106,4 +106,12 @@ ToolRun run_program(const std::string& binary, const std::string& dir,
                     const std::vector<std::string>& args,
                     const std::string& input = "");
 
+// As run_program, with the child allowed at most `open_files` descriptors
+// (RLIMIT_NOFILE, set in the child before it starts `binary`), so that a
+// program that leaves files open runs out of them.
+ToolRun run_program_with_file_limit(const std::string& binary,
+                                    const std::string& dir,
+                                    const std::vector<std::string>& args,
+                                    unsigned long open_files);
+
 }  // namespace hcapair_test

@@ -11,6 +11,7 @@
 #include "batch/judge_pair.h"
 #include "batch/path_list.h"
 #include "batch/pipeline.h"
+#include "cli/messages.h"
 #include "judge/judge.h"
 #include "platform/platform.h"
 #include "report/console.h"
@@ -58,22 +59,6 @@ struct Batch {
   std::string json;                         // the JSON Lines written so far
   std::unordered_set<std::string> written;  // --write-pairs names so far
 };
-
-// A path as a message shows it: a tab or line break would split the line.
-std::string shown_path(const std::string& path) {
-  std::string shown;
-  for (char c : path) {
-    if (c == '\t')
-      shown += "\\t";
-    else if (c == '\n')
-      shown += "\\n";
-    else if (c == '\r')
-      shown += "\\r";
-    else
-      shown += c;
-  }
-  return shown;
-}
 
 void clear_progress(Progress& progress, std::FILE* errors) {
   if (progress.width == 0) return;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "batch/input_files.h"
+#include "cli/messages.h"
 #include "cli/options.h"
 #include "judge/judge.h"
 #include "platform/platform.h"
@@ -50,13 +51,12 @@ struct Options {
   std::string output;                 // empty: standard output
   int block_width = default_block_width;
   bool log_length = false;
-  long pair = 1;          // which pair of the file, 1-based
-  PairOptions pairs;      // how the alignment file is read
+  long pair = 1;      // which pair of the file, 1-based
+  PairOptions pairs;  // how the alignment file is read
 };
 
 void report(std::FILE* err, std::string_view path, std::string_view message) {
-  std::string line = "hcaplot: ";
-  line.append(path.data(), path.size());
+  std::string line = "hcaplot: " + shown_path(path);
   line += ": ";
   line.append(message.data(), message.size());
   line += '\n';
@@ -195,8 +195,9 @@ Call parse(const std::vector<std::string>& args, Options& options,
     return Call::wrong;
   }
   if (pair_options_given && options.command != "pair") {
-    wrong = "--pair, --format, --query, --pairs and --blast-fields are for "
-            "pair only";
+    wrong =
+        "--pair, --format, --query, --pairs and --blast-fields are for "
+        "pair only";
     return Call::wrong;
   }
   if (options.log_length && options.command != "table") {
@@ -263,7 +264,8 @@ int draw_pair(const Options& options, std::FILE* out, std::FILE* err) {
   auto judgement = std::make_unique<Judgement>();
   if (chosen.read) {
     judge_bytes(chosen.pair.text, *judgement);
-    if (judgement->stop != Stop::none) chosen.message = stop_message(*judgement);
+    if (judgement->stop != Stop::none)
+      chosen.message = stop_message(*judgement);
   }
   if (!chosen.read || judgement->stop != Stop::none) {
     report(err, chosen.name, chosen.message);
@@ -271,8 +273,8 @@ int draw_pair(const Options& options, std::FILE* out, std::FILE* err) {
   }
   std::string caption;
   if (count > 1)
-    caption = "pair " + std::to_string(options.pair) + " of " +
-              std::to_string(count);
+    caption =
+        "pair " + std::to_string(options.pair) + " of " + std::to_string(count);
   PairGeometry geometry = pair_geometry(*judgement, options.block_width);
   PictureSize size = pair_picture_size(*judgement, geometry);
   if (size.width > max_picture_side || size.height > max_picture_side) {
