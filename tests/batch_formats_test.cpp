@@ -14,6 +14,7 @@
 
 namespace {
 
+using hcapair_test::as_written;
 using hcapair_test::read_file;
 using hcapair_test::repeat;
 using hcapair_test::TempDir;
@@ -194,7 +195,8 @@ TEST(BatchFormats, malformed_pairs_are_named_and_the_others_judged) {
     write_file(dir.file(c.name), c.bytes);
     ToolRun run = run_batch(dir.path, {"-j", "2", c.name});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.errors.substr(0, c.errors.size()), c.errors) << run.errors;
+    const std::string said = as_written(c.errors);
+    EXPECT_EQ(run.errors.substr(0, said.size()), said) << run.errors;
     EXPECT_EQ(rows_of(read_file(dir.file("results.txt"))).size(), c.rows);
   }
 }
@@ -256,7 +258,8 @@ TEST(BatchFormats, gzip_and_standard_input_read_as_the_plain_file) {
       "HCABATCH_TEST_TOOL", HCABATCH_BINARY, dir.path,
       {"-q", "pair.aln", "pair.aln.gz", "cut.aln.gz", "-"}, packed);
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.errors, "hcabatch: cut.aln.gz: truncated gzip stream\n");
+  EXPECT_EQ(run.errors,
+            as_written("hcabatch: cut.aln.gz: truncated gzip stream\n"));
   std::vector<std::string> rows = rows_of(read_file(dir.file("results.txt")));
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(renamed(rows[1], "pair.aln"), rows[0]);

@@ -131,7 +131,7 @@ Call parse(const std::vector<std::string>& args, Options& options,
         options.log_length = true;
         break;
       case pair_key:
-        if (!parse_whole_number(option.value, 1, 1L << 40, &options.pair)) {
+        if (!parse_whole_number(option.value, 1, 1000000000L, &options.pair)) {
           wrong = "--pair takes a whole number from 1";
           return Call::wrong;
         }
