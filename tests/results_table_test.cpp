@@ -36,6 +36,9 @@ std::vector<ResultsRow> written_rows() {
       judged_row("none.aln", ">a\nAAAA*\n>b\nGGGG*\n"),
       judged_row("zero.aln", ">a\nVVVV*\n>b\nLLLL*\n"),
       judged_row("apart.aln", ">a\nVV---*\n>b\n---LL*\n"),
+      // A pair of a file of several, as hcabatch names it.
+      judged_row("hits.hhr#3 Q9XYZ1/d1a1xa_",
+                 ">a\nVVVVVAAAAA*\n>b\nLLLLLGGGGG*\n"),
   };
   const double specials[] = {std::numeric_limits<double>::quiet_NaN(),
                              std::numeric_limits<double>::infinity(),
