@@ -97,17 +97,45 @@ bool blast_program(std::string_view word) {
 }
 
 // The formats whose first line names them.
+// The line after `line`, a line of `text`, without its line end; empty when
+// there is none.
+std::string_view line_after(std::string_view text, std::string_view line) {
+  std::size_t end =
+      static_cast<std::size_t>(line.data() - text.data()) + line.size();
+  std::size_t feed = text.find('\n', end);
+  if (feed == std::string_view::npos) return {};
+  std::string_view next = text.substr(feed + 1);
+  next = next.substr(0, next.find('\n'));
+  if (!next.empty() && next.back() == '\r') next.remove_suffix(1);
+  return next;
+}
+
+// Whether the first line that is not blank, and the line after it, have been
+// read whole: all that named_by_first_line looks at.
+bool first_two_lines_read(std::string_view head) {
+  std::string_view line = first_line(head);
+  if (line.empty()) return false;
+  std::size_t end =
+      static_cast<std::size_t>(line.data() - head.data()) + line.size();
+  std::size_t feed = head.find('\n', end);
+  return feed != std::string_view::npos &&
+         head.find('\n', feed + 1) != std::string_view::npos;
+}
+
+// The formats whose first line (and for two of them the line after it) names
+// them. Nothing further into the file counts, so that the answer does not
+// depend on how much of it has been read.
 Format named_by_first_line(std::string_view head) {
   std::string_view line = first_line(head);
+  std::string_view second = line_after(head, line);
   if (starts_with(line, "# STOCKHOLM")) return Format::stockholm;
   if (starts_with(line, "CLUSTAL") || starts_with(line, "MUSCLE"))
     return Format::clustal;
-  if (starts_with(line, "Query ") &&
-      head.find("\nMatch_columns") != std::string_view::npos)
+  if (starts_with(line, "Query ") && starts_with(second, "Match_columns"))
     return Format::hhr;
   if (starts_with(line, "########################################") &&
-      (head.find("\n# Program:") != std::string_view::npos ||
-       head.find("\n# Aligned_sequences:") != std::string_view::npos))
+      (starts_with(second, "# Program:") ||
+       starts_with(second, "# Aligned_sequences:")))
     return Format::emboss;
   std::size_t blank = line.find(' ');
   if (blank != std::string_view::npos && blast_program(line.substr(0, blank)))
@@ -162,13 +190,14 @@ void clean_names(Pair& pair) {
       if (c == '\t' || c == '\r' || c == '\n') c = ' ';
 }
 
-// Whether the head read so far says enough to detect the format: a first
-// line that names one, or an own format file's two records each closed by
-// its '*' (the judge reads no further, so neither need this). Anything else
-// is read on, to the head's limit or the end.
-bool settled(std::string_view head) {
-  std::size_t line_end = head.find('\n');
-  if (line_end != std::string_view::npos &&
+// Whether the head read so far says enough to detect the format (or, for a
+// forced one, to read it): the first two lines, when they name one, or an
+// own format file's two records each closed by its '*' (the judge reads no
+// further, so neither need this). Anything else is read on, to the head's
+// limit or the end. The answer never depends on where reads happened to end.
+bool settled(std::string_view head, Format forced) {
+  if (forced != Format::unknown && forced != Format::own) return true;
+  if (forced == Format::unknown && first_two_lines_read(head) &&
       named_by_first_line(head) != Format::unknown)
     return true;
   std::size_t at = 0;
@@ -302,7 +331,7 @@ void start_pairs(PairReader& reader, ByteSource source,
                              head_limit - state.head.size());
     state.head.append(cursor.next, n);
     cursor.next += n;
-    if (settled(state.head)) break;
+    if (settled(state.head, options.format)) break;
   }
 
   Format format = options.format;

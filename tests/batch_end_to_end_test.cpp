@@ -233,7 +233,10 @@ TEST(BatchEndToEnd, more_files_than_descriptors_are_all_judged) {
   ToolRun run = hcapair_test::run_program_with_file_limit(HCABATCH_BINARY,
                                                           dir.path, args, 64);
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.errors, summary(100, 0, 100));
+  // The native build, whatever tool the suite runs: the descriptor limit
+  // is a POSIX one.
+  EXPECT_EQ(run.errors,
+            "hcabatch: 100 files judged, 0 failed, 100 rows written\n");
   std::string table = read_file(dir.file("results.txt"));
   EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 101);
 }

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -150,9 +151,28 @@ ToolRun run_program_with_file_limit(const std::string& binary,
   return run(binary, "", dir, args, "", open_files);
 }
 
+// A run under an emulator, once more when the first ended in failure without
+// writing a byte: under load, wine now and then fails to start a program at
+// all, which no program of ours does (each says why it fails). Any other
+// failure is never retried.
+ToolRun run_emulated(const std::string& program, const std::string& emulator,
+                     const std::string& dir,
+                     const std::vector<std::string>& args,
+                     const std::string& input) {
+  ToolRun first = run(program, emulator, dir, args, input);
+  if (emulator.empty() || first.status == 0 || !first.console.empty() ||
+      !first.errors.empty())
+    return first;
+  std::fprintf(stderr,
+               "note: %s wrote nothing and failed (status %d) under "
+               "%s: run once more\n",
+               program.c_str(), first.status, emulator.c_str());
+  return run(program, emulator, dir, args, input);
+}
+
 ToolRun run_tool(const std::string& dir, const std::vector<std::string>& args) {
   const Tool& tool = tool_under_test();
-  return run(tool.program, tool.emulator, dir, args, "");
+  return run_emulated(tool.program, tool.emulator, dir, args, "");
 }
 
 void exec_program(const std::string& binary,
@@ -173,7 +193,7 @@ ToolRun run_tool_named(const char* variable, const std::string& native,
                        const std::string& input) {
   const char* named = std::getenv(variable);
   if (!named || !*named) return run(native, "", dir, args, input);
-  return run(named, tool_under_test().emulator, dir, args, input);
+  return run_emulated(named, tool_under_test().emulator, dir, args, input);
 }
 
 void exec_tool(const std::vector<std::string>& args) {
