@@ -3,9 +3,11 @@
 #pragma once
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "pairs/pairs.h"
 
@@ -26,5 +28,31 @@ struct TextLines {
   std::string_view bytes;
   LineReader lines;
 };
+
+// Every result of a pairwise reader's calls, one string each: for a pair
+// "A B ROW_A ROW_B a:START-END b:START-END", for a fault "line N: MESSAGE".
+// A reader that stops making headway fails here instead of hanging.
+inline std::vector<std::string> pair_results(
+    const std::function<Got(Pair&, Fault&)>& read) {
+  std::vector<std::string> out;
+  while (out.size() < 50) {
+    Pair pair;
+    Fault fault;
+    Got got = read(pair, fault);
+    if (got == Got::end) break;
+    if (got == Got::item) {
+      out.push_back(pair.a.id + " " + pair.b.id + " " + pair.a.text + " " +
+                    pair.b.text + " a:" + std::to_string(pair.a.start) + "-" +
+                    std::to_string(pair.a.end) +
+                    " b:" + std::to_string(pair.b.start) + "-" +
+                    std::to_string(pair.b.end));
+    } else {
+      out.push_back("line " + std::to_string(fault.line) + ": " +
+                    fault.message);
+      if (got == Got::fatal) break;
+    }
+  }
+  return out;
+}
 
 }  // namespace hcapair

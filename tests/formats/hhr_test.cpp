@@ -16,31 +16,13 @@
 namespace hcapair {
 namespace {
 
-// Every result of a text, one string each: for a pair "A B ROW_A ROW_B
-// a:START-END b:START-END", for a fault "line N: MESSAGE".
+// Every result of a text (see pair_results).
 std::vector<std::string> read_all(const std::string& text) {
   TextLines in(text);
   Row query;
-  std::vector<std::string> out;
-  // A reader that stops making headway fails here instead of hanging.
-  while (out.size() < 50) {
-    Pair pair;
-    Fault fault;
-    Got got = read_hhr(in.lines, query, pair, fault);
-    if (got == Got::end) break;
-    if (got == Got::item) {
-      out.push_back(pair.a.id + " " + pair.b.id + " " + pair.a.text + " " +
-                    pair.b.text + " a:" + std::to_string(pair.a.start) + "-" +
-                    std::to_string(pair.a.end) +
-                    " b:" + std::to_string(pair.b.start) + "-" +
-                    std::to_string(pair.b.end));
-    } else {
-      out.push_back("line " + std::to_string(fault.line) + ": " +
-                    fault.message);
-      if (got == Got::fatal) break;
-    }
-  }
-  return out;
+  return pair_results([&](Pair& pair, Fault& fault) {
+    return read_hhr(in.lines, query, pair, fault);
+  });
 }
 
 // Header and hit list (lines 1-5), then hit "No 1" at line 6 and its
