@@ -108,9 +108,9 @@ def main():
         module_path = os.path.join(os.path.dirname(__file__), f"bio_{fmt}.py")
         if not os.path.exists(module_path):
             continue
-        spec = importlib.util.spec_from_file_location(f"bio_{fmt}", module_path)
-        module = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(module)
+        found = importlib.util.spec_from_file_location(f"bio_{fmt}", module_path)
+        module = importlib.util.module_from_spec(found)
+        found.loader.exec_module(module)
         folder = os.path.join(data, fmt)
         for name in sorted(os.listdir(folder)):
             path = os.path.join(folder, name)
