@@ -19,9 +19,9 @@ namespace {
 using namespace hcapair;
 
 constexpr Format formats[] = {
-    Format::unknown, Format::own,       Format::pir,    Format::fasta,
-    Format::a3m,     Format::clustal,   Format::stockholm, Format::emboss,
-    Format::hhr,     Format::blast,     Format::blast_tab,
+    Format::unknown, Format::own,     Format::pir,       Format::fasta,
+    Format::a3m,     Format::clustal, Format::stockholm, Format::emboss,
+    Format::hhr,     Format::blast,   Format::blast_tab,
 };
 
 // What one reading gave, pair by pair, to compare two readings.
@@ -83,7 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   std::string_view file(reinterpret_cast<const char*>(data) + 2, size - 2);
   if (data[1] & 2) {
     std::size_t last = file.rfind('\n', file.size() - 1);
-    std::string_view tail = file.substr(last == std::string_view::npos ? 0 : last + 1);
+    std::string_view tail =
+        file.substr(last == std::string_view::npos ? 0 : last + 1);
     options.choice.query = std::string(tail.substr(0, tail.find(' ')));
   }
   if (options.format == Format::blast_tab) {
