@@ -55,8 +55,8 @@ void read_ahead(InputPairsState& state) {
   }
 }
 
-}  // namespace
-
+// The name a pair's row takes in a file of several pairs: "PATH#N A/B", or
+// "PATH#N" when the ids are not known (ids hold no tab or line break).
 std::string pair_row_name(const std::string& path, const Pair& pair,
                           bool ids_known) {
   std::string name = path;
@@ -70,6 +70,8 @@ std::string pair_row_name(const std::string& path, const Pair& pair,
   }
   return name;
 }
+
+}  // namespace
 
 bool next_input_pair(InputPairs& inputs, PairItem& item) {
   InputPairsState& state = *inputs.state;

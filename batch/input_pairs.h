@@ -47,9 +47,4 @@ struct InputPairs {
 // input has been read.
 bool next_input_pair(InputPairs& inputs, PairItem& item);
 
-// The name a pair's row takes in a file of several pairs: "PATH#N A/B", or
-// "PATH#N" when the ids are not known (ids hold no tab or line break).
-std::string pair_row_name(const std::string& path, const Pair& pair,
-                          bool ids_known);
-
 }  // namespace hcapair

@@ -96,7 +96,6 @@ bool blast_program(std::string_view word) {
   return false;
 }
 
-// The formats whose first line names them.
 // The line after `line`, a line of `text`, without its line end; empty when
 // there is none.
 std::string_view line_after(std::string_view text, std::string_view line) {
@@ -149,24 +148,42 @@ Format named_by_first_line(std::string_view head) {
   return Format::unknown;
 }
 
+// Whether the head holds `records` own format records, each a '>' header
+// line and a body closed by a '*', as far as hcapair's reader would find them.
+bool closed_records(std::string_view head, int records) {
+  std::size_t at = 0;
+  for (int record = 0; record < records; ++record) {
+    at = head.find('>', at);
+    if (at == std::string_view::npos) return false;
+    at = head.find('\n', at);
+    if (at == std::string_view::npos) return false;
+    at = head.find('*', at);
+    if (at == std::string_view::npos) return false;
+  }
+  return true;
+}
+
+// The own format's one pair over the head as read: the judge reads it, and
+// its messages say what, if anything, is wrong with the records.
+Pair own_pair(std::string_view head) {
+  Pair pair;
+  pair.format = Format::own;
+  pair.number = 1;
+  pair.line = 1;
+  pair.text = std::string(head);
+  return pair;
+}
+
 // Whether the head holds an own format file, as hcapair reads one: a '>'
 // header line whose record body is closed by a '*' (a PIR header aside, which
 // the caller tells apart). Fills `pair` with what the reader makes of it: the
 // judge's own messages then say what, if anything, is wrong with the records.
 bool read_own(std::string_view head, Pair& pair, std::string& first_header) {
-  std::size_t start = head.find('>');
-  if (start == std::string_view::npos) return false;
-  std::size_t body = head.find('\n', start);
-  if (body == std::string_view::npos ||
-      head.find('*', body) == std::string_view::npos)
-    return false;
+  if (!closed_records(head, 1)) return false;
   std::string_view bytes = head;
   ByteCursor cursor(memory_source(&bytes));
   auto read = std::make_unique<RecordRead>();
-  pair = Pair{};
-  pair.format = Format::own;
-  pair.number = 1;
-  pair.line = 1;
+  pair = own_pair(head);
   read_alignment_record(cursor, *read);
   first_header = read->header;
   split_name(read->header, pair.a);
@@ -176,7 +193,6 @@ bool read_own(std::string_view head, Pair& pair, std::string& first_header) {
     split_name(read->header, pair.b);
     pair.b.text = read->record.sequence;
   }
-  pair.text = std::string(head);
   return true;
 }
 
@@ -200,16 +216,7 @@ bool settled(std::string_view head, Format forced) {
   if (forced == Format::unknown && first_two_lines_read(head) &&
       named_by_first_line(head) != Format::unknown)
     return true;
-  std::size_t at = 0;
-  for (int record = 0; record < 2; ++record) {
-    at = head.find('>', at);
-    if (at == std::string_view::npos) return false;
-    at = head.find('\n', at);
-    if (at == std::string_view::npos) return false;
-    at = head.find('*', at);
-    if (at == std::string_view::npos) return false;
-  }
-  return true;
+  return closed_records(head, 2);
 }
 
 // The pair of rows `first` and `second` of the open alignment.
@@ -357,15 +364,8 @@ void start_pairs(PairReader& reader, ByteSource source,
   }
   reader.format = format;
   state.own_pending = format == Format::own;
-  if (format == Format::own && !own) {
-    // Forced, or nothing else: the judge says why the records cannot be
-    // read.
-    state.own = Pair{};
-    state.own.format = Format::own;
-    state.own.number = 1;
-    state.own.line = 1;
-    state.own.text = state.head;
-  }
+  // Forced, or nothing else: the judge says why the records cannot be read.
+  if (format == Format::own && !own) state.own = own_pair(state.head);
 }
 
 Got next_pair(PairReader& reader, Pair& out, Fault& fault) {
@@ -410,11 +410,7 @@ Got next_pair(PairReader& reader, Pair& out, Fault& fault) {
             state.options.format == Format::unknown &&
             state.alignment.rows.size() < 2) {
           reader.format = Format::own;
-          state.own = Pair{};
-          state.own.format = Format::own;
-          state.own.number = 1;
-          state.own.line = 1;
-          state.own.text = state.head;
+          state.own = own_pair(state.head);
           state.own_pending = true;
           return next_pair(reader, out, fault);
         }

@@ -153,7 +153,7 @@ bool append_pending(Batch& batch) {
 
 bool write_result(Batch& batch, PairItem& item) {
   if (item.last) ++batch.done;
-  if (!item.last || item.name != item.path) batch.several = true;
+  if (item.name != item.path) batch.several = true;  // named PATH#N
   // The table is opened when hcapair would first have opened it, before it
   // judges the first file that opens: a batch whose files all fail to open
   // leaves the directory as hcapair runs would.
