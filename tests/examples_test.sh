@@ -69,6 +69,15 @@ for name in "${names[@]}"; do cp "$examples/$name" "$work/single/"; done
 cmp "$work/single/results.txt" "$expected" ||
   fail "results.txt of the examples differs from examples/expected-results.txt"
 
+# --- The README's first command ends in the row's name and verdict -------------
+first=$(readme_command 'cmake -S . -B build && cmake --build build -j2 && build/hcapair ')
+mkdir -p "$work/first/examples"
+cp "$examples/close-pair.aln" "$work/first/examples/"
+shown=$(cd "$work/first" &&
+  PATH="$(dirname "$hcapair"):$PATH" bash -c "${first#*&& build/}" | tail -n 1)
+[ "$shown" = $'examples/close-pair.aln \t 117.75 \t Above threshold: 26.88 '"$line_end" ] ||
+  fail "the README's first command ended in: $shown"
+
 # --- The documented sort, on that table and on one with negative values -------
 sort_command=$(readme_command 'tail -n +2 results.txt | ')
 sorted=$(cd "$work/single" && bash -c "$sort_command")
