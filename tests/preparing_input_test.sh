@@ -56,4 +56,14 @@ grep -q '^Alignment file ended before record 1 was complete$' unconverted.txt ||
 grep -qF 'Alignment file ended before record 1 was complete' "$readme" ||
   fail "README.md does not say what hcapair says of the FASTA file"
 
+
+# The README's worked example of "Reading a verdict": a pair of the same fold
+# below the threshold, with the figures the README quotes.
+verdict=$(command_of 'hcabatch --table verdict.txt examples/myoglobin-alpha.needle')
+[ -n "$verdict" ] || fail "README.md does not show the myoglobin example's command"
+cp "$source_dir/examples/myoglobin-alpha.needle" "$work/examples/"
+shown=$(PATH=$(dirname "$hcabatch"):$PATH bash -c "$verdict" 2>/dev/null)
+[ "$shown" = $'examples/myoglobin-alpha.needle \t 21.07 \t Below threshold: 22.52 ' ] ||
+  fail "the myoglobin example shows: $shown"
+
 echo "preparing input: the README's commands judge examples/gapped-pair.fasta"
