@@ -46,7 +46,7 @@ if(WIN32)
     VERBATIM)
   set(hcapair_zip_files ${hcapair_zip_text}/README.txt)
   foreach(tool hcapair hcabatch hcaplot)
-    set(page ${PROJECT_BINARY_DIR}/docs/${tool}.1)
+    set(page ${PROJECT_SOURCE_DIR}/docs/${tool}.1)
     set(manual ${hcapair_zip_text}/${tool}-manual.txt)
     if(HCAPAIR_GROFF)
       # Plain ASCII without overstriking: the page as a terminal shows it.
@@ -145,6 +145,7 @@ if(NOT WIN32)
        "License: ${HCAPAIR_LICENSE}\n"
        "${hcapair_license_text}")
   install(FILES "${hcapair_copyright}" ${PROJECT_SOURCE_DIR}/LICENSE
+                ${PROJECT_SOURCE_DIR}/README.md
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/hcapair)
 endif()
 
