@@ -162,4 +162,23 @@ void read_alignment_record(ByteCursor& in, RecordRead& out) {
   find_non_gap_stretch(record);
 }
 
+void record_of_row(std::string_view row, RecordRead& out) {
+  AlignmentRecord& record = out.record;
+  // As read_body: at most max_stored_length characters are stored, and a
+  // longer row stops the record there.
+  std::size_t stored = row.size();
+  out.status = ReadStatus::complete;
+  if (stored > static_cast<std::size_t>(max_stored_length)) {
+    stored = max_stored_length;
+    out.status = ReadStatus::too_long;
+  }
+  std::memcpy(record.sequence, row.data(), stored);
+  record.sequence[stored] = '\0';
+  int residues = 0;
+  for (std::size_t i = 0; i < stored; ++i) residues += row[i] != '-';
+  record.stored_length = static_cast<int>(stored);
+  record.residue_count = residues;
+  find_non_gap_stretch(record);
+}
+
 }  // namespace hcapair

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "alignment/byte_source.h"
 
@@ -50,5 +51,11 @@ struct RecordRead {
 // body up to the next '*': capital letters and '-' are stored, every other
 // byte is skipped. Leaves `in` on the byte after the '*'.
 void read_alignment_record(ByteCursor& in, RecordRead& out);
+
+// What read_alignment_record gives for a complete record whose body is
+// `row`, when `row` holds capitals and '-' only: the record of a pair that is
+// already in memory as rows, without writing it out and reading it back.
+// Sets out.status and out.record; out.header is the caller's to fill.
+void record_of_row(std::string_view row, RecordRead& out);
 
 }  // namespace hcapair

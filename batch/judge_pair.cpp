@@ -29,7 +29,7 @@ void judge_pair_item(PairItem& item, JudgeWants wants, Judgement& scratch) {
   const Judgement* judged = nullptr;
   if (item.read) {
     item.message.clear();
-    judge_bytes(item.pair.text, scratch);
+    judge_pair(item.pair, scratch);
     judged = &scratch;
     if (scratch.stop == Stop::none) {
       item.status = FileStatus::judged;

@@ -25,7 +25,7 @@ struct PairItem {
   // malformed say why nothing will be judged, and `read` is set.
   FileStatus status = FileStatus::not_opened;
   bool opened = false;  // the file was opened (hcapair would open the table)
-  bool read = false;    // a pair was read: the judge takes pair.text
+  bool read = false;    // a pair was read: the judge takes it
   bool last = true;     // the last item of its file
   Pair pair;            // the pair read, or for a fault its number
   // What a program writes, filled by judge_pair_item:

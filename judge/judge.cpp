@@ -40,23 +40,18 @@ const char* stop_name(Stop stop) {
   return nullptr;
 }
 
-void judge_alignment(ByteSource source, Judgement& out) {
-  ByteCursor cursor(source);
-  out.stop = Stop::none;
-  out.stopped_record = 0;
+namespace {
+
+// The second record as it stands when the first one stops judging: not read.
+void clear_second(Judgement& out) {
   out.records[1].header.clear();
   out.records[1].status = ReadStatus::ended_before_header;
   out.records[1].record = AlignmentRecord{};
   out.records[1].record.first_non_gap = out.records[1].record.last_non_gap = -1;
-  for (int i = 0; i < 2; ++i) {
-    read_alignment_record(cursor, out.records[i]);
-    out.stop = stop_of(out.records[i]);
-    if (out.stop != Stop::none) {
-      out.stopped_record = i + 1;
-      return;
-    }
-  }
+}
 
+// The statistics and the verdict of two usable records.
+void judge_usable(Judgement& out) {
   const AlignmentRecord& first = out.records[0].record;
   const AlignmentRecord& second = out.records[1].record;
   out.columns = count_columns(first, second);
@@ -67,6 +62,49 @@ void judge_alignment(ByteSource source, Judgement& out) {
   out.threshold = significance_threshold(out.columns.window.length);
   out.verdict = choose_verdict(out.significance.score, out.threshold,
                                out.scores.ungapped_fraction);
+}
+
+}  // namespace
+
+void judge_alignment(ByteSource source, Judgement& out) {
+  ByteCursor cursor(source);
+  out.stop = Stop::none;
+  out.stopped_record = 0;
+  clear_second(out);
+  for (int i = 0; i < 2; ++i) {
+    read_alignment_record(cursor, out.records[i]);
+    out.stop = stop_of(out.records[i]);
+    if (out.stop != Stop::none) {
+      out.stopped_record = i + 1;
+      return;
+    }
+  }
+  judge_usable(out);
+}
+
+void judge_pair(const Pair& pair, Judgement& out) {
+  if (pair.format == Format::own) {
+    judge_bytes(pair.text, out);
+    return;
+  }
+  // The records own_format_text would write, as the reader would read them.
+  const Row* rows[2] = {&pair.a, &pair.b};
+  for (int i = 0; i < 2; ++i) {
+    std::string& header = out.records[i].header;
+    header.clear();
+    append_header_line(header, *rows[i]);
+    record_of_row(rows[i]->text, out.records[i]);
+  }
+  out.stopped_record = 0;
+  for (int i = 0; i < 2; ++i) {
+    out.stop = stop_of(out.records[i]);
+    if (out.stop != Stop::none) {
+      out.stopped_record = i + 1;
+      if (i == 0) clear_second(out);  // as if never read
+      return;
+    }
+  }
+  judge_usable(out);
 }
 
 void judge_bytes(std::string_view bytes, Judgement& out) {

@@ -1,7 +1,7 @@
-// The judge: one alignment file's bytes in, one Judgement out. It runs the
-// reader, the column walk, the scores, the significance, the threshold and
-// the verdict, and does no I/O of its own: report/ turns a Judgement into
-// console text and a results row, and a program decides where those go.
+// The judge: one alignment file's bytes (or one pair of rows) in, one
+// Judgement out. It runs the reader, the column walk, the scores, the
+// significance, the threshold and the verdict, and does no I/O of its own:
+// report/ turns a Judgement into console text and a results row.
 //
 // Thread-safe: any number of threads may judge at once, each with its own
 // Judgement; the only shared state is the read-only log-factorial table.
@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "alignment/reader.h"
+#include "pairs/pairs.h"
 #include "stats/column_counts.h"
 #include "stats/pair_scores.h"
 #include "stats/significance.h"
@@ -53,5 +54,10 @@ void judge_alignment(ByteSource source, Judgement& out);
 
 // The same over bytes in memory.
 void judge_bytes(std::string_view bytes, Judgement& out);
+
+// Judges a pair as hcapair judges the two-record file of it: an own format
+// pair from its bytes, any other from its projected rows, which give the
+// records that file would, without writing it out and reading it back.
+void judge_pair(const Pair& pair, Judgement& out);
 
 }  // namespace hcapair

@@ -228,9 +228,7 @@ bool alignment_pair(PairReaderState& state, Pair& out, Fault& fault) {
   out.a = alignment.rows[state.first];
   out.b = alignment.rows[state.second];
   clean_names(out);
-  if (!project_pair(out, fault)) return false;
-  own_format_text(out);
-  return true;
+  return project_pair(out, fault);
 }
 
 // Moves to the alignment's next pair; false when it has none left.
@@ -428,7 +426,6 @@ Got next_pair(PairReader& reader, Pair& out, Fault& fault) {
   if (got == Got::fault) return got;
   clean_names(out);
   if (!project_pair(out, fault)) return Got::fault;
-  own_format_text(out);
   return Got::item;
 }
 

@@ -67,8 +67,8 @@ struct Pair {
   long line = 0;    // the file's line where the pair begins (1-based)
   Row a, b;         // a: the query or reference; b: the other sequence
   std::vector<Figure> figures;  // the tool's own figures, in file order
-  // The bytes the judge takes: the program's own two records. For an own
-  // format file, its bytes as read; otherwise made by own_format_text.
+  // For an own format file, its bytes as read, which the judge takes; empty
+  // for any other (own_format_text makes its records from the rows).
   std::string text;
 };
 
@@ -122,9 +122,15 @@ inline bool row_character(char c) {
 // a character row_character refuses.
 bool project_pair(Pair& pair, Fault& fault);
 
-// The program's own two records of a projected pair, into pair.text:
-// ">ID DESCRIPTION", its row in lines of 60, '*', and the same for b.
-void own_format_text(Pair& pair);
+// The program's own two records of a pair: an own format pair's bytes as
+// read; for any other, from its projected rows, ">ID DESCRIPTION", the row
+// in lines of 60, '*', and the same for b. Only what writes a pair out needs
+// it: the judge takes the projected rows themselves (judge_pair), which give
+// the same judgement.
+std::string own_format_text(const Pair& pair);
+// The header line of a row's own-format record, after its '>': "ID
+// DESCRIPTION" (or "ID" alone) and a line feed, appended to `out`.
+void append_header_line(std::string& out, const Row& row);
 
 // --- The readers -------------------------------------------------------------
 

@@ -149,12 +149,7 @@ namespace {
 
 void append_record(std::string& out, const Row& row) {
   out += '>';
-  out += row.id;
-  if (!row.description.empty()) {
-    out += ' ';
-    out += row.description;
-  }
-  out += '\n';
+  append_header_line(out, row);
   constexpr std::size_t width = 60;
   for (std::size_t at = 0; at < row.text.size(); at += width) {
     if (at > 0) out += '\n';
@@ -165,10 +160,21 @@ void append_record(std::string& out, const Row& row) {
 
 }  // namespace
 
-void own_format_text(Pair& pair) {
-  pair.text.clear();
-  append_record(pair.text, pair.a);
-  append_record(pair.text, pair.b);
+void append_header_line(std::string& out, const Row& row) {
+  out += row.id;
+  if (!row.description.empty()) {
+    out += ' ';
+    out += row.description;
+  }
+  out += '\n';
+}
+
+std::string own_format_text(const Pair& pair) {
+  if (pair.format == Format::own) return pair.text;
+  std::string text;
+  append_record(text, pair.a);
+  append_record(text, pair.b);
+  return text;
 }
 
 }  // namespace hcapair

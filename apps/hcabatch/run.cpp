@@ -127,7 +127,8 @@ bool write_pair_file(Batch& batch, const PairItem& item) {
     name = base + "-" + std::to_string(n);
   std::string path = batch.options->write_pairs + "/" + name + ".aln";
   std::string error;
-  if (write_whole_file(path.c_str(), item.pair.text, error)) return true;
+  if (write_whole_file(path.c_str(), own_format_text(item.pair), error))
+    return true;
   report(batch, path, error);
   return false;
 }

@@ -263,7 +263,7 @@ int draw_pair(const Options& options, std::FILE* out, std::FILE* err) {
   }
   auto judgement = std::make_unique<Judgement>();
   if (chosen.read) {
-    judge_bytes(chosen.pair.text, *judgement);
+    judge_pair(chosen.pair, *judgement);
     if (judgement->stop != Stop::none)
       chosen.message = stop_message(*judgement);
   }

@@ -905,7 +905,7 @@ PYBIND11_MODULE(_core, m) {
           "text",
           [](const ReadPair& p) -> py::object {
             if (!p.read) return py::none();
-            return py::bytes(p.pair.text);
+            return py::bytes(own_format_text(p.pair));
           },
           "The pair as hcapair's own two records, the bytes judge() takes; "
           "None for a fault.");

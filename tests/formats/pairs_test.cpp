@@ -5,11 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "formats_test_support.h"
+#include "judge/judge.h"
+#include "report/console.h"
 #include "report/jsonl.h"
+#include "report/results_table.h"
 
 namespace hcapair {
 namespace {
@@ -133,9 +138,74 @@ TEST(OwnFormatText, IsWhatHcapairReadsBack) {
   Pair pair;
   pair.a = Row{"a", "first one", std::string(61, 'A'), 0, 0};
   pair.b = Row{"b", "", std::string(61, 'L'), 0, 0};
-  own_format_text(pair);
-  EXPECT_EQ(pair.text, ">a first one\n" + std::string(60, 'A') + "\nA*\n>b\n" +
-                           std::string(60, 'L') + "\nL*\n");
+  EXPECT_EQ(own_format_text(pair), ">a first one\n" + std::string(60, 'A') +
+                                       "\nA*\n>b\n" + std::string(60, 'L') +
+                                       "\nL*\n");
+}
+
+// Everything hcapair would print and append for a judgement.
+std::string judged_bytes(const Judgement& judgement) {
+  std::string out = std::to_string(static_cast<int>(judgement.stop)) + " " +
+                    std::to_string(judgement.stopped_record) + "\n";
+  append_console_text(out, judgement);
+  if (judgement.stop == Stop::none) append_results_row(out, "x", judgement);
+  return out;
+}
+
+// The judge takes a pair's rows directly; that must be, byte for byte,
+// judging the two-record file own_format_text writes of them.
+void expect_rows_judged_as_their_file(const Pair& pair,
+                                      const std::string& where) {
+  auto judgement = std::make_unique<Judgement>();
+  judge_bytes(own_format_text(pair), *judgement);
+  std::string from_file = judged_bytes(*judgement);
+  judge_pair(pair, *judgement);
+  EXPECT_EQ(judged_bytes(*judgement), from_file) << where;
+}
+
+TEST(JudgePair, RowsAreJudgedAsTheFileOfThem) {
+  // Every pair of every real tool's file here, every pair i<j.
+  int pairs = 0;
+  for (const auto& entry :
+       std::filesystem::recursive_directory_iterator(HCAPAIR_FORMATS_DATA)) {
+    if (!entry.is_regular_file() || entry.path().extension() == ".sh") continue;
+    std::string bytes = data_file(
+        entry.path().lexically_relative(HCAPAIR_FORMATS_DATA).string());
+    std::string_view view = bytes;
+    PairOptions options;
+    options.choice.all = true;
+    PairReader reader;
+    start_pairs(reader, memory_source(&view), options);
+    Pair pair;
+    Fault fault;
+    for (Got got; (got = next_pair(reader, pair, fault)) != Got::end;) {
+      if (got == Got::fatal) break;
+      if (got != Got::item) continue;
+      expect_rows_judged_as_their_file(pair, entry.path().string());
+      ++pairs;
+    }
+  }
+  EXPECT_GT(pairs, 100);
+
+  // The records' limits: a row of 2,799 columns and of 2,800 (too long, in
+  // either record), a row of gaps only, a name with and without description.
+  const struct {
+    std::string a, b;
+  } rows[] = {
+      {std::string(2799, 'L'), std::string(2799, 'V')},
+      {std::string(2800, 'L'), std::string(2800, 'V')},
+      {std::string(2799, 'L') + "-", std::string(2799, '-') + "V"},
+      {std::string(10, 'L'), "----------"},
+      {"----------", std::string(10, 'L')},
+      {"LV-K", "-VPK"},
+  };
+  for (const auto& row : rows) {
+    Pair pair;
+    pair.format = Format::fasta;
+    pair.a = Row{"a", "the first one", row.a, 0, 0};
+    pair.b = Row{"b", "", row.b, 0, 0};
+    expect_rows_judged_as_their_file(pair, row.a.substr(0, 12));
+  }
 }
 
 TEST(JsonText, BytesThatAreNotUtf8AreLatin1) {

@@ -13,6 +13,8 @@
 #include "fuzz_support.h"
 #include "judge/judge.h"
 #include "pairs/pairs.h"
+#include "report/console.h"
+#include "report/results_table.h"
 
 namespace {
 
@@ -57,14 +59,25 @@ std::string outcome(ByteSource source, const PairOptions& options) {
         if (a[i] == '-' && b[i] == '-')
           hcapair_fuzz::fail("a column of two gaps");
       }
-      // The judge reads back exactly the rows, unless they are too long.
-      judge_bytes(pair.text, *judgement);
+      // The judge reads back exactly the rows, unless they are too long;
+      // and judging the rows is judging the file of them.
+      judge_bytes(own_format_text(pair), *judgement);
       if (judgement->stop == Stop::none &&
           (a != judgement->records[0].record.sequence ||
            b != judgement->records[1].record.sequence))
         hcapair_fuzz::fail("the judge read other rows than the pair's");
+      std::string from_file, from_rows;
+      append_console_text(from_file, *judgement);
+      if (judgement->stop == Stop::none)
+        append_results_row(from_file, "x", *judgement);
+      judge_pair(pair, *judgement);
+      append_console_text(from_rows, *judgement);
+      if (judgement->stop == Stop::none)
+        append_results_row(from_rows, "x", *judgement);
+      if (from_rows != from_file)
+        hcapair_fuzz::fail("the rows judged otherwise than their file");
     } else {
-      judge_bytes(pair.text, *judgement);
+      judge_pair(pair, *judgement);
     }
     seen += pair.a.id + '/' + pair.b.id + ' ' + pair.a.text + ' ' +
             pair.b.text + '\n';
