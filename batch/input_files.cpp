@@ -10,7 +10,8 @@ void open_as_files(InputPairs& inputs) {
   // The open file, shared by the two calls; the inputs own the calls.
   auto file = std::make_shared<InputFile*>(nullptr);
   inputs.open = [file](const std::string& path, OpenedInput& opened) {
-    *file = path == "-" ? open_standard_input() : open_input(path.c_str());
+    *file = path == "-" ? open_standard_input(&opened.failure)
+                        : open_input(path.c_str(), &opened.failure);
     if (!*file) return false;
     opened.raw = raw_input_source(*file);
     opened.text_mode = inputs_are_text_mode;

@@ -78,6 +78,7 @@ bool next_input_pair(InputPairs& inputs, PairItem& item) {
   item.console.clear();
   item.row.clear();
   item.message.clear();
+  item.reason.clear();
   item.json.clear();
   for (;;) {
     if (!state.open) {
@@ -94,6 +95,7 @@ bool next_input_pair(InputPairs& inputs, PairItem& item) {
       OpenedInput opened;
       if (!inputs.open(state.path, opened)) {
         fail(item, FileStatus::not_opened, file_failed_to_open);
+        item.reason = opened.failure;
         return true;
       }
       start_decoded(state.decoded, opened.raw, opened.text_mode);

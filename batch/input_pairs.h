@@ -22,6 +22,8 @@ struct InputPairsState;  // the open input and its reader
 struct OpenedInput {
   ByteSource raw;          // its bytes as stored
   bool text_mode = false;  // the text-mode rules apply, after decompression
+  std::string failure;     // when it did not open: the system's reason, if
+                           // any
 };
 
 struct InputPairs {

@@ -34,6 +34,9 @@ struct PairItem {
                         // judged
   std::string message;  // why the pair was not judged, no line feed; empty
                         // when judged
+  std::string reason;   // why the file did not open, in the system's words,
+                        // for a program's messages; empty when it opened
+                        // or the system gave none
   std::string json;     // its JSON Lines record, line feed included (only
                         // when asked)
 };

@@ -74,22 +74,33 @@ CommandLine parse_command_line(const std::vector<std::string>& args,
             ? given_name(current)
             : std::string("-") +
                   static_cast<char>(code == '?' || code == ':' ? optopt : code);
-    if (code == '?' || code == ':') {
+    bool faulty = code == '?' || code == ':';
+    // The option getopt took the argument for; null when it knows none.
+    const OptionRule* rule = nullptr;
+    int matched = faulty ? optopt : code;
+    for (std::size_t i = 0; i < rules.size() && matched != 0; ++i) {
+      if (matched == static_cast<unsigned char>(rules[i].short_name) ||
+          matched == long_only_base + static_cast<int>(i))
+        rule = &rules[i];
+    }
+    // getopt_long also takes any unambiguous start of a long name: refused,
+    // since an option added later could make it mean another.
+    if (is_long && rule &&
+        (rule->long_name == nullptr ||
+         name != "--" + std::string(rule->long_name))) {
+      rule = nullptr;
+      faulty = true;
+    }
+    if (faulty) {
       // A known long option given "=value" that it does not take: glibc
       // returns '?' for it, the BSD getopt of mingw-w64 ':'.
-      bool known = optopt != 0;
-      line.fault = is_long && known && std::strchr(current, '=') != nullptr
+      line.fault = !rule ? OptionFault::unknown
+                   : is_long && std::strchr(current, '=') != nullptr
                        ? OptionFault::takes_no_value
                    : code == ':' ? OptionFault::needs_value
                                  : OptionFault::unknown;
       line.fault_name = name;
       return line;
-    }
-    const OptionRule* rule = nullptr;
-    for (std::size_t i = 0; i < rules.size(); ++i) {
-      if (code == static_cast<unsigned char>(rules[i].short_name) ||
-          code == long_only_base + static_cast<int>(i))
-        rule = &rules[i];
     }
     ParsedOption parsed;
     parsed.key = rule->key;

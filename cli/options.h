@@ -3,8 +3,9 @@
 // operands may come in any order; "--" ends the options; "-" and the empty
 // argument are operands; a long option's value follows as the next argument
 // or after '=', a short option's joined or as the next argument; short
-// options without values may be grouped (-q0). Each program words its own
-// messages from the fault this returns.
+// options without values may be grouped (-q0); a long option is known by
+// its whole name only, never by an abbreviation. The messages for the
+// faults this returns are worded in messages.h.
 #pragma once
 
 #include <string>

@@ -25,6 +25,9 @@ std::vector<std::string> command_line(int argc, char** argv);
 // a console, never a pipe or file.
 bool standard_error_is_terminal();
 
+// Whether `stream` is a terminal, as standard_error_is_terminal tells.
+bool is_terminal(std::FILE* stream);
+
 // The paths the arguments name, in their order. Windows programs expand their
 // own wildcards: there '*' and '?' in an argument's last component are
 // matched against the names in its folder (wildcard_matches in rules.h), and
@@ -66,13 +69,15 @@ struct InputFile;  // an open alignment file; opaque
 
 // Opens `path` for reading. Returns null when it cannot be opened or its first
 // read fails (a directory opens on some systems but cannot be read; it counts
-// as not opened).
-InputFile* open_input(const char* path);
+// as not opened), with `*reason`, when given, set to the system's description
+// of the failure.
+InputFile* open_input(const char* path, std::string* reason = nullptr);
 
 // Standard input as an alignment file, read as bytes (on Windows its handle
 // and the C runtime's stdin are switched to binary). Null when its first
-// read fails. Closing it leaves the process's standard input open.
-InputFile* open_standard_input();
+// read fails, with `*reason` as for open_input. Closing it leaves the
+// process's standard input open.
+InputFile* open_standard_input(std::string* reason = nullptr);
 
 // The file's bytes from the start, the way the platform's text streams read
 // them; a read error ends them like end of file.

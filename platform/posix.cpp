@@ -200,6 +200,10 @@ void write_message(std::FILE* stream, std::string_view text) {
 
 bool standard_error_is_terminal() { return sys().isatty(2) == 1; }
 
+bool is_terminal(std::FILE* stream) {
+  return sys().isatty(::fileno(stream)) == 1;
+}
+
 // --- Whole files -----------------------------------------------------------
 
 bool read_whole_file(const char* path, std::string& bytes, std::string& error) {
@@ -273,12 +277,13 @@ std::string_view borrow_input(void* context) {
 namespace {
 
 // Takes `fd` and makes its first read; null when that read fails.
-InputFile* start_input(int fd, bool standard_input) {
+InputFile* start_input(int fd, bool standard_input, std::string* reason) {
   auto* file = new InputFile;
   file->fd = fd;
   file->standard_input = standard_input;
   long n = read_retrying(fd, file->first.bytes, sizeof file->first.bytes);
   if (n < 0) {
+    if (reason) *reason = std::strerror(errno);
     close_input(file);
     return nullptr;
   }
@@ -290,12 +295,18 @@ InputFile* start_input(int fd, bool standard_input) {
 
 const bool inputs_are_text_mode = false;
 
-InputFile* open_input(const char* path) {
+InputFile* open_input(const char* path, std::string* reason) {
   int fd = sys().open(path, O_RDONLY | O_CLOEXEC, 0);
-  return fd < 0 ? nullptr : start_input(fd, false);
+  if (fd < 0) {
+    if (reason) *reason = std::strerror(errno);
+    return nullptr;
+  }
+  return start_input(fd, false, reason);
 }
 
-InputFile* open_standard_input() { return start_input(0, true); }
+InputFile* open_standard_input(std::string* reason) {
+  return start_input(0, true, reason);
+}
 
 ByteSource input_source(InputFile* file) {
   return ByteSource{read_input, file, borrow_input};

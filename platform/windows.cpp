@@ -335,6 +335,8 @@ void write_message(std::FILE* stream, std::string_view text) {
 
 bool standard_error_is_terminal() { return console_of(stderr) != nullptr; }
 
+bool is_terminal(std::FILE* stream) { return console_of(stream) != nullptr; }
+
 // --- Whole files -----------------------------------------------------------
 
 bool read_whole_file(const char* path, std::string& bytes, std::string& error) {
@@ -385,12 +387,14 @@ struct InputFile {
 namespace {
 
 // Takes `handle` and makes its first read; null when that read fails.
-InputFile* start_input(HANDLE handle, bool standard_input) {
+InputFile* start_input(HANDLE handle, bool standard_input,
+                       std::string* reason) {
   auto* file = new InputFile;
   file->handle = handle;
   file->standard_input = standard_input;
   long n = read_some(handle, file->first.bytes, sizeof file->first.bytes);
   if (n < 0) {
+    if (reason) *reason = system_message(::GetLastError());
     close_input(file);
     return nullptr;
   }
@@ -402,23 +406,28 @@ InputFile* start_input(HANDLE handle, bool standard_input) {
 
 const bool inputs_are_text_mode = true;
 
-InputFile* open_input(const char* path) {
-  std::wstring wide;
-  if (!to_wide(path, wide)) return nullptr;
+InputFile* open_input(const char* path, std::string* reason) {
   // A directory does not open without FILE_FLAG_BACKUP_SEMANTICS, so it
   // counts as not opened here as on other systems.
-  HANDLE handle = open_file(wide, GENERIC_READ, OPEN_EXISTING);
-  if (handle == INVALID_HANDLE_VALUE) return nullptr;
-  return start_input(handle, false);
+  std::string error;
+  HANDLE handle = open_for_reading(path, error);
+  if (handle == INVALID_HANDLE_VALUE) {
+    if (reason) *reason = error;
+    return nullptr;
+  }
+  return start_input(handle, false, reason);
 }
 
-InputFile* open_standard_input() {
+InputFile* open_standard_input(std::string* reason) {
   // Read from the handle itself, as bytes; the C runtime's stdin is switched
   // to binary too, so no one reads it as text.
   use_binary_mode(stdin);
   HANDLE handle = ::GetStdHandle(STD_INPUT_HANDLE);
-  if (handle == INVALID_HANDLE_VALUE || handle == nullptr) return nullptr;
-  return start_input(handle, true);
+  if (handle == INVALID_HANDLE_VALUE || handle == nullptr) {
+    if (reason) *reason = system_message(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  return start_input(handle, true, reason);
 }
 
 ByteSource input_source(InputFile* file) {

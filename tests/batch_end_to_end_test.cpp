@@ -165,6 +165,18 @@ Reference hcapair_reference(const std::vector<std::string>& paths) {
   return ref;
 }
 
+// `errors` without the system's reason hcabatch adds after hcapair's "File
+// failed to open" (each system words it its own way; the reasons themselves
+// are checked on their own).
+std::string without_reasons(std::string errors) {
+  const std::string message = "File failed to open (";
+  for (std::size_t at; (at = errors.find(message)) != std::string::npos;) {
+    at += message.size() - 2;
+    errors.erase(at, errors.find(')', at) + 1 - at);
+  }
+  return errors;
+}
+
 TEST(BatchEndToEnd, table_trace_and_messages_equal_hcapair_runs_in_turn) {
   Alignments set;
   add_mixed_alignments(set);
@@ -184,7 +196,7 @@ TEST(BatchEndToEnd, table_trace_and_messages_equal_hcapair_runs_in_turn) {
     EXPECT_TRUE(run.console == ref.console) << "the traces differ";
     EXPECT_TRUE(read_file(dir.file("results.txt")) == ref.table)
         << "the tables differ";
-    EXPECT_EQ(run.errors,
+    EXPECT_EQ(without_reasons(run.errors),
               ref.messages + summary(ref.judged, ref.failed, ref.judged));
 
     // The same paths from a list, without the trace.
@@ -195,7 +207,7 @@ TEST(BatchEndToEnd, table_trace_and_messages_equal_hcapair_runs_in_turn) {
     EXPECT_EQ(run.console, "");
     EXPECT_TRUE(read_file(quiet.file("results.txt")) == ref.table)
         << "the tables differ";
-    EXPECT_EQ(run.errors,
+    EXPECT_EQ(without_reasons(run.errors),
               ref.messages + summary(ref.judged, ref.failed, ref.judged));
   }
 }
@@ -386,7 +398,9 @@ TEST(BatchEndToEnd, row_that_cannot_be_written_stops_the_batch) {
   ToolRun run = run_batch(dir.path, {"-j1", "--table", "/dev/full",
                                      "missing.aln", "a.aln", "b.aln", "c.aln"});
   EXPECT_EQ(run.status, 2);
-  std::string expected = "hcabatch: missing.aln: File failed to open\n";
+  std::string expected =
+      "hcabatch: missing.aln: File failed to open (No such file or "
+      "directory)\n";
   int named = 0;
   for (const std::string& name : names) {
     std::string line = "hcabatch: " + name +
@@ -404,7 +418,7 @@ TEST(BatchEndToEnd, wrong_calls_are_usage_errors) {
   const std::vector<std::vector<std::string>> calls = {
       {},
       {"--jobs"},
-      {"-j", "0"},
+      {"-j", "-1", "x.aln"},
       {"-j", "two", "x.aln"},
       {"-j999", "x.aln"},
       {"--no-such-option", "x.aln"},
@@ -412,6 +426,8 @@ TEST(BatchEndToEnd, wrong_calls_are_usage_errors) {
       {"-0", "x.aln"},
       {"--files-from", "a", "--files-from", "b"},
       {"--table", "", "x.aln"},
+      {"--tab", "t.txt", "x.aln"},
+      {"--table", "-", "--trace", "x.aln"},
   };
   for (const auto& args : calls) {
     TempDir dir;
@@ -424,6 +440,26 @@ TEST(BatchEndToEnd, wrong_calls_are_usage_errors) {
     EXPECT_EQ(run.errors.rfind("hcabatch: ", 0), 0u) << run.errors;
     EXPECT_NE(run.errors.find("\nusage: hcabatch"), std::string::npos);
     EXPECT_FALSE(file_exists(dir.file("results.txt")));
+  }
+
+  // The parser's faults in the words every program uses, an argument shown
+  // on one line whatever it holds.
+  const std::string usage =
+      "usage: hcabatch [options] FILE...  (hcabatch --help for more)\n";
+  for (const auto& [args, message] :
+       std::vector<std::pair<std::vector<std::string>, std::string>>{
+           {{"x.aln", "--help=1"}, "option '--help' takes no value"},
+           {{"x.aln", "--tab", "t.txt"}, "unknown option '--tab'"},
+           {{"x.aln", "--a\nb"}, "unknown option '--a\\nb'"},
+           {{"x.aln", "--table"}, "option '--table' needs a value"},
+           {{"-j", "1\n", "x.aln"},
+            "-j needs a whole number from 0 to 256, not '1\\n'"},
+       }) {
+    SCOPED_TRACE(message);
+    TempDir dir;
+    ToolRun run = run_batch(dir.path, args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.errors, as_written("hcabatch: " + message + "\n" + usage));
   }
 
   TempDir dir;
@@ -460,34 +496,7 @@ TEST(BatchEndToEnd, help_and_version_go_to_standard_output) {
 // pseudo-terminal), and returns what the terminal received.
 std::string terminal_errors(const std::string& dir,
                             const std::vector<std::string>& args) {
-  int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
-    return "no pseudo-terminal";
-  std::string slave_name = ::ptsname(master);
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    int slave = ::open(slave_name.c_str(), O_RDWR | O_NOCTTY);
-    int null = ::open("/dev/null", O_WRONLY);
-    if (slave < 0 || null < 0 || ::chdir(dir.c_str()) != 0) ::_exit(127);
-    ::dup2(null, 1);
-    ::dup2(slave, 2);
-    ::close(master);
-    hcapair_test::exec_program(HCABATCH_BINARY, args);
-  }
-  std::string received;
-  char buffer[4096];
-  for (;;) {
-    ssize_t n = ::read(master, buffer, sizeof buffer);
-    if (n > 0) {
-      received.append(buffer, static_cast<std::size_t>(n));
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    break;  // EIO once the child has closed the terminal's last descriptor
-  }
-  ::waitpid(pid, nullptr, 0);
-  ::close(master);
-  return received;
+  return hcapair_test::run_on_terminal(HCABATCH_BINARY, dir, args, false).shown;
 }
 
 TEST(BatchEndToEnd, progress_only_on_a_terminal_and_cleared_at_the_end) {
@@ -536,6 +545,175 @@ TEST(BatchEndToEnd, progress_only_on_a_terminal_and_cleared_at_the_end) {
   std::vector<std::string> quiet = files;
   quiet.push_back("--quiet");
   EXPECT_EQ(terminal_errors(dir.path, quiet), "");
+}
+
+// What a terminal shows once it has received `received`: a carriage return
+// goes back to the start of the line, a line feed down a line, and later
+// characters cover earlier ones; blanks at the end of a line show nothing
+// and are dropped.
+std::string screen(const std::string& received) {
+  std::vector<std::string> lines(1);
+  std::size_t column = 0;
+  for (char c : received) {
+    if (c == '\r') {
+      column = 0;
+    } else if (c == '\n') {
+      lines.emplace_back();
+    } else {
+      std::string& line = lines.back();
+      if (line.size() <= column) line.resize(column + 1, ' ');
+      line[column++] = c;
+    }
+  }
+  std::string shown;
+  for (std::string& line : lines) {
+    line.erase(line.find_last_not_of(' ') + 1);
+    shown += line + "\n";
+  }
+  return shown;
+}
+
+// `text` as a terminal receives it: each line feed as CR LF.
+std::string on_terminal(const std::string& text) {
+  std::string received;
+  for (char c : text) {
+    if (c == '\n') received += '\r';
+    received += c;
+  }
+  return received;
+}
+
+// The progress line shares the terminal with what goes to standard output
+// (traces, a table written there): it is cleared before each such write and
+// drawn again after, so that the screen ends up holding exactly what a run
+// into files writes.
+TEST(BatchEndToEnd, progress_gives_way_to_standard_output_on_one_terminal) {
+  TempDir dir;
+  std::vector<std::string> files;
+  for (int i = 0; i < 3; ++i) {
+    files.push_back("f" + std::to_string(i) + ".aln");
+    write_file(dir.file(files.back()),
+               pair(repeat("VLKA", 5 + i), repeat("ILRG", 5 + i)));
+  }
+  for (std::vector<std::string> args :
+       {std::vector<std::string>{"-j1", "--trace"}, {"-j2", "--table", "-"}}) {
+    args.insert(args.end(), files.begin(), files.end());
+    SCOPED_TRACE(args[1]);
+    ToolRun plain = run_batch(dir.path, args);
+    ASSERT_EQ(plain.status, 0);
+    hcapair_test::TerminalRun shown =
+        hcapair_test::run_on_terminal(HCABATCH_BINARY, dir.path, args, true);
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_EQ(shown.shown.rfind("\rhcabatch: 0 of 3 files", 0), 0u)
+        << shown.shown;
+    EXPECT_EQ(screen(shown.shown),
+              screen(on_terminal(plain.console + plain.errors)));
+  }
+}
+
+// Rows are only ever appended to a results table: a file that is not one (an
+// alignment named by mistake) is refused before anything is judged, and left
+// as it was; an empty file becomes a table, as a new one does.
+TEST(BatchEndToEnd, table_option_appends_only_to_a_table) {
+  const std::string alignment = pair("VVVV", "LLLL");
+  std::string row;
+  {
+    TempDir dir;
+    write_file(dir.file("x.aln"), alignment);
+    ASSERT_EQ(run_batch(dir.path, {"x.aln"}).status, 0);
+    row = read_file(dir.file("results.txt")).substr(as_written(header).size());
+  }
+  std::string line = header.substr(0, header.size() - 1);
+  struct Case {
+    const char* name;
+    std::string before;  // the file named by --table
+    bool taken;
+  };
+  const std::vector<Case> cases = {
+      {"empty", "", true},
+      {"a table", header, true},
+      {"a table with CR LF", line + "\r\n", true},
+      {"the alignment itself", alignment, false},
+      {"header cut short", line, false},
+      {"another header", "FILE\tScore\n", false},
+      {"header lower case", "file.aln" + header.substr(8), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    write_file(dir.file("x.aln"), alignment);
+    write_file(dir.file("t.txt"), c.before);
+    ToolRun run = run_batch(dir.path, {"--table", "t.txt", "x.aln"});
+    if (c.taken) {
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(read_file(dir.file("t.txt")),
+                (c.before.empty() ? as_written(header) : c.before) + row);
+    } else {
+      EXPECT_EQ(run.status, 2);
+      EXPECT_EQ(run.errors,
+                as_written("hcabatch: t.txt: not a results table (it does "
+                           "not begin with the table's header); nothing "
+                           "appended\n"));
+      EXPECT_EQ(read_file(dir.file("t.txt")), c.before);
+    }
+    EXPECT_EQ(run.console, "");
+  }
+}
+
+// "--table -" writes the table, header first, to standard output, as it would
+// go to a new file; -j 0 is one thread per processor.
+TEST(BatchEndToEnd, table_dash_writes_the_table_to_standard_output) {
+  TempDir dir;
+  write_file(dir.file("a.aln"), pair("VVVV", "LLLL"));
+  write_file(dir.file("b.aln"), pair("VLVLKK", "ILIVRR"));
+  const std::vector<std::string> files = {"a.aln", "missing.aln", "b.aln"};
+  ToolRun into_file = run_batch(dir.path, files);
+  EXPECT_EQ(into_file.status, 1);
+  std::string table = read_file(dir.file("results.txt"));
+  ::unlink(dir.file("results.txt").c_str());
+
+  std::vector<std::string> args = {"-j", "0", "--table", "-"};
+  args.insert(args.end(), files.begin(), files.end());
+  ToolRun run = run_batch(dir.path, args);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.console, table);
+  EXPECT_EQ(run.errors, into_file.errors);
+  EXPECT_FALSE(file_exists(dir.file("results.txt")));
+  EXPECT_FALSE(file_exists(dir.file("-")));
+
+  // As with a file, a batch that opens no file writes no table at all.
+  run = run_batch(dir.path, {"--table", "-", "missing.aln"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.console, "");
+}
+
+// "File failed to open" is hcapair's message, and stays the trace's and the
+// record's; on standard error the system's reason follows it.
+TEST(BatchEndToEnd, a_file_that_does_not_open_is_named_with_the_reason) {
+  TempDir dir;
+  ::mkdir(dir.file("adir").c_str(), 0755);
+  ToolRun run = run_batch(
+      dir.path, {"--trace", "--jsonl", "r.jsonl", "missing.aln", "adir"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.console,
+            hcapair_test::run_tool(dir.path, {"missing.aln"}).console +
+                hcapair_test::run_tool(dir.path, {"adir"}).console);
+  if (hcapair_test::tool_under_test().windows) {
+    // Windows words its reasons its own way: their place is what counts.
+    for (const std::string name : {"missing.aln", "adir"}) {
+      std::string start = "hcabatch: " + name + ": File failed to open (";
+      EXPECT_NE(run.errors.find(start), std::string::npos) << run.errors;
+    }
+  } else {
+    EXPECT_EQ(run.errors,
+              "hcabatch: missing.aln: File failed to open (No such file or "
+              "directory)\n"
+              "hcabatch: adir: File failed to open (Is a directory)\n" +
+                  summary(0, 2, 0));
+  }
+  std::string records = read_file(dir.file("r.jsonl"));
+  EXPECT_NE(records.find("\"File failed to open\""), std::string::npos);
+  EXPECT_EQ(records.find("File failed to open ("), std::string::npos);
 }
 
 }  // namespace

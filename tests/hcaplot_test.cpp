@@ -249,17 +249,25 @@ TEST(Hcaplot, a_wrong_call_says_why_and_shows_the_usage_with_status_2) {
     std::string reason;
   };
   const std::string width = "--width takes a whole number from 1 to 2799";
+  // The parser's faults are worded as for every program, and an argument is
+  // shown on one line whatever it holds.
   const std::vector<Case> cases = {
       {{}, "no command given"},
       {{"draw"}, "unknown command 'draw'"},
       {{"pair"}, "pair takes one alignment file"},
       {{"pair", "a", "b"}, "pair takes one alignment file"},
       {{"table", "a", "b"}, "table takes at most one results file"},
-      {{"pair", "a", "-o"}, "-o needs a file name"},
+      {{"pair", "a", "-o"}, "option '-o' needs a value"},
+      {{"pair", "a", "-o", ""}, "-o needs a file name"},
       {{"pair", "a", "--width", "0"}, width},
       {{"pair", "a", "--width=2800"}, width},
       {{"pair", "a", "--width", "1e2"}, width},
-      {{"pair", "a", "--width"}, width},
+      {{"pair", "a", "--width"}, "option '--width' needs a value"},
+      {{"pair", "a", "--help=1"}, "option '--help' takes no value"},
+      {{"pair", "a", "--wid", "5"}, "unknown option '--wid'"},
+      {{"pair", "a", "--log"}, "unknown option '--log'"},
+      {{"pair", "a", "--a\nb"}, "unknown option '--a\\nb'"},
+      {{"dr\naw"}, "unknown command 'dr\\naw'"},
       {{"table", "--width", "50"}, "--width is for pair only"},
       {{"table", "--colour"}, "unknown option '--colour'"},
   };
@@ -332,10 +340,11 @@ TEST(Hcaplot,
   const std::vector<Case> cases = {
       {"missing alignment",
        {"pair", "missing.aln", "-o", "out.svg"},
-       "hcaplot: missing.aln: File failed to open\n"},
+       "hcaplot: missing.aln: File failed to open (No such file or "
+       "directory)\n"},
       {"directory as alignment",
        {"pair", "adir", "-o", "out.svg"},
-       "hcaplot: adir: File failed to open\n"},
+       "hcaplot: adir: File failed to open (Is a directory)\n"},
       {"second record cut",
        {"pair", "cut.aln", "-o", "out.svg"},
        "hcaplot: cut.aln: Alignment file ended before record 2 was "
@@ -408,6 +417,35 @@ TEST(Hcaplot, standard_output_that_cannot_be_written_is_a_failure) {
   std::fclose(errors);
   EXPECT_EQ(std::string(text, n),
             "hcaplot: standard output: could not be written\n");
+}
+
+// A picture on a terminal would only fill the screen with markup: without
+// -o it is refused there, with a hint, and drawn anywhere else.
+TEST(Hcaplot, standard_output_that_is_a_terminal_gets_no_picture) {
+  TempDir dir;
+  write_file(dir.file("x.aln"), pair("VVVV", "LLLL"));
+  auto drawn = hcapair_test::run_on_terminal(HCAPLOT_BINARY, dir.path,
+                                             {"pair", "x.aln"}, false);
+  EXPECT_EQ(drawn.status, 0);
+  EXPECT_EQ(drawn.shown, "");
+  ASSERT_EQ(hcapair_test::run_tool(dir.path, {"x.aln"}).status, 0);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"pair", "x.aln"}, {"table"}}) {
+    SCOPED_TRACE(args[0]);
+    auto run =
+        hcapair_test::run_on_terminal(HCAPLOT_BINARY, dir.path, args, true);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.shown,
+              "hcaplot: will not write a picture to a terminal; give -o "
+              "OUT.svg or redirect standard output\r\n");
+    std::vector<std::string> to_file = args;
+    to_file.insert(to_file.end(), {"-o", "p.svg"});
+    run =
+        hcapair_test::run_on_terminal(HCAPLOT_BINARY, dir.path, to_file, true);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.shown, "");
+    EXPECT_EQ(read_file(dir.file("p.svg")).substr(0, 5), "<?xml");
+  }
 }
 
 TEST(Hcaplot, outside_text_of_any_bytes_gives_well_formed_pictures) {

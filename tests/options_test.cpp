@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "apps/hcabatch/options.h"
+#include "cli/messages.h"
 
 namespace {
 
@@ -55,7 +59,11 @@ TEST(Options, one_set_of_rules_for_values_operands_and_faults) {
       {{"--count=3", "-c4", "-c", "5"}, "--count#1=3 -c#1=4 -c#1=5 |"},
       {{"--name", "-x", "--name="}, "--name#2=-x --name#2= |"},
       {{"-fo", "-", "", "-fc7"}, "-f#3= -o#4= -f#3= -c#1=7 | [-] []"},
-      {{"--fl", "a"}, "--fl#3= | [a]"},
+      // A long name is taken whole, never by its start.
+      {{"--fl", "a"}, "| unknown --fl"},
+      {{"--fla=1"}, "| unknown --fla"},
+      {{"--cou"}, "| unknown --cou"},
+      {{"--c=3"}, "| unknown --c"},
       {{"a", "--", "-f", "--count"}, "| [a] [-f] [--count]"},
       {{"-x"}, "| unknown -x"},
       {{"a", "-fx"}, "-f#3= | [a] unknown -x"},
@@ -98,6 +106,46 @@ TEST(Options, whole_numbers_within_bounds_only) {
       EXPECT_EQ(value, std::stol(c.text));
     }
   }
+}
+
+TEST(Options, faults_are_worded_once_for_every_program) {
+  EXPECT_EQ(hcapair::option_fault_message(OptionFault::unknown, "--x\ty"),
+            "unknown option '--x\\ty'");
+  EXPECT_EQ(hcapair::option_fault_message(OptionFault::needs_value, "-o"),
+            "option '-o' needs a value");
+  EXPECT_EQ(
+      hcapair::option_fault_message(OptionFault::takes_no_value, "--help"),
+      "option '--help' takes no value");
+  EXPECT_EQ(hcapair::option_fault_message(OptionFault::none, "-o"), "");
+  EXPECT_EQ(hcapair::with_reason("File failed to open", "Is a directory"),
+            "File failed to open (Is a directory)");
+  EXPECT_EQ(hcapair::with_reason("File failed to open", ""),
+            "File failed to open");
+}
+
+// -j 0 asks for what the default gives, one thread per processor.
+TEST(Options, jobs_zero_is_one_thread_per_processor) {
+  unsigned processors = std::thread::hardware_concurrency();
+  std::size_t expected = processors == 0                  ? 1
+                         : processors > hcapair::max_jobs ? hcapair::max_jobs
+                                                          : processors;
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"hcabatch", "-j", "0", "x.aln"},
+        {"hcabatch", "--jobs=0", "x.aln"},
+        {"hcabatch", "x.aln"}}) {
+    hcapair::BatchOptions options;
+    std::string error;
+    ASSERT_EQ(hcapair::parse_options(args, options, error),
+              hcapair::Parsed::run)
+        << error;
+    EXPECT_EQ(options.jobs, expected);
+  }
+  hcapair::BatchOptions options;
+  std::string error;
+  ASSERT_EQ(
+      hcapair::parse_options({"hcabatch", "-j3", "x.aln"}, options, error),
+      hcapair::Parsed::run);
+  EXPECT_EQ(options.jobs, 3u);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -194,6 +195,39 @@ ToolRun run_tool_named(const char* variable, const std::string& native,
   const char* named = std::getenv(variable);
   if (!named || !*named) return run(native, "", dir, args, input);
   return run_emulated(named, tool_under_test().emulator, dir, args, input);
+}
+
+TerminalRun run_on_terminal(const std::string& binary, const std::string& dir,
+                            const std::vector<std::string>& args,
+                            bool output_too) {
+  int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
+    return TerminalRun{"no pseudo-terminal", -1};
+  std::string slave_name = ::ptsname(master);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    int slave = ::open(slave_name.c_str(), O_RDWR | O_NOCTTY);
+    int null = ::open("/dev/null", O_WRONLY);
+    if (slave < 0 || null < 0 || ::chdir(dir.c_str()) != 0) ::_exit(127);
+    ::dup2(output_too ? slave : null, 1);
+    ::dup2(slave, 2);
+    ::close(master);
+    exec_program(binary, args);
+  }
+  TerminalRun run{"", -1};
+  char buffer[4096];
+  for (;;) {
+    ssize_t n = ::read(master, buffer, sizeof buffer);
+    if (n > 0) {
+      run.shown.append(buffer, static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    break;  // EIO once the child has closed the terminal's last descriptor
+  }
+  run.status = wait_for(pid);
+  ::close(master);
+  return run;
 }
 
 void exec_tool(const std::vector<std::string>& args) {

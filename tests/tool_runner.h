@@ -114,4 +114,16 @@ ToolRun run_program_with_file_limit(const std::string& binary,
                                     const std::vector<std::string>& args,
                                     unsigned long open_files);
 
+// What a native program run in `dir` with `args` (program name excluded)
+// sends to a terminal (a pseudo-terminal, which turns each LF into CR LF):
+// its standard error, and its standard output too when `output_too` (else
+// that goes to /dev/null).
+struct TerminalRun {
+  std::string shown;  // the bytes the terminal received
+  int status;         // exit status; -1 when killed or not started
+};
+TerminalRun run_on_terminal(const std::string& binary, const std::string& dir,
+                            const std::vector<std::string>& args,
+                            bool output_too);
+
 }  // namespace hcapair_test

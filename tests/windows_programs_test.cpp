@@ -87,9 +87,13 @@ TEST(WindowsPrograms, hcabatch_expands_wildcards_in_the_last_component) {
                       {"data\\b.aln", one},
                       {"data\\" + accented, two},
                       {"data/" + accented, two}}));
-  EXPECT_EQ(run.errors,
-            as_written("hcabatch: data\\*.none: File failed to open\n"
-                       "hcabatch: 8 files judged, 1 failed, 8 rows written\n"));
+  // The reason in brackets is Windows's own wording.
+  const std::string failed = "hcabatch: data\\*.none: File failed to open (";
+  const std::string summary =
+      as_written(")\nhcabatch: 8 files judged, 1 failed, 8 rows written\n");
+  EXPECT_EQ(run.errors.rfind(failed, 0), 0u) << run.errors;
+  EXPECT_GT(run.errors.size(), failed.size() + summary.size());
+  EXPECT_EQ(run.errors.substr(run.errors.size() - summary.size()), summary);
 
   // hcapair keeps its contract: the argument is a file name, as given.
   ToolRun pair_run = hcapair_test::run_tool(dir.path, {"data\\*.aln"});

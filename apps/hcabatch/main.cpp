@@ -4,6 +4,7 @@
 
 #include "apps/hcabatch/options.h"
 #include "apps/hcabatch/run.h"
+#include "cli/messages.h"
 #include "platform/platform.h"
 
 int main(int argc, char** argv) {
@@ -18,9 +19,8 @@ int main(int argc, char** argv) {
       std::fputs("hcabatch " HCAPAIR_VERSION_TEXT "\n", stdout);
       return 0;
     case hcapair::Parsed::usage_error:
-      std::fprintf(stderr, "hcabatch: %s\n%s", error.c_str(),
-                   hcapair::usage_line);
-      return 2;
+      return hcapair::write_usage_error(stderr, "hcabatch", error,
+                                        hcapair::usage_line);
     case hcapair::Parsed::run:
       break;
   }

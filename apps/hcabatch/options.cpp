@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "cli/messages.h"
 #include "cli/options.h"
 #include "report/results_table.h"
 
@@ -19,12 +20,15 @@ const char help_text[] =
     "be in hcapair's own format or in another tool's (detected from its\n"
     "content; gzip-compressed or not); - reads standard input.\n"
     "\n"
-    "  -j, --jobs N         judge on N threads (default: one per processor)\n"
+    "  -j, --jobs N         judge on N threads; 0, the default, is one per\n"
+    "                       processor\n"
     "      --files-from LIST\n"
     "                       also judge the paths in LIST, one a line\n"
     "                       (- reads standard input)\n"
     "  -0, --null           paths in LIST end with a NUL byte, not a line end\n"
-    "      --table FILE     append to FILE instead of results.txt\n"
+    "      --table FILE     append to FILE instead of results.txt; a FILE\n"
+    "                       that is not empty must begin with the table's\n"
+    "                       header; - writes the table to standard output\n"
     "      --trace          write each pair's trace to standard output, as\n"
     "                       hcapair does\n"
     "      --format NAME    read every FILE as NAME: own, pir, fasta, a2m,\n"
@@ -52,6 +56,12 @@ const char help_text[] =
     "that could not be written.\n";
 
 namespace {
+
+// One thread per processor, within 1 to max_jobs.
+std::size_t processor_jobs() {
+  unsigned processors = std::thread::hardware_concurrency();
+  return processors == 0 ? 1 : processors > max_jobs ? max_jobs : processors;
+}
 
 enum Key {
   jobs = 1,
@@ -86,10 +96,7 @@ Parsed parse_options(const std::vector<std::string>& args,
                      BatchOptions& options, std::string& error) {
   options = BatchOptions{};
   options.table = results_file_name;
-  unsigned processors = std::thread::hardware_concurrency();
-  options.jobs = processors == 0         ? 1
-                 : processors > max_jobs ? max_jobs
-                                         : processors;
+  options.jobs = processor_jobs();
   CommandLine line = parse_command_line(args, rules);
   bool have_list = false;
   for (const ParsedOption& option : line.options) {
@@ -101,12 +108,13 @@ Parsed parse_options(const std::vector<std::string>& args,
         return Parsed::version;
       case jobs: {
         long n;
-        if (!parse_whole_number(value, 1, max_jobs, &n)) {
-          error = "-j needs a whole number from 1 to " +
-                  std::to_string(max_jobs) + ", not '" + value + "'";
+        if (!parse_whole_number(value, 0, max_jobs, &n)) {
+          error = "-j needs a whole number from 0 to " +
+                  std::to_string(max_jobs) + ", not '" + shown_path(value) +
+                  "'";
           return Parsed::usage_error;
         }
-        options.jobs = static_cast<std::size_t>(n);
+        options.jobs = n == 0 ? processor_jobs() : static_cast<std::size_t>(n);
         break;
       }
       case files_from:
@@ -137,7 +145,7 @@ Parsed parse_options(const std::vector<std::string>& args,
       case format:
         if (!format_from_name(value, options.pairs.format) ||
             options.pairs.format == Format::unknown) {
-          error = "unknown format '" + value +
+          error = "unknown format '" + shown_path(value) +
                   "'; formats: own, pir, fasta, "
                   "a2m, a3m, clustal, stockholm, emboss, hhr, blast, "
                   "blast-tab";
@@ -146,7 +154,7 @@ Parsed parse_options(const std::vector<std::string>& args,
         break;
       case pairs:
         if (value != "first" && value != "all") {
-          error = "--pairs takes first or all, not '" + value + "'";
+          error = "--pairs takes first or all, not '" + shown_path(value) + "'";
           return Parsed::usage_error;
         }
         options.pairs.choice.all = value == "all";
@@ -182,22 +190,17 @@ Parsed parse_options(const std::vector<std::string>& args,
         break;
     }
   }
-  switch (line.fault) {
-    case OptionFault::none:
-      break;
-    case OptionFault::unknown:
-      error = "unknown option " + line.fault_name;
-      return Parsed::usage_error;
-    case OptionFault::needs_value:
-      error = "option " + line.fault_name + " needs a value";
-      return Parsed::usage_error;
-    case OptionFault::takes_no_value:
-      error = "option " + line.fault_name + " takes no value";
-      return Parsed::usage_error;
+  if (line.fault != OptionFault::none) {
+    error = option_fault_message(line.fault, line.fault_name);
+    return Parsed::usage_error;
   }
   options.files = line.operands;
   if (options.files.empty() && !have_list) {
     error = "no alignment file given";
+    return Parsed::usage_error;
+  }
+  if (options.table == "-" && options.trace) {
+    error = "--trace and --table - both write to standard output";
     return Parsed::usage_error;
   }
   if (options.separator == '\0' && !have_list) {

@@ -19,9 +19,11 @@ struct BatchOptions {
   char separator = '\n';    // what ends a path in the list: '\n', or '\0'
                             // with -0
   std::string table;        // the table appended to; "results.txt" unless
-                            // --table names another
+                            // --table names another; "-" for standard
+                            // output
   std::size_t jobs = 1;     // worker threads, 1 to max_jobs; the number of
-                            // processors unless -j says otherwise
+                            // processors unless -j says otherwise (-j 0 is
+                            // that number too)
   bool trace = false;       // write each pair's hcapair console text
   bool quiet = false;       // no progress display and no summary
   PairOptions pairs;        // format, the pairs of a multiple alignment,

@@ -31,6 +31,9 @@ constexpr auto redraw_interval = std::chrono::milliseconds(250);
 
 struct Progress {
   bool shown = false;  // standard error is a terminal and --quiet was not given
+  // Shown, and standard output is a terminal too (most likely the same one):
+  // what goes there must not land in the middle of the line.
+  bool shares_console = false;
   Clock::time_point start;
   Clock::time_point drawn;  // when the line was last drawn
   std::size_t width = 0;    // characters of the line on screen; 0 when clear
@@ -48,6 +51,10 @@ struct Batch {
   std::size_t taken = 0;  // paths handed to the pipeline so far
 
   TableFile* table = nullptr;  // opened at the first file that needs it
+  bool table_open = false;     // the table (a file, or standard output) is
+                               // open, its header written when new
+  bool table_empty = false;    // the table file was there but empty: the
+                               // header goes in first
   std::string pending;         // whole rows not yet appended
   std::string pending_paths;   // their paths, each ended by a NUL
   std::size_t done = 0;        // files whose every item has been written
@@ -85,8 +92,21 @@ void draw_progress(Batch& batch) {
 
 void report(Batch& batch, const std::string& path, const std::string& message) {
   clear_progress(batch.progress, batch.errors);
-  write_message(batch.errors,
-                "hcabatch: " + shown_path(path) + ": " + message + "\n");
+  write_path_message(batch.errors, "hcabatch", path, message);
+}
+
+// Writes `bytes` to standard output; with the progress line on the same
+// terminal, the line is cleared first and drawn again once they are out.
+bool write_console(Batch& batch, std::string_view bytes) {
+  if (!batch.progress.shares_console)
+    return std::fwrite(bytes.data(), 1, bytes.size(), batch.console) ==
+           bytes.size();
+  clear_progress(batch.progress, batch.errors);
+  bool written =
+      std::fwrite(bytes.data(), 1, bytes.size(), batch.console) == bytes.size();
+  written = std::fflush(batch.console) == 0 && written;
+  draw_progress(batch);
+  return written;
 }
 
 bool take_path(Batch& batch, std::string& path) {
@@ -137,7 +157,11 @@ bool write_pair_file(Batch& batch, const PairItem& item) {
 // that append, since none of them is known to be whole in the table.
 bool append_pending(Batch& batch) {
   if (batch.pending.empty()) return true;
-  bool written = append_to_table(batch.table, batch.pending);
+  // Rows on standard output are flushed here, so that a failure to write
+  // them is known, and told, as for a table file.
+  bool written = batch.table ? append_to_table(batch.table, batch.pending)
+                             : write_console(batch, batch.pending) &&
+                                   std::fflush(batch.console) == 0;
   std::size_t rows = 0;
   for (std::size_t at = 0; at < batch.pending_paths.size(); ++rows) {
     std::size_t end = batch.pending_paths.find('\0', at);
@@ -158,15 +182,23 @@ bool write_result(Batch& batch, PairItem& item) {
   // The table is opened when hcapair would first have opened it, before it
   // judges the first file that opens: a batch whose files all fail to open
   // leaves the directory as hcapair runs would.
-  if (!batch.table && item.opened) {
-    batch.table = open_table(batch.options->table.c_str(), results_header);
-    if (!batch.table) {
-      report(batch, batch.options->table, results_failed_to_open);
-      return false;
+  if (!batch.table_open && item.opened) {
+    if (batch.options->table == "-") {
+      write_console(batch, results_header);
+    } else {
+      batch.table = open_table(batch.options->table.c_str(), results_header);
+      if (!batch.table) {
+        report(batch, batch.options->table, results_failed_to_open);
+        return false;
+      }
+      if (batch.table_empty && !append_to_table(batch.table, results_header)) {
+        report(batch, batch.options->table, results_not_written);
+        return false;
+      }
     }
+    batch.table_open = true;
   }
-  if (batch.options->trace)
-    std::fwrite(item.console.data(), 1, item.console.size(), batch.console);
+  if (batch.options->trace) write_console(batch, item.console);
   if (!batch.options->jsonl.empty()) batch.json += item.json;
   if (item.read && !batch.options->write_pairs.empty() &&
       !write_pair_file(batch, item)) {
@@ -175,7 +207,7 @@ bool write_result(Batch& batch, PairItem& item) {
   }
   if (item.status != FileStatus::judged) {
     ++batch.failed;
-    report(batch, item.name, item.message);
+    report(batch, item.name, with_reason(item.message, item.reason));
     return true;
   }
   ++batch.judged;
@@ -183,6 +215,45 @@ bool write_result(Batch& batch, PairItem& item) {
   batch.pending_paths += item.name;
   batch.pending_paths += '\0';
   return batch.pending.size() < append_size || append_pending(batch);
+}
+
+enum class TableStart {
+  fit,    // missing, no regular file, unreadable (open_table knows what to
+          // make of those), or a table
+  empty,  // a file, but holding nothing yet
+  other,  // not a table: it does not begin with the header
+};
+
+// Whether appending rows to the file `path` keeps it a results table: it
+// begins with the header, with either line end, as either platform writes
+// it. Only a regular file is read: a device (/dev/null) gives no table's
+// bytes.
+TableStart table_start(const std::string& path) {
+  std::string error;
+  ListFile* file = open_list(path.c_str(), error);
+  if (!file) return TableStart::fit;
+  std::string_view line(results_header);
+  line.remove_suffix(1);  // its line feed
+  std::string head;
+  bool regular = list_is_regular_file(file);
+  if (regular) {
+    ByteSource source = list_source(file);
+    char buffer[1 << 12];
+    while (head.size() < line.size() + 2) {
+      std::size_t n = source.read(source.context, buffer, sizeof buffer);
+      if (n == 0) break;
+      head.append(buffer, n);
+    }
+  }
+  close_list(file);
+  if (!regular) return TableStart::fit;
+  if (head.empty()) return TableStart::empty;
+  std::string_view start(head);
+  if (start.substr(0, line.size()) != line) return TableStart::other;
+  start.remove_prefix(line.size());
+  return start.substr(0, 1) == "\n" || start.substr(0, 2) == "\r\n"
+             ? TableStart::fit
+             : TableStart::other;
 }
 
 // The number of paths in the list, read once ahead for the progress display;
@@ -213,13 +284,24 @@ int run_batch(const BatchOptions& options, std::FILE* console,
   batch.console = console;
   batch.errors = errors;
   batch.progress.shown = !options.quiet && standard_error_is_terminal();
+  batch.progress.shares_console = batch.progress.shown && is_terminal(console);
   batch.progress.start = Clock::now();
+  // Rows appended to a file that is no table (an alignment named by mistake)
+  // would spoil it; a fatal error before anything is judged.
+  TableStart table =
+      options.table == "-" ? TableStart::fit : table_start(options.table);
+  if (table == TableStart::other) {
+    write_path_message(errors, "hcabatch", options.table,
+                       "not a results table (it does not begin with the "
+                       "table's header); nothing appended");
+    return 2;
+  }
+  batch.table_empty = table == TableStart::empty;
   std::string error;
   if (!options.files_from.empty()) {
     batch.list = open_list(options.files_from.c_str(), error);
     if (!batch.list) {
-      write_message(errors, "hcabatch: " + shown_path(options.files_from) +
-                                ": " + error + "\n");
+      write_path_message(errors, "hcabatch", options.files_from, error);
       return 2;
     }
     batch.list_reader = std::make_unique<PathListReader>(
@@ -261,21 +343,19 @@ int run_batch(const BatchOptions& options, std::FILE* console,
   close_list(batch.list);
   clear_progress(batch.progress, errors);
   if (list_broken)
-    write_message(errors, "hcabatch: " + shown_path(options.files_from) + ": " +
-                              error + "\n");
+    write_path_message(errors, "hcabatch", options.files_from, error);
   bool json_failed = false;
   if (!options.jsonl.empty() &&
       !write_whole_file(options.jsonl.c_str(), batch.json, error)) {
-    write_message(
-        errors, "hcabatch: " + shown_path(options.jsonl) + ": " + error + "\n");
+    write_path_message(errors, "hcabatch", options.jsonl, error);
     json_failed = true;
   }
   if (!options.quiet)
-    std::fprintf(errors,
-                 "hcabatch: %zu %s judged, %zu failed, %zu rows "
-                 "written\n",
-                 batch.judged, batch.several ? "pairs" : "files", batch.failed,
-                 batch.rows_written);
+    write_program_message(
+        errors, "hcabatch",
+        std::to_string(batch.judged) + (batch.several ? " pairs" : " files") +
+            " judged, " + std::to_string(batch.failed) + " failed, " +
+            std::to_string(batch.rows_written) + " rows written");
   if (!completed || list_broken || json_failed) return 2;
   return batch.failed > 0 ? 1 : 0;
 }

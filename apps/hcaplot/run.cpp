@@ -32,7 +32,8 @@ const char help[] =
     "  table [RESULTS_FILE]  one point per row of a results table (default\n"
     "                        results.txt) against the threshold line\n\n"
     "  -o OUT.svg   write the picture to OUT.svg, whole or not at all,\n"
-    "               instead of to standard output\n"
+    "               instead of to standard output (which must then not\n"
+    "               be a terminal)\n"
     "  --width N    pair: columns per block, 1 to 2799 (default 100); a\n"
     "               width whose picture would exceed 32767 pixels on a\n"
     "               side is refused, naming the nearest that fits\n"
@@ -56,17 +57,11 @@ struct Options {
 };
 
 void report(std::FILE* err, std::string_view path, std::string_view message) {
-  std::string line = "hcaplot: " + shown_path(path);
-  line += ": ";
-  line.append(message.data(), message.size());
-  line += '\n';
-  write_message(err, line);
+  write_path_message(err, "hcaplot", path, message);
 }
 
 int usage_error(std::FILE* err, const std::string& message) {
-  std::string text = "hcaplot: " + message + "\n" + usage;
-  std::fwrite(text.data(), 1, text.size(), err);
-  return 2;
+  return write_usage_error(err, "hcaplot", message, usage);
 }
 
 enum Key {
@@ -101,7 +96,6 @@ enum class Call { run, show_help, show_version, wrong };
 Call parse(const std::vector<std::string>& args, Options& options,
            std::string& wrong) {
   CommandLine line = parse_command_line(args, rules);
-  const char* const width_rule = "--width takes a whole number from 1 to 2799";
   bool width_given = false;
   bool pair_options_given = false;
   for (const ParsedOption& option : line.options) {
@@ -120,7 +114,7 @@ Call parse(const std::vector<std::string>& args, Options& options,
       case width: {
         long n;
         if (!parse_whole_number(option.value, 1, max_stored_length, &n)) {
-          wrong = width_rule;
+          wrong = "--width takes a whole number from 1 to 2799";
           return Call::wrong;
         }
         options.block_width = static_cast<int>(n);
@@ -140,7 +134,7 @@ Call parse(const std::vector<std::string>& args, Options& options,
       case format_key:
         if (!format_from_name(option.value, options.pairs.format) ||
             options.pairs.format == Format::unknown) {
-          wrong = "unknown format '" + option.value + "'";
+          wrong = "unknown format '" + shown_path(option.value) + "'";
           return Call::wrong;
         }
         pair_options_given = true;
@@ -169,16 +163,9 @@ Call parse(const std::vector<std::string>& args, Options& options,
       }
     }
   }
-  switch (line.fault) {
-    case OptionFault::none:
-      break;
-    case OptionFault::needs_value:
-      wrong = line.fault_name == "-o" ? "-o needs a file name" : width_rule;
-      return Call::wrong;
-    case OptionFault::unknown:
-    case OptionFault::takes_no_value:
-      wrong = "unknown option '" + line.fault_name + "'";
-      return Call::wrong;
+  if (line.fault != OptionFault::none) {
+    wrong = option_fault_message(line.fault, line.fault_name);
+    return Call::wrong;
   }
   if (line.operands.empty()) {
     wrong = "no command given";
@@ -187,7 +174,7 @@ Call parse(const std::vector<std::string>& args, Options& options,
   options.command = line.operands[0];
   options.operands.assign(line.operands.begin() + 1, line.operands.end());
   if (options.command != "pair" && options.command != "table") {
-    wrong = "unknown command '" + options.command + "'";
+    wrong = "unknown command '" + shown_path(options.command) + "'";
     return Call::wrong;
   }
   if (width_given && options.command != "pair") {
@@ -268,7 +255,7 @@ int draw_pair(const Options& options, std::FILE* out, std::FILE* err) {
       chosen.message = stop_message(*judgement);
   }
   if (!chosen.read || judgement->stop != Stop::none) {
-    report(err, chosen.name, chosen.message);
+    report(err, chosen.name, with_reason(chosen.message, chosen.reason));
     return 1;
   }
   std::string caption;
@@ -331,6 +318,14 @@ int run_hcaplot(const std::vector<std::string>& args, std::FILE* out,
       return usage_error(err, wrong);
     case Call::run:
       break;
+  }
+  // A picture is no text to read: on a terminal it would only fill the
+  // screen with markup.
+  if (options.output.empty() && is_terminal(out)) {
+    write_program_message(err, "hcaplot",
+                          "will not write a picture to a terminal; give "
+                          "-o OUT.svg or redirect standard output");
+    return 2;
   }
   if (options.command == "pair") return draw_pair(options, out, err);
   return draw_table(options, out, err);
