@@ -2,32 +2,12 @@
 # The format readers against real tools on this machine: Debian's aligners
 # and search tools make the test files afresh (each data folder's make.sh),
 # and Biopython's parsers must find the same pairs in them, and hcabatch the
-# rows hcapair writes for those pairs. Uses the native build of .ci/run.
+# rows hcapair writes for those pairs. Uses the native build of .ci/run;
+# `.ci/run formats` installs the tools.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-need=()
-for tool in needle clustalo mafft hmmalign blastp hhfilter; do
-  command -v "$tool" >/dev/null || need+=("$tool")
-done
-/usr/bin/python3 -c 'import Bio' 2>/dev/null || need+=(python3-biopython)
-[ -d /usr/share/doc/hmmer/examples ] || need+=(hmmer-examples)
-[ -f /usr/share/doc/hhsuite/examples/query.a3m ] || need+=(hhsuite)
-if [ ${#need[@]} -gt 0 ]; then
-  packages=()
-  for tool in "${need[@]}"; do
-    case $tool in
-      needle) packages+=(emboss) ;;
-      hmmalign) packages+=(hmmer) ;;
-      blastp) packages+=(ncbi-blast+) ;;
-      hhfilter) packages+=(hhsuite) ;;
-      *) packages+=("$tool") ;;
-    esac
-  done
-  apt-get update
-  DEBIAN_FRONTEND=noninteractive apt-get install -y "${packages[@]}"
-fi
-
+cmake -S . -B build >/dev/null
 cmake --build build -j2 --target hcapair hcabatch pairs_dump >/dev/null
 fresh=$(mktemp -d)
 trap 'rm -rf "$fresh"' EXIT

@@ -3,30 +3,11 @@
 # README says, its tests run against the native programs of build/, then
 # built once more with AddressSanitizer and UBSan and the tests run again.
 # Uses Debian's python3 (its pybind11, Biopython, pytest), whatever else is
-# first on PATH.
+# first on PATH; `.ci/run python` installs them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 py=/usr/bin/python3
-need=()
-[ -x "$py" ] || need+=(python3)
-if [ -x "$py" ]; then
-  "$py" -c 'import ensurepip' 2>/dev/null || need+=(python3-venv)
-  "$py" -c 'import setuptools' 2>/dev/null || need+=(python3-setuptools)
-  "$py" -c 'import pybind11' 2>/dev/null || need+=(python3-pybind11)
-  "$py" -c 'import pytest' 2>/dev/null || need+=(python3-pytest)
-  "$py" -c 'import Bio' 2>/dev/null || need+=(python3-biopython)
-  include=$("$py" -c 'import sysconfig; print(sysconfig.get_paths()["include"])')
-  [ -f "$include/Python.h" ] || need+=(python3-dev)
-else
-  need+=(python3-venv python3-setuptools python3-pybind11 python3-pytest
-         python3-biopython python3-dev)
-fi
-[ -f /usr/include/pybind11/pybind11.h ] || need+=(pybind11-dev)
-if [ ${#need[@]} -gt 0 ]; then
-  apt-get update
-  DEBIAN_FRONTEND=noninteractive apt-get install -y "${need[@]}"
-fi
 
 # The native programs the tests compare against; .ci/run has built them.
 cmake -S . -B build >/dev/null

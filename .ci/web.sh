@@ -5,23 +5,9 @@
 # (puppeteer-core from web/package-lock.json, driving Debian's browsers; it
 # downloads none).
 # A screenshot of the page with results is left in build-web/ for CI's
-# artefacts.
+# artefacts. `.ci/run web` installs what it needs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-
-need=()
-command -v emcc >/dev/null || need+=(emscripten)
-command -v chromium >/dev/null || need+=(chromium)
-command -v node >/dev/null || need+=(nodejs)
-command -v npm >/dev/null || need+=(npm)
-if [ ${#need[@]} -gt 0 ]; then
-  apt-get update
-  DEBIAN_FRONTEND=noninteractive apt-get install -y "${need[@]}"
-fi
-if ! command -v firefox-esr >/dev/null; then
-  apt-get update
-  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends firefox-esr
-fi
 
 # emscripten's optimiser loads acorn from Debian's Node modules, which a
 # `node` other than Debian's does not look in.

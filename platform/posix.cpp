@@ -30,7 +30,7 @@ long real_read(int fd, void* buffer, std::size_t size) {
 long real_write(int fd, const void* data, std::size_t size) {
   return ::write(fd, data, size);
 }
-int real_status(int fd, FileStatus* status) {
+int real_status(int fd, DescriptorStatus* status) {
   struct stat st;
   if (::fstat(fd, &st) != 0) return -1;
   status->regular = S_ISREG(st.st_mode);
@@ -215,7 +215,7 @@ bool read_whole_file(const char* path, std::string& bytes, std::string& error) {
   }
   // Room for the whole file up front: a large results table would otherwise
   // be copied again each time the string grows.
-  FileStatus status;
+  DescriptorStatus status;
   if (sys().status(fd, &status) == 0 && status.size > 0)
     bytes.reserve(static_cast<std::size_t>(status.size));
   char buffer[1 << 16];
@@ -375,7 +375,7 @@ ListFile* open_list(const char* path, std::string& error) {
 }
 
 bool list_is_regular_file(ListFile* list) {
-  FileStatus status;
+  DescriptorStatus status;
   return sys().status(list->fd, &status) == 0 && status.regular;
 }
 

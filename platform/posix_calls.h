@@ -10,7 +10,7 @@
 namespace hcapair {
 
 // What the platform file asks of fstat.
-struct FileStatus {
+struct DescriptorStatus {
   bool regular;    // a regular file, which can be read twice
   long long size;  // in bytes
 };
@@ -21,7 +21,7 @@ struct PosixCalls {
   long (*write)(int fd, const void* data, std::size_t size);
   int (*sync)(int fd);  // fsync
   int (*close)(int fd);
-  int (*status)(int fd, FileStatus* status);  // fstat
+  int (*status)(int fd, DescriptorStatus* status);  // fstat
   int (*link)(const char* existing, const char* name);
   int (*rename)(const char* from, const char* to);
   int (*unlink)(const char* path);

@@ -3,6 +3,8 @@
 // is read by the text-mode rules and the table gets CR LF, as the platform's
 // text streams would give; rows are appended under an exclusive lock. The
 // rules shared with POSIX systems (rules.cpp) get their calls from here.
+// Every file-system call goes through windows_calls(), so that tests can make
+// any of them fail.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -19,10 +21,75 @@
 #include "alignment/text_mode.h"
 #include "platform/platform.h"
 #include "platform/rules.h"
+#include "platform/windows_calls.h"
 
 namespace hcapair {
 
+// --- System calls that tests may swap ----------------------------------------
+
 namespace {
+
+constexpr DWORD share_all =
+    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// Windows has no append mode that keeps concurrent writes whole: each append
+// takes an exclusive lock, seeks to the end and writes once. The lock is on
+// one byte far past any real end of file, so it serialises appenders without
+// blocking anyone who only reads the table.
+constexpr DWORD lock_offset_high = 0x40000000;  // byte 2^62
+
+void* real_open(const wchar_t* path, unsigned long access,
+                unsigned long disposition) {
+  return ::CreateFileW(path, access, share_all, nullptr, disposition,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+int real_read(void* handle, void* buffer, unsigned long size,
+              unsigned long* got) {
+  return ::ReadFile(handle, buffer, size, got, nullptr);
+}
+int real_write(void* handle, const void* data, unsigned long size,
+               unsigned long* written) {
+  return ::WriteFile(handle, data, size, written, nullptr);
+}
+int real_flush(void* handle) { return ::FlushFileBuffers(handle); }
+int real_close(void* handle) { return ::CloseHandle(handle); }
+int real_lock(void* handle) {
+  OVERLAPPED at{};
+  at.OffsetHigh = lock_offset_high;
+  return ::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at);
+}
+int real_unlock(void* handle) {
+  OVERLAPPED at{};
+  at.OffsetHigh = lock_offset_high;
+  return ::UnlockFileEx(handle, 0, 1, 0, &at);
+}
+int real_seek_end(void* handle) {
+  LARGE_INTEGER zero{};
+  return ::SetFilePointerEx(handle, zero, nullptr, FILE_END);
+}
+int real_move(const wchar_t* from, const wchar_t* to, unsigned long flags) {
+  return ::MoveFileExW(from, to, flags);
+}
+int real_remove(const wchar_t* path) { return ::DeleteFileW(path); }
+unsigned long real_file_type(void* handle) { return ::GetFileType(handle); }
+unsigned long real_process_id() { return ::GetCurrentProcessId(); }
+
+}  // namespace
+
+WindowsCalls real_windows_calls() {
+  return WindowsCalls{real_open,  real_read,   real_write,     real_flush,
+                      real_close, real_lock,   real_unlock,    real_seek_end,
+                      real_move,  real_remove, real_file_type, real_process_id};
+}
+
+WindowsCalls& windows_calls() {
+  static WindowsCalls calls = real_windows_calls();
+  return calls;
+}
+
+namespace {
+
+WindowsCalls& sys() { return windows_calls(); }
 
 // Both false when `utf8` is not valid UTF-8: such a name names no file.
 bool to_wide(const char* utf8, std::wstring& wide) {
@@ -67,12 +134,8 @@ std::string system_message(DWORD code) {
   return message;
 }
 
-constexpr DWORD share_all =
-    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
 HANDLE open_file(const std::wstring& path, DWORD access, DWORD disposition) {
-  return ::CreateFileW(path.c_str(), access, share_all, nullptr, disposition,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
+  return sys().open(path.c_str(), access, disposition);
 }
 
 bool write_fully(HANDLE handle, std::string_view bytes) {
@@ -81,8 +144,11 @@ bool write_fully(HANDLE handle, std::string_view bytes) {
   while (size > 0) {
     DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
     DWORD written = 0;
-    if (!::WriteFile(handle, data, chunk, &written, nullptr) || written == 0)
+    if (!sys().write(handle, data, chunk, &written)) return false;
+    if (written == 0) {  // no progress and no error: the disk takes no more
+      ::SetLastError(ERROR_DISK_FULL);
       return false;
+    }
     data += written;
     size -= written;
   }
@@ -94,27 +160,17 @@ bool write_fully(HANDLE handle, std::string_view bytes) {
 long read_some(HANDLE handle, char* buffer, std::size_t capacity) {
   DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(capacity, 1u << 30));
   DWORD got = 0;
-  if (!::ReadFile(handle, buffer, chunk, &got, nullptr))
+  if (!sys().read(handle, buffer, chunk, &got))
     return ::GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
   return static_cast<long>(got);
 }
 
-// Windows has no append mode that keeps concurrent writes whole: each append
-// takes an exclusive lock, seeks to the end and writes once. The lock is on
-// one byte far past any real end of file, so it serialises appenders without
-// blocking anyone who only reads the table.
-constexpr DWORD lock_offset_high = 0x40000000;  // byte 2^62
-
+// Under the lock on the byte that serialises appenders (real_lock).
 bool append_locked(HANDLE handle, std::string_view bytes) {
-  OVERLAPPED at{};
-  at.OffsetHigh = lock_offset_high;
-  if (!::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at))
-    return false;
-  LARGE_INTEGER zero{};
-  bool ok = ::SetFilePointerEx(handle, zero, nullptr, FILE_END) &&
-            write_fully(handle, bytes);
+  if (!sys().lock(handle)) return false;
+  bool ok = sys().seek_end(handle) && write_fully(handle, bytes);
   DWORD error = ::GetLastError();
-  ::UnlockFileEx(handle, 0, 1, 0, &at);
+  sys().unlock(handle);
   ::SetLastError(error);
   return ok;
 }
@@ -176,7 +232,7 @@ CallResult open_append(const std::string& path, bool exclusive,
 CallResult probe_read(const std::string& path) {
   Handle handle = -1;
   CallResult result = opened(path, GENERIC_READ, OPEN_EXISTING, &handle);
-  if (result.ok()) ::CloseHandle(as_handle(handle));
+  if (result.ok()) sys().close(as_handle(handle));
   if (result.code == ERROR_ACCESS_DENIED) result.failure = Failure::unreadable;
   return result;
 }
@@ -190,11 +246,11 @@ CallResult write_handle(Handle handle, std::string_view bytes) {
 }
 
 CallResult sync_handle(Handle handle) {
-  return ::FlushFileBuffers(as_handle(handle)) ? CallResult{} : failed();
+  return sys().flush(as_handle(handle)) ? CallResult{} : failed();
 }
 
 CallResult close_handle(Handle handle) {
-  return ::CloseHandle(as_handle(handle)) ? CallResult{} : failed();
+  return sys().close(as_handle(handle)) ? CallResult{} : failed();
 }
 
 // Windows opens no folder for syncing; the replacing move is made write
@@ -206,8 +262,8 @@ CallResult move_file(const std::string& from, const std::string& to,
   std::wstring wide_from, wide_to;
   if (!to_wide(from.c_str(), wide_from) || !to_wide(to.c_str(), wide_to))
     return bad_name();
-  return ::MoveFileExW(wide_from.c_str(), wide_to.c_str(), flags) ? CallResult{}
-                                                                  : failed();
+  return sys().move(wide_from.c_str(), wide_to.c_str(), flags) ? CallResult{}
+                                                               : failed();
 }
 
 CallResult replace(const std::string& from, const std::string& to) {
@@ -221,10 +277,10 @@ CallResult publish(const std::string& from, const std::string& to) {
 
 void remove(const std::string& path) {
   std::wstring wide;
-  if (to_wide(path.c_str(), wide)) ::DeleteFileW(wide.c_str());
+  if (to_wide(path.c_str(), wide)) sys().remove(wide.c_str());
 }
 
-unsigned long process_id() { return ::GetCurrentProcessId(); }
+unsigned long process_id() { return sys().process_id(); }
 
 FileCalls file_calls() {
   return FileCalls{"/\\:",       process_id,    create_new,   open_append,
@@ -348,13 +404,13 @@ bool read_whole_file(const char* path, std::string& bytes, std::string& error) {
     long n = read_some(handle, buffer, sizeof buffer);
     if (n < 0) {
       error = system_message(::GetLastError());
-      ::CloseHandle(handle);
+      sys().close(handle);
       return false;
     }
     if (n == 0) break;
     bytes.append(buffer, static_cast<std::size_t>(n));
   }
-  ::CloseHandle(handle);
+  sys().close(handle);
   return true;
 }
 
@@ -440,7 +496,7 @@ ByteSource raw_input_source(InputFile* file) {
 
 void close_input(InputFile* file) {
   if (!file) return;
-  if (!file->standard_input) ::CloseHandle(file->handle);
+  if (!file->standard_input) sys().close(file->handle);
   delete file;
 }
 
@@ -462,7 +518,7 @@ bool append_to_table(TableFile* table, std::string_view bytes) {
 
 void close_table(TableFile* table) {
   if (!table) return;
-  ::CloseHandle(table->handle);
+  sys().close(table->handle);
   delete table;
 }
 
@@ -504,7 +560,7 @@ ListFile* open_list(const char* path, std::string& error) {
 }
 
 bool list_is_regular_file(ListFile* list) {
-  return ::GetFileType(list->handle) == FILE_TYPE_DISK;
+  return sys().file_type(list->handle) == FILE_TYPE_DISK;
 }
 
 ByteSource list_source(ListFile* list) { return ByteSource{read_list, list}; }
@@ -517,7 +573,7 @@ bool list_failed(ListFile* list, std::string& error) {
 
 void close_list(ListFile* list) {
   if (!list) return;
-  if (!list->standard_input) ::CloseHandle(list->handle);
+  if (!list->standard_input) sys().close(list->handle);
   delete list;
 }
 

@@ -2,7 +2,8 @@
 // the significance reads, as hexadecimal floating literals (exact bits). Each
 // entry is one addition of ln n onto the one before, in double precision, as
 // the literal sum makes them. Run it on a machine whose libm rounds log
-// correctly (glibc does); tests/stats_test.cpp recomputes every entry.
+// correctly (glibc does); tests/literal_reference_test.cpp recomputes every
+// entry.
 //
 //   cmake --build build --target hcapair_make_ln_factorials
 //   build/hcapair_make_ln_factorials > stats/ln_factorials.inc

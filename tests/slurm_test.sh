@@ -6,7 +6,8 @@
 #     profile's table equals one hcabatch run over the sorted paths; then a
 #     run in which one chunk job is cancelled after its table was written but
 #     before it was renamed, and the same command again: only that chunk runs
-#     again and the table is still the same;
+#     again and the table is still the same; then chunks asking for more
+#     threads than the node has: the run ends, saying why, and leaves no job;
 #  2. with accounting (MariaDB and slurmdbd added, a cluster, an account and
 #     a user made with sacctmgr): the slurm profile's table is the same.
 # Every daemon is stopped and the directory removed whatever happens.
@@ -137,9 +138,9 @@ db_port=$(free_port)
 mkdir "$top/state" "$top/spool"
 export SLURM_CONF=$top/slurm.conf
 
-# $1: with accounting (yes/no). The node claims more processors than this
-# machine has, so that a dozen 4-thread chunks run side by side; no cgroup
-# plugin works in a container, hence linuxproc and task/none.
+# $1: with accounting (yes/no). The node has two processors, as a small
+# cluster's may, so the profiles' chunks must fit in that; no cgroup plugin
+# works in a container, hence linuxproc and task/none.
 write_slurm_conf() {
   cat >"$SLURM_CONF" <<EOF
 ClusterName=hcatest
@@ -166,7 +167,7 @@ SlurmdParameters=config_overrides
 ReturnToService=2
 MpiDefault=none
 SchedulerParameters=sched_interval=5
-NodeName=$node NodeAddr=127.0.0.1 CPUs=48 RealMemory=8000 State=UNKNOWN
+NodeName=$node NodeAddr=127.0.0.1 CPUs=2 RealMemory=8000 State=UNKNOWN
 PartitionName=main Nodes=$node Default=YES MaxTime=INFINITE State=UP
 EOF
   if [ "$1" = yes ]; then
@@ -282,6 +283,19 @@ run $log "$sbatch_command" || { cat $log; fail "the rerun failed"; }
 [ "$(tables_stat | grep -v table-0005)" = "$before" ] || fail "the rerun touched finished chunks"
 ! ls results.txt.chunks/*.partial-* >/dev/null 2>&1 || fail "the rerun left a partial table"
 check_table "rerun after a cancelled chunk"
+
+# More threads a chunk than the node's two processors: such jobs never start,
+# and the run must end saying so, not wait for good.
+fresh
+log=too-many-threads.log
+echo "$(date -u +%T) $log"
+status=0
+timeout 300 bash -c "$sbatch_command --set-threads judge_chunk=4" >$log 2>&1 || status=$?
+[ $status -ne 0 ] || fail "the workflow succeeded with chunks that cannot start"
+[ $status -ne 124 ] || fail "the workflow waited for chunks that cannot start"
+grep -q "can never start on partition main: it asks for 4 CPUs" $log ||
+  { cat $log; fail "the run did not say why its chunks could not start"; }
+[ -z "$(squeue -h -o %i)" ] || fail "jobs that cannot start were left queued"
 
 # --- 2. with accounting ------------------------------------------------------
 mariadb-install-db --no-defaults --user=root --datadir="$top/db" --skip-test-db \

@@ -1,6 +1,7 @@
 # The tests of a Windows build, cross-built here and run under the emulator
 # that the toolchain file names (wine):
-# - the unit tests and the fuzz corpus replay, built with GoogleTest from its
+# - the unit tests (with the table's fault cases against the Windows platform
+#   file's calls) and the fuzz corpus replay, built with GoogleTest from its
 #   sources (Debian's googletest package installs them);
 # - given a native build of this tree, the end-to-end suites of all three
 #   programs and the examples test, whose native drivers run the .exe files
@@ -24,8 +25,12 @@ add_executable(hcapair_unit_tests
   significance_definition_test.cpp
   rules_test.cpp
   text_mode_test.cpp
-  formats/input_test.cpp)
-target_link_libraries(hcapair_unit_tests PRIVATE hcapair_platform gtest_main)
+  formats/input_test.cpp
+  table_faults_test.cpp
+  fault_calls_windows.cpp)
+# The fault cases run hcapair and hcabatch in-process.
+target_link_libraries(hcapair_unit_tests PRIVATE hcapair_run hcabatch_run
+                      gtest_main)
 target_compile_definitions(hcapair_unit_tests PRIVATE
   HCAPAIR_FORMATS_DATA="${CMAKE_CURRENT_SOURCE_DIR}/formats/data")
 # Listed when ctest runs, not when building: the build needs no emulator.

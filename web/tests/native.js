@@ -11,7 +11,7 @@ const source = path.resolve(__dirname, '..', '..');
 
 function required(name) {
   const value = process.env[name];
-  if (!value) throw new Error(`${name} is not set; see web/tests/README.md`);
+  if (!value) throw new Error(`${name} is not set; see .ci/web.sh`);
   return path.resolve(value);
 }
 
