@@ -8,12 +8,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -29,6 +27,7 @@ namespace {
 
 using hcapair::posix_calls;
 using hcapair::PosixCalls;
+using hcapair_test::names_in;
 using hcapair_test::pair;
 using hcapair_test::read_file;
 using hcapair_test::TempDir;
@@ -163,15 +162,6 @@ std::string captured(Write write) {
   std::string bytes(text, size);
   std::free(text);
   return bytes;
-}
-
-// The names in `dir`, sorted.
-std::vector<std::string> names_in(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 struct Case {

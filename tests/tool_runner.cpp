@@ -6,14 +6,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 
 #include "alignment/text_mode.h"
+#include "judge/judge.h"
 #include "report/results_table.h"
 
 namespace hcapair_test {
@@ -47,6 +50,14 @@ bool file_exists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
+std::vector<std::string> names_in(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 std::string repeat(const std::string& s, std::size_t times) {
   std::string out;
   out.reserve(s.size() * times);
@@ -56,6 +67,13 @@ std::string repeat(const std::string& s, std::size_t times) {
 
 std::string pair(const std::string& a, const std::string& b) {
   return ">a\n" + a + "*\n>b\n" + b + "*\n";
+}
+
+std::string row_of(const std::string& path, const std::string& alignment) {
+  auto judgement = std::make_unique<hcapair::Judgement>();
+  hcapair::judge_bytes(alignment, *judgement);
+  if (judgement->stop != hcapair::Stop::none) return "";
+  return hcapair::format_results_row(path.c_str(), *judgement);
 }
 
 const Tool& tool_under_test() {
@@ -194,6 +212,13 @@ ToolRun run_tool_named(const char* variable, const std::string& native,
   const char* named = std::getenv(variable);
   if (!named || !*named) return run(native, "", dir, args, input);
   return run_emulated(named, tool_under_test().emulator, dir, args, input);
+}
+
+void exec_tool_named(const char* variable, const std::string& native,
+                     const std::vector<std::string>& args) {
+  const char* named = std::getenv(variable);
+  if (!named || !*named) exec(native, "", args);
+  exec(named, tool_under_test().emulator, args);
 }
 
 void exec_tool(const std::vector<std::string>& args) {
