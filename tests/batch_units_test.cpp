@@ -3,6 +3,7 @@
 // that finish out of order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -20,6 +21,7 @@
 namespace {
 
 using hcapair::BatchOptions;
+using hcapair::max_jobs;
 using hcapair::PairItem;
 using hcapair::Parsed;
 
@@ -143,6 +145,10 @@ TEST(BatchOptions, parses_what_the_help_shows) {
        false,
        {"-", "-j", "--trace"}},
   };
+  // The default: one thread per processor, 1 when the count is unknown and
+  // at most max_jobs.
+  const std::size_t one_per_processor =
+      std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, max_jobs);
   for (const Case& c : cases) {
     std::vector<std::string> args = {"hcabatch"};
     args.insert(args.end(), c.args.begin(), c.args.end());
@@ -151,10 +157,7 @@ TEST(BatchOptions, parses_what_the_help_shows) {
     SCOPED_TRACE(args[1]);
     ASSERT_EQ(hcapair::parse_options(args, options, error), Parsed::run)
         << error;
-    if (c.jobs != 0) {
-      EXPECT_EQ(options.jobs, c.jobs);
-    }
-    EXPECT_GE(options.jobs, 1u);
+    EXPECT_EQ(options.jobs, c.jobs != 0 ? c.jobs : one_per_processor);
     EXPECT_EQ(options.files_from, c.files_from);
     EXPECT_EQ(options.table, c.table);
     EXPECT_EQ(options.separator, c.separator);
@@ -170,6 +173,13 @@ TEST(BatchOptions, parses_what_the_help_shows) {
   EXPECT_EQ(hcapair::parse_options({"hcabatch", "--version", "--bad"}, options,
                                    error),
             Parsed::version);
+  // Just past either end of the thread counts.
+  for (const char* jobs : {"-j0", "-j257"}) {
+    EXPECT_EQ(hcapair::parse_options({"hcabatch", jobs, "a"}, options, error),
+              Parsed::usage_error);
+    EXPECT_EQ(error, "-j needs a whole number from 1 to 256, not '" +
+                         std::string(jobs + 2) + "'");
+  }
 }
 
 TEST(BatchProgress, shows_count_rate_and_time_left) {
@@ -188,6 +198,12 @@ TEST(BatchProgress, shows_count_rate_and_time_left) {
       {1, 3602, 1.0, "hcabatch: 1 of 3602 files, 1 files/s, 1:00:01 left"},
       {3, 4, 2.0, "hcabatch: 3 of 4 files, 2 files/s, 0:01 left"},
       {4, 4, 2.0, "hcabatch: 4 of 4 files, 2 files/s, 0:00 left"},
+      // The time left counts up to the next whole second: a sixty-fourth of
+      // a second is still 0:01, and 59.25 s and 3,599.25 s carry into the
+      // minute and the hour.
+      {4, 5, 0.0625, "hcabatch: 4 of 5 files, 64 files/s, 0:01 left"},
+      {4, 241, 1.0, "hcabatch: 4 of 241 files, 4 files/s, 1:00 left"},
+      {4, 14401, 1.0, "hcabatch: 4 of 14401 files, 4 files/s, 1:00:00 left"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(hcapair::progress_line(c.done, c.total, c.seconds), c.line);

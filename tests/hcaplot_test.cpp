@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -23,6 +22,7 @@ namespace {
 
 using namespace std::string_literals;
 using hcapair_test::file_exists;
+using hcapair_test::names_in;
 using hcapair_test::pair;
 using hcapair_test::read_file;
 using hcapair_test::run_program;
@@ -37,14 +37,6 @@ ToolRun hcaplot(const std::string& dir, const std::vector<std::string>& args) {
 
 std::string golden(const std::string& name) {
   return std::string(HCAPLOT_GOLDEN) + "/" + name;
-}
-
-std::vector<std::string> directory_listing(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 // Compares with a golden file. A deliberate change of the drawing rewrites
@@ -279,7 +271,7 @@ TEST(Hcaplot, a_wrong_call_says_why_and_shows_the_usage_with_status_2) {
     EXPECT_EQ(run.console, "");
     EXPECT_EQ(run.errors,
               hcapair_test::as_written("hcaplot: " + c.reason + "\n" + usage));
-    EXPECT_EQ(directory_listing(dir.path), std::vector<std::string>{});
+    EXPECT_EQ(names_in(dir.path), std::vector<std::string>{});
   }
 }
 
@@ -376,13 +368,13 @@ TEST(Hcaplot,
     write_file(dir.file("cut.aln"), ">a\nVVVV*\n>b\nLL");
     write_file(dir.file("empty.aln"), pair("VVVV", "----"));
     write_file(dir.file("long.aln"), pair(std::string(2800, 'A'), "LLLL"));
-    auto before = directory_listing(dir.path);
+    auto before = names_in(dir.path);
     auto run = hcaplot(dir.path, c.args);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.console, "");
     EXPECT_EQ(run.errors, c.errors);
-    EXPECT_EQ(directory_listing(dir.path), before);
-    EXPECT_EQ(directory_listing(dir.file("adir")), std::vector<std::string>{});
+    EXPECT_EQ(names_in(dir.path), before);
+    EXPECT_EQ(names_in(dir.file("adir")), std::vector<std::string>{});
   }
 }
 
@@ -397,7 +389,7 @@ TEST(Hcaplot, a_failed_run_leaves_an_existing_picture_as_it_was) {
   run = hcaplot(dir.path, {"pair", "good.aln", "-o", "out.svg"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(read_file(dir.file("out.svg")).substr(0, 5), "<?xml");
-  EXPECT_EQ(directory_listing(dir.path),
+  EXPECT_EQ(names_in(dir.path),
             (std::vector<std::string>{"cut.aln", "good.aln", "out.svg"}));
 }
 

@@ -7,15 +7,12 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "judge/judge.h"
 #include "report/results_table.h"
 #include "tool_runner.h"
 
@@ -24,6 +21,7 @@ namespace {
 using hcapair_test::as_written;
 using hcapair_test::read_file;
 using hcapair_test::repeat;
+using hcapair_test::row_of;
 using hcapair_test::TempDir;
 using hcapair_test::write_file;
 
@@ -33,15 +31,6 @@ constexpr int worker_count = 10;
 // (tests/windows.cmake), since each round races anew to create the table.
 const int run_count =
     hcapair_test::tool_under_test().emulator.empty() ? 400 : 150;
-
-// The row a run over `path` holding `alignment` appends, from the judge
-// itself: this test is about the table staying whole, not about the values.
-std::string row_for(const std::string& path, const std::string& alignment) {
-  auto judgement = std::make_unique<hcapair::Judgement>();
-  hcapair::judge_bytes(alignment, *judgement);
-  if (judgement->stop != hcapair::Stop::none) return "";
-  return hcapair::format_results_row(path.c_str(), *judgement);
-}
 
 // Runs the tool once on `name` inside `dir`; returns its exit status, or -1
 // when it did not exit normally.
@@ -154,7 +143,7 @@ TEST(ParallelRuns, table_stays_whole_when_many_runs_start_at_once) {
                        ".aln";
     const std::string& alignment = alignments[i % alignments.size()];
     write_file(dir.file(name), alignment);
-    expected_rows[name] = as_written(row_for(name, alignment));
+    expected_rows[name] = as_written(row_of(name, alignment));
     ASSERT_FALSE(expected_rows[name].empty()) << name;
     batches[i % worker_count].push_back(name);
   }
@@ -183,15 +172,8 @@ int run_hcabatch(const std::string& dir, const std::string& list, int gate) {
   pid_t pid = ::fork();
   if (pid == 0) {
     if (::chdir(dir.c_str()) != 0) ::_exit(127);
-    // A Windows build, when the environment names one, under its emulator.
-    const char* windows = std::getenv("HCABATCH_TEST_TOOL");
-    std::vector<std::string> args = {"-j2", "--files-from", list, "--quiet"};
-    if (windows && *windows) {
-      args.insert(args.begin(), windows);
-      hcapair_test::exec_program(hcapair_test::tool_under_test().emulator,
-                                 args);
-    }
-    hcapair_test::exec_program(HCABATCH_BINARY, args);
+    hcapair_test::exec_tool_named("HCABATCH_TEST_TOOL", HCABATCH_BINARY,
+                                  {"-j2", "--files-from", list, "--quiet"});
   }
   return hcapair_test::wait_for(pid);
 }
@@ -215,7 +197,7 @@ TEST(BatchParallelRuns, two_batches_and_single_runs_share_one_table) {
                        ".aln";
     const std::string& alignment = alignments[i % alignments.size()];
     write_file(dir.file(name), alignment);
-    expected_rows[name] = as_written(row_for(name, alignment));
+    expected_rows[name] = as_written(row_of(name, alignment));
     if (i % 10 == 9)
       singles.push_back(name);
     else

@@ -1,6 +1,6 @@
 // The pictures' numbers: where residues sit on the helix, which clusters and
 // links a sequence forms, which columns the pair marks, how outside text is
-// made safe, how a results table reads back and where its points go.
+// made safe and where a results table's points go.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +22,7 @@
 #include "plot/table_plot.h"
 #include "plot/text.h"
 #include "report/results_reader.h"
+#include "tests/table_rows.h"
 #include "tool_runner.h"
 
 namespace hcapair {
@@ -42,6 +43,7 @@ namespace {
 using namespace std::string_literals;
 using hcapair::HelixLink;
 using hcapair::HelixPlot;
+using hcapair_test::table_row;
 
 HelixPlot plot_of(const std::string& sequence) {
   return hcapair::helix_plot(sequence.data(),
@@ -442,110 +444,13 @@ TEST(TextWidth, a_shortened_line_ends_whole_and_leaves_room_for_the_ellipsis) {
   EXPECT_EQ(fitting_text("\xFF\xFF\xFF", 10, 25), "\xFF");
 }
 
-const std::string table_header =
-    "FILE.ALN\t Align length\tIdentities\tHydrophobic A\tLength A\t"
-    "Hydrophobic B\tLength B\tCommon Hydrophobic\tHCA score\tProline score\t"
-    "Charged aa score\t -log P\xB4 \tLength (no gaps)\tLength\tThreshold\n";
-
-std::string row(const std::string& file, int length, const std::string& sig,
-                const std::string& verdict, const std::string& threshold) {
-  return file +
-         " \t 240  \t 210 \t 91 \t 240 \t 89 \t 240  \t 85 \t 0.93  \t "
-         "0.785714\t 0.816667 \t " +
-         sig + " \t 240 \t " + std::to_string(length) + "\t " + verdict + ": " +
-         threshold + " \n";
-}
-
-TEST(ResultsReader, reads_the_rows_hcapair_writes) {
-  std::string bytes =
-      table_header +
-      row("close-pair.aln", 240, "117.75", "Above threshold", "26.88") +
-      row("with blanks.aln", 300, "6.98", "Below threshold", "29.78") +
-      row("none.aln", 4, "-10000.00", "Below threshold", "15.45") +
-      row("gapped.aln", 317, "85.72",
-          "Too many gaps, but still above threshold", "30.60");
-  auto table = hcapair::read_results_table(bytes);
-  EXPECT_TRUE(table.faults.empty());
-  ASSERT_EQ(table.rows.size(), 4u);
-  const auto& first = table.rows[0];
-  EXPECT_EQ(first.file, "close-pair.aln");
-  EXPECT_EQ(first.length, 240);
-  EXPECT_EQ(first.log_p, 117.75);
-  EXPECT_EQ(first.verdict, hcapair::Verdict::above_threshold);
-  EXPECT_EQ(first.common_hydrophobic, 85);
-  EXPECT_EQ(first.hca_score, 0.93);
-  EXPECT_EQ(first.threshold, 26.88);
-  EXPECT_EQ(table.rows[1].file, "with blanks.aln");
-  EXPECT_EQ(table.rows[2].log_p, -10000.0);
-  EXPECT_EQ(table.rows[3].verdict, hcapair::Verdict::too_many_gaps);
-}
-
-TEST(ResultsReader, takes_crlf_and_headers_anywhere_and_rows_without_header) {
-  std::string one = row("a.aln", 10, "5.42", "Below threshold", "15.74");
-  std::string crlf = one.substr(0, one.size() - 1) + "\r\n";
-  std::string utf8_header = table_header;
-  utf8_header.replace(utf8_header.find('\xB4'), 1, "\xC2\xB4");
-  for (const std::string& bytes :
-       {one + one, crlf + crlf, table_header + one + table_header + one,
-        utf8_header + crlf + one, one + one.substr(0, one.size() - 1)}) {
-    auto table = hcapair::read_results_table(bytes);
-    EXPECT_TRUE(table.faults.empty()) << table.faults[0].message;
-    EXPECT_EQ(table.rows.size(), 2u);
-  }
-}
-
-TEST(ResultsReader, reports_each_line_that_is_not_a_row_with_its_number) {
-  std::string good = row("a.aln", 10, "5.42", "Below threshold", "15.74");
-  struct Case {
-    const char* name;
-    std::string line;
-    std::string message;
-  };
-  const std::vector<Case> cases = {
-      {"empty line", "\n", "empty line"},
-      {"too few cells", "a.aln \t 10\n",
-       "expected 15 tab-separated cells, found 2"},
-      {"too many cells", good.substr(0, good.size() - 1) + "\t\n",
-       "expected 15 tab-separated cells, found 16"},
-      {"count that is not a number",
-       std::string(good).replace(good.find(" 240  "), 6, " x  "),
-       "cell 2 (Align length) is not a whole number"},
-      {"significance without its decimals",
-       row("a.aln", 10, "5.4", "Below threshold", "15.74"),
-       "cell 12 (-log P\xC2\xB4) is not a number with 2 decimals"},
-      {"significance below the no-shared value",
-       row("a.aln", 10, "-10000.01", "Below threshold", "15.74"),
-       "cell 12 (-log P\xC2\xB4) is out of range"},
-      {"word that only starts like inf",
-       row("a.aln", 10, "infinite", "Below threshold", "15.74"),
-       "cell 12 (-log P\xC2\xB4) is not a number with 2 decimals"},
-      {"unknown verdict", row("a.aln", 10, "5.42", "Maybe", "15.74"),
-       "cell 15 (Threshold) does not start with a verdict"},
-      {"row cut inside its threshold",
-       row("a.aln", 10, "5.42", "Below threshold", "15.7"),
-       "cell 15 (Threshold) does not end with a threshold with 2 decimals"},
-      {"window longer than a record",
-       row("a.aln", 3000, "5.42", "Below threshold", "15.74"),
-       "cell 14 (Length) is not a window length the records allow"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    auto table =
-        hcapair::read_results_table(table_header + good + c.line + good);
-    EXPECT_EQ(table.rows.size(), 2u);
-    ASSERT_EQ(table.faults.size(), 1u);
-    EXPECT_EQ(table.faults[0].line, 3);
-    EXPECT_EQ(table.faults[0].message, c.message);
-  }
-}
-
 TEST(TableGeometry, places_points_against_the_axes_and_the_threshold_line) {
   std::string bytes =
-      row("hundred.aln", 100, "64.25", "Above threshold", "20.10") +
-      row("none.aln", 50, "-10000.00", "Below threshold", "17.68") +
-      row("touch.aln", 0, "-10000.00", "Below threshold", "15.26") +
-      row("apart.aln", -3, "-10000.00", "Below threshold", "15.11") +
-      row("low.aln", 20, "-3.50", "Below threshold", "16.23");
+      table_row("hundred.aln", 100, "64.25", "Above threshold", "20.10") +
+      table_row("none.aln", 50, "-10000.00", "Below threshold", "17.68") +
+      table_row("touch.aln", 0, "-10000.00", "Below threshold", "15.26") +
+      table_row("apart.aln", -3, "-10000.00", "Below threshold", "15.11") +
+      table_row("low.aln", 20, "-3.50", "Below threshold", "16.23");
   auto table = hcapair::read_results_table(bytes);
   auto g = hcapair::table_geometry(table);
   // The axes span the data: lengths from 0 to 100, ticks every 20; values
@@ -591,10 +496,11 @@ TEST(TableGeometry, places_points_against_the_axes_and_the_threshold_line) {
 
 TEST(TableGeometry,
      rows_without_a_finite_significance_are_counted_not_skipped) {
-  std::string bytes = row("nan.aln", 100, "nan",
-                          "Too many gaps, but still above threshold", "20.10") +
-                      row("inf.aln", 100, "-inf", "Below threshold", "20.10") +
-                      row("low.aln", 20, "-3.50", "Below threshold", "16.23");
+  std::string bytes =
+      table_row("nan.aln", 100, "nan",
+                "Too many gaps, but still above threshold", "20.10") +
+      table_row("inf.aln", 100, "-inf", "Below threshold", "20.10") +
+      table_row("low.aln", 20, "-3.50", "Below threshold", "16.23");
   auto table = hcapair::read_results_table(bytes);
   EXPECT_TRUE(table.faults.empty());
   ASSERT_EQ(table.rows.size(), 3u);
@@ -638,9 +544,10 @@ TEST(TableGeometry, an_empty_table_still_has_axes_that_hold_the_line) {
 
 TEST(TableGeometry,
      a_log_length_axis_spreads_short_windows_and_bends_the_line) {
-  std::string bytes = row("a.aln", 10, "5.00", "Below threshold", "15.74") +
-                      row("b.aln", 100, "30.00", "Above threshold", "20.10") +
-                      row("c.aln", 1000, "70.00", "Above threshold", "63.66");
+  std::string bytes =
+      table_row("a.aln", 10, "5.00", "Below threshold", "15.74") +
+      table_row("b.aln", 100, "30.00", "Above threshold", "20.10") +
+      table_row("c.aln", 1000, "70.00", "Above threshold", "63.66");
   auto table = hcapair::read_results_table(bytes);
   auto g = hcapair::table_geometry(table, true);
   EXPECT_TRUE(g.x_axis.logarithmic);

@@ -1,6 +1,7 @@
-// The results table's columns: the rows the writer appends read back to the
-// same values, in every column, whatever line ends and header encoding the
-// table was saved with.
+// The results table's columns and its reader: the rows the writer appends
+// read back to the same values, in every column, whatever line ends and
+// header encoding the table was saved with; each line that is not a row is
+// named with its number.
 #include "report/results_table.h"
 
 #include <gtest/gtest.h>
@@ -13,11 +14,15 @@
 
 #include "report/format.h"
 #include "report/results_reader.h"
+#include "tests/table_rows.h"
 
 namespace {
 
 using hcapair::ResultsColumn;
 using hcapair::ResultsRow;
+using hcapair_test::table_row;
+
+const std::string header = hcapair::results_header;
 
 ResultsRow judged_row(const char* path, const std::string& alignment) {
   auto judgement = std::make_unique<hcapair::Judgement>();
@@ -112,6 +117,88 @@ TEST(ResultsTable, header_and_row_bytes_follow_the_columns) {
             "x.aln \t 10  \t 0 \t 5 \t 10 \t 5 \t 10  \t 5 \t 1.00  \t "
             "0.000000\t 0.000000 \t 5.42 \t 10 \t 10\t Below threshold: "
             "15.74 \n");
+}
+
+TEST(ResultsReader, reads_the_rows_hcapair_writes) {
+  std::string bytes =
+      header +
+      table_row("close-pair.aln", 240, "117.75", "Above threshold", "26.88") +
+      table_row("with blanks.aln", 300, "6.98", "Below threshold", "29.78") +
+      table_row("none.aln", 4, "-10000.00", "Below threshold", "15.45") +
+      table_row("gapped.aln", 317, "85.72",
+                "Too many gaps, but still above threshold", "30.60");
+  auto table = hcapair::read_results_table(bytes);
+  EXPECT_TRUE(table.faults.empty());
+  ASSERT_EQ(table.rows.size(), 4u);
+  const auto& first = table.rows[0];
+  EXPECT_EQ(first.file, "close-pair.aln");
+  EXPECT_EQ(first.length, 240);
+  EXPECT_EQ(first.log_p, 117.75);
+  EXPECT_EQ(first.verdict, hcapair::Verdict::above_threshold);
+  EXPECT_EQ(first.common_hydrophobic, 85);
+  EXPECT_EQ(first.hca_score, 0.93);
+  EXPECT_EQ(first.threshold, 26.88);
+  EXPECT_EQ(table.rows[1].file, "with blanks.aln");
+  EXPECT_EQ(table.rows[2].log_p, -10000.0);
+  EXPECT_EQ(table.rows[3].verdict, hcapair::Verdict::too_many_gaps);
+}
+
+TEST(ResultsReader, takes_crlf_and_headers_anywhere_and_rows_without_header) {
+  std::string one = table_row("a.aln", 10, "5.42", "Below threshold", "15.74");
+  std::string crlf = one.substr(0, one.size() - 1) + "\r\n";
+  std::string utf8_header = header;
+  utf8_header.replace(utf8_header.find('\xB4'), 1, "\xC2\xB4");
+  for (const std::string& bytes :
+       {one + one, crlf + crlf, header + one + header + one,
+        utf8_header + crlf + one, one + one.substr(0, one.size() - 1)}) {
+    auto table = hcapair::read_results_table(bytes);
+    EXPECT_TRUE(table.faults.empty()) << table.faults[0].message;
+    EXPECT_EQ(table.rows.size(), 2u);
+  }
+}
+
+TEST(ResultsReader, reports_each_line_that_is_not_a_row_with_its_number) {
+  std::string good = table_row("a.aln", 10, "5.42", "Below threshold", "15.74");
+  struct Case {
+    const char* name;
+    std::string line;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"empty line", "\n", "empty line"},
+      {"too few cells", "a.aln \t 10\n",
+       "expected 15 tab-separated cells, found 2"},
+      {"too many cells", good.substr(0, good.size() - 1) + "\t\n",
+       "expected 15 tab-separated cells, found 16"},
+      {"count that is not a number",
+       std::string(good).replace(good.find(" 240  "), 6, " x  "),
+       "cell 2 (Align length) is not a whole number"},
+      {"significance without its decimals",
+       table_row("a.aln", 10, "5.4", "Below threshold", "15.74"),
+       "cell 12 (-log P\xC2\xB4) is not a number with 2 decimals"},
+      {"significance below the no-shared value",
+       table_row("a.aln", 10, "-10000.01", "Below threshold", "15.74"),
+       "cell 12 (-log P\xC2\xB4) is out of range"},
+      {"word that only starts like inf",
+       table_row("a.aln", 10, "infinite", "Below threshold", "15.74"),
+       "cell 12 (-log P\xC2\xB4) is not a number with 2 decimals"},
+      {"unknown verdict", table_row("a.aln", 10, "5.42", "Maybe", "15.74"),
+       "cell 15 (Threshold) does not start with a verdict"},
+      {"row cut inside its threshold",
+       table_row("a.aln", 10, "5.42", "Below threshold", "15.7"),
+       "cell 15 (Threshold) does not end with a threshold with 2 decimals"},
+      {"window longer than a record",
+       table_row("a.aln", 3000, "5.42", "Below threshold", "15.74"),
+       "cell 14 (Length) is not a window length the records allow"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto table = hcapair::read_results_table(header + good + c.line + good);
+    EXPECT_EQ(table.rows.size(), 2u);
+    ASSERT_EQ(table.faults.size(), 1u);
+    EXPECT_EQ(table.faults[0].line, 3);
+    EXPECT_EQ(table.faults[0].message, c.message);
+  }
 }
 
 }  // namespace

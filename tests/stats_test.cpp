@@ -1,6 +1,7 @@
 // Column counts, pair scores, significance and verdict on small records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -160,20 +161,65 @@ TEST(Significance, no_shared_column_gives_the_sentinel_untraced) {
   EXPECT_EQ(bits, 0xC0C387FFDF3B645Bull);
 }
 
-TEST(Significance, overflowing_tail_is_summed_in_log_space) {
-  // k = 1 far below the mode of a 2799-column window: the plain sum of the
-  // observed tail exceeds the double range.
-  const int K = 1400, n = 1400, N = 2799;
-  double L0 = ln_hypergeometric(1, K, n, N);
-  TailSum tail = tail_sum(1, L0, K, n, N, 1400);
-  EXPECT_TRUE(std::isinf(tail.sum));
-  EXPECT_TRUE(std::isfinite(tail.log_sum));
-  EXPECT_NEAR(tail.log_sum + L0, 0.0, 1e-9);  // P(X >= 1) is almost 1
+// The tail from k0 relative to its first term, summed afresh in long double
+// from the ratio of neighbouring hypergeometric terms,
+// P(j+1) / P(j) = (K - j)(n - j) / ((j + 1)(N - K - n + j + 1)),
+// up to the first term not above e^-10 of the first, which is left out.
+long double relative_tail(int k0, int K, int n, int N) {
+  long double term = 1, sum = 1;
+  for (int j = k0; j < std::min(K, n); ++j) {
+    term *= static_cast<long double>(K - j) * (n - j) /
+            (static_cast<long double>(j + 1) * (N - K - n + j + 1));
+    if (!(term > std::exp(-10.0L))) break;
+    sum += term;
+  }
+  return sum;
+}
 
-  // Where the sum stays finite, ln of the sum is taken as it is.
-  TailSum small =
-      tail_sum(5, ln_hypergeometric(5, 40, 40, 100), 40, 40, 100, 40);
-  EXPECT_EQ(small.log_sum, std::log(small.sum));
+TEST(Significance, tail_sums_equal_the_tail_summed_afresh) {
+  struct Case {
+    const char* name;
+    int k0, K, n, N;
+    bool overflows;  // the plain sum exceeds the double range
+  };
+  const Case cases[] = {
+      {"no term after the first", 40, 40, 40, 100, false},
+      {"a few terms", 5, 40, 40, 100, false},
+      {"the longest window", 1100, 1200, 1200, 2799, false},
+      // k0 = 1 far below the mode of a 2799-column window: the sum is near
+      // e^1929, past the double range.
+      {"far below the mode", 1, 1400, 1400, 2799, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    double L0 = ln_hypergeometric(c.k0, c.K, c.n, c.N);
+    TailSum tail = tail_sum(c.k0, L0, c.K, c.n, c.N, std::min(c.K, c.n));
+    long double reference = relative_tail(c.k0, c.K, c.n, c.N);
+    // Each library term carries the rounding of nine sums of ln n! near
+    // ln 2799! (about 2e4): up to some 2e-11 apart from the reference.
+    EXPECT_NEAR(tail.log_sum, static_cast<double>(std::log(reference)), 1e-10);
+    EXPECT_EQ(std::isinf(tail.sum), c.overflows);
+    if (!c.overflows) {
+      EXPECT_NEAR(tail.sum / static_cast<double>(reference), 1.0, 1e-12);
+    }
+  }
+  // P(X >= 1) is 1 when no draw can miss every marked column (here
+  // N - K < n): ln of it is 0.
+  double L0 = ln_hypergeometric(1, 1400, 1400, 2799);
+  EXPECT_NEAR(tail_sum(1, L0, 1400, 1400, 2799, 1400).log_sum + L0, 0.0, 1e-9);
+}
+
+TEST(Significance, threshold_rises_from_15_26_by_0_0484_a_column) {
+  // Worked by hand at the window lengths the records allow: a window that
+  // misses (-3 columns), none, one and the longest, 2,799.
+  struct Case {
+    int length;
+    double threshold;
+  };
+  const Case cases[] = {
+      {-3, 15.1148}, {0, 15.26}, {1, 15.3084}, {10, 15.744}, {2799, 150.7316}};
+  for (const Case& c : cases)
+    EXPECT_DOUBLE_EQ(significance_threshold(c.length), c.threshold) << c.length;
 }
 
 TEST(Verdict, edges_of_threshold_and_gap_share) {
@@ -196,7 +242,6 @@ TEST(Verdict, edges_of_threshold_and_gap_share) {
   for (const Case& c : cases)
     EXPECT_EQ(choose_verdict(c.score, c.threshold, c.share), c.verdict)
         << c.score << " " << c.threshold << " " << c.share;
-  EXPECT_EQ(significance_threshold(10), 10 * 0.0484 + 15.26);
   EXPECT_STREQ(verdict_text(Verdict::too_many_gaps),
                "Too many gaps, but still above threshold");
 }

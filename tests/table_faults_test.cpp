@@ -67,13 +67,8 @@ struct Scratch {
     fs::remove_all(dir, ignored);
   }
   void enter() { fs::current_path(dir); }
-  // The names in the directory, sorted.
   std::vector<std::string> names() const {
-    std::vector<std::string> found;
-    for (const auto& entry : fs::directory_iterator(dir))
-      found.push_back(entry.path().filename().string());
-    std::sort(found.begin(), found.end());
-    return found;
+    return hcapair_test::names_in(dir.string());
   }
   fs::path dir;
   fs::path was = fs::current_path();

@@ -6,15 +6,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 
 #include "alignment/text_mode.h"
+#include "judge/judge.h"
 #include "report/results_table.h"
 
 namespace hcapair_test {
@@ -57,6 +60,13 @@ std::string repeat(const std::string& s, std::size_t times) {
 
 std::string pair(const std::string& a, const std::string& b) {
   return ">a\n" + a + "*\n>b\n" + b + "*\n";
+}
+
+std::string row_of(const std::string& path, const std::string& alignment) {
+  auto judgement = std::make_unique<hcapair::Judgement>();
+  hcapair::judge_bytes(alignment, *judgement);
+  if (judgement->stop != hcapair::Stop::none) return "";
+  return hcapair::format_results_row(path.c_str(), *judgement);
 }
 
 const Tool& tool_under_test() {
@@ -228,6 +238,13 @@ TerminalRun run_on_terminal(const std::string& binary, const std::string& dir,
   run.status = wait_for(pid);
   ::close(master);
   return run;
+}
+
+void exec_tool_named(const char* variable, const std::string& native,
+                     const std::vector<std::string>& args) {
+  const char* named = std::getenv(variable);
+  if (!named || !*named) exec(native, "", args);
+  exec(named, tool_under_test().emulator, args);
 }
 
 void exec_tool(const std::vector<std::string>& args) {

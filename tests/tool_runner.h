@@ -3,7 +3,9 @@
 // console, table and picture bytes exactly.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,15 @@ struct TempDir {
 void write_file(const std::string& path, const std::string& bytes);
 std::string read_file(const std::string& path);  // "" when missing
 bool file_exists(const std::string& path);
+// The names in `dir`, sorted. Inline, as the Windows unit tests share it
+// without the runner.
+inline std::vector<std::string> names_in(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 // What a run on x.aln holding pair("VVVV", "LLLL") prints after the first
 // header's echo, and the row it appends (as the Linux build writes them).
@@ -38,6 +49,11 @@ std::string repeat(const std::string& s, std::size_t times);
 // given.
 std::string pair(const std::string& a, const std::string& b);
 
+// The row a run over `path` holding `alignment` appends, LF-ended, from the
+// judge itself; "" when judging stops. For tests about where rows land, not
+// about their values.
+std::string row_of(const std::string& path, const std::string& alignment);
+
 // The tool the end-to-end tests run: the native build, unless the
 // environment names another one. HCAPAIR_TEST_TOOL names the program, and
 // HCAPAIR_TEST_EMULATOR the program that starts it (wine for a Windows build,
@@ -45,7 +61,10 @@ std::string pair(const std::string& a, const std::string& b);
 struct Tool {
   std::string program;
   std::string emulator;  // "" when the program runs by itself
-  bool windows;          // reads and writes by the Windows text-mode rules
+  // A Windows build: reads and writes by the Windows text-mode rules. The
+  // one test of it for every program, since the Windows builds of hcabatch
+  // and hcaplot come with it (tests/windows.cmake names all three).
+  bool windows;
 };
 const Tool& tool_under_test();
 
@@ -99,6 +118,11 @@ ToolRun run_tool_named(const char* variable, const std::string& native,
                        const std::string& dir,
                        const std::vector<std::string>& args,
                        const std::string& input = "");
+
+// As run_tool_named, replacing the calling process (a fresh child).
+[[noreturn]] void exec_tool_named(const char* variable,
+                                  const std::string& native,
+                                  const std::vector<std::string>& args);
 
 // Runs `binary`, natively, with `args` (program name excluded) in directory
 // `dir`, with `input` as its standard input.

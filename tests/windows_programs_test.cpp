@@ -8,13 +8,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "alignment/text_mode.h"
-#include "judge/judge.h"
 #include "report/results_table.h"
 #include "tool_runner.h"
 
@@ -23,21 +20,17 @@ namespace {
 using hcapair_test::as_written;
 using hcapair_test::pair;
 using hcapair_test::read_file;
+using hcapair_test::row_of;
 using hcapair_test::run_tool_named;
 using hcapair_test::TempDir;
 using hcapair_test::ToolRun;
 using hcapair_test::write_file;
 
-bool windows_build() {
-  const char* batch = std::getenv("HCABATCH_TEST_TOOL");
-  const char* plot = std::getenv("HCAPLOT_TEST_TOOL");
-  return batch && *batch && plot && *plot;
-}
-
 #define SKIP_WITHOUT_WINDOWS_BUILD()                                  \
-  if (!windows_build())                                               \
-  GTEST_SKIP() << "needs the Windows builds (HCABATCH_TEST_TOOL and " \
-                  "HCAPLOT_TEST_TOOL, set by tests/windows.cmake)"
+  if (!hcapair_test::tool_under_test().windows)                       \
+  GTEST_SKIP() << "needs the Windows builds (HCAPAIR_TEST_TOOL, "     \
+                  "HCABATCH_TEST_TOOL and HCAPLOT_TEST_TOOL, set by " \
+                  "tests/windows.cmake)"
 
 ToolRun hcabatch(const std::string& dir, const std::vector<std::string>& args,
                  const std::string& input = "") {
@@ -47,12 +40,6 @@ ToolRun hcabatch(const std::string& dir, const std::vector<std::string>& args,
 
 const std::string one = pair("VVVV", "LLLL");
 const std::string two = pair("VVVVVAAAAA", "LLLLLGGGGG");
-
-std::string row_of(const std::string& path, const std::string& alignment) {
-  auto judgement = std::make_unique<hcapair::Judgement>();
-  hcapair::judge_bytes(alignment, *judgement);
-  return hcapair::format_results_row(path.c_str(), *judgement);
-}
 
 // The table hcapair.exe leaves after judging each (path, alignment) in turn:
 // its header and rows as the Windows build writes them.

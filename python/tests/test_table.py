@@ -38,8 +38,15 @@ def test_read_table_round_trips_every_column(corpus, native_runs, in_tmp):
             printed(j.proline_score, 6), printed(j.charged_score, 6),
             printed(j.significance, 2), j.ungapped_columns, j.window.length,
             j.verdict, printed(j.threshold, 2)]
-        # The numbers are those printed, not only close to them.
-        assert "%.2f" % row["HCA score"] in j.row.decode()
+        # Every number is the one its own cell prints, not only close to the
+        # judgement's: the nearest double to the cell's text, its sign and a
+        # nan included.
+        cells = j.row.decode("utf-8", "surrogateescape").split("\t")
+        threshold = cells.pop().split(": ")[1]
+        for column, cell in zip(hcapair.COLUMNS[1:14] + ("Threshold",),
+                                cells[1:] + [threshold]):
+            value = row[column]
+            assert repr(type(value)(cell.strip())) == repr(value), column
 
 
 def test_read_table_header_rows_and_types(in_tmp):
