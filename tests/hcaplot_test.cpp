@@ -77,7 +77,7 @@ TEST(Hcaplot, table_picture_of_a_small_table_matches_its_golden_file) {
   EXPECT_EQ(run.errors,
             hcapair_test::as_written(
                 "hcaplot: results.txt: line 5: expected 15 tab-separated "
-                "cells, found 2; skipped\n"));
+                "cells, or 16 with the verdict apart, found 2; skipped\n"));
   std::string svg = read_file(dir.file("table.svg"));
   EXPECT_EQ(hcapair_test::xml_fault(svg), "");
   expect_golden(svg, "small-results.svg");
@@ -137,7 +137,8 @@ TEST(Hcaplot, title_figures_equal_the_row_hcapair_writes_for_the_examples) {
 
 const std::string usage =
     "usage: hcaplot pair ALIGNMENT_FILE [--pair N] [--width N] [-o OUT.svg]\n"
-    "       hcaplot table [RESULTS_FILE] [--log-length] [-o OUT.svg]\n"
+    "       hcaplot table [RESULTS_FILE] [--log-length] [--label N] [-o "
+    "OUT.svg]\n"
     "       hcaplot --help | --version\n";
 
 // The picture's width and height as its opening tag gives them.

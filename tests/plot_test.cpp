@@ -19,7 +19,7 @@
 #include "plot/helix.h"
 #include "plot/pair_geometry.h"
 #include "plot/pair_svg.h"
-#include "plot/table_plot.h"
+#include "plot/table_svg.h"
 #include "plot/text.h"
 #include "report/results_reader.h"
 #include "tool_runner.h"
@@ -504,9 +504,14 @@ TEST(ResultsReader, reports_each_line_that_is_not_a_row_with_its_number) {
   const std::vector<Case> cases = {
       {"empty line", "\n", "empty line"},
       {"too few cells", "a.aln \t 10\n",
-       "expected 15 tab-separated cells, found 2"},
-      {"too many cells", good.substr(0, good.size() - 1) + "\t\n",
-       "expected 15 tab-separated cells, found 16"},
+       "expected 15 tab-separated cells, or 16 with the verdict apart, "
+       "found 2"},
+      {"too many cells", good.substr(0, good.size() - 1) + "\t\t\n",
+       "expected 15 tab-separated cells, or 16 with the verdict apart, "
+       "found 17"},
+      {"verdict and threshold in one cell and another after them",
+       good.substr(0, good.size() - 1) + "\t\n",
+       "cell 15 (Verdict) is not a verdict"},
       {"count that is not a number",
        std::string(good).replace(good.find(" 240  "), 6, " x  "),
        "cell 2 (Align length) is not a whole number"},
@@ -528,7 +533,28 @@ TEST(ResultsReader, reports_each_line_that_is_not_a_row_with_its_number) {
        row("a.aln", 3000, "5.42", "Below threshold", "15.74"),
        "cell 14 (Length) is not a window length the records allow"},
   };
-  for (const Case& c : cases) {
+  // Rows saved by another program: numbers without hcapair's blanks, which
+  // may drop trailing zeros but no more digits than the column has.
+  const std::string saved =
+      "a.aln\t10\t0\t5\t10\t5\t10\t5\t1.0\t0.5\t0.5\t5.42\t10\t10";
+  const std::vector<Case> saved_cases = {
+      {"saved row with more decimals than the column's",
+       saved + "\tBelow threshold\t15.745\n",
+       "cell 16 (Threshold) is not a number with at most 2 decimals"},
+      {"saved row with a number in exponent form",
+       std::string(saved).replace(saved.find("0.5"), 3, "1e-05") +
+           "\tBelow threshold: 15.74\n",
+       "cell 10 (Proline score) is not a number with at most 6 decimals"},
+      {"saved row with a point and no decimals",
+       saved + "\tBelow threshold: 15.\n",
+       "cell 15 (Threshold) does not end with a threshold with at most 2 "
+       "decimals"},
+      {"saved row with an unknown verdict apart", saved + "\tAbove\t15.74\n",
+       "cell 15 (Verdict) is not a verdict"},
+  };
+  std::vector<Case> all = cases;
+  all.insert(all.end(), saved_cases.begin(), saved_cases.end());
+  for (const Case& c : all) {
     SCOPED_TRACE(c.name);
     auto table =
         hcapair::read_results_table(table_header + good + c.line + good);
@@ -536,6 +562,74 @@ TEST(ResultsReader, reports_each_line_that_is_not_a_row_with_its_number) {
     ASSERT_EQ(table.faults.size(), 1u);
     EXPECT_EQ(table.faults[0].line, 3);
     EXPECT_EQ(table.faults[0].message, c.message);
+  }
+}
+
+// The same rows as hcapair wrote them and as pandas and R save them again:
+// numbers without blanks or trailing zeros, nan as an empty cell or NaN, the
+// verdict in a cell of its own.
+TEST(ResultsReader, reads_tables_saved_again_by_pandas_and_r_as_the_rows) {
+  const std::string written =
+      table_header +
+      "x.aln \t 240  \t 210 \t 91 \t 240 \t 89 \t 240  \t 85 \t 0.90  \t "
+      "0.500000\t 0.816667 \t 117.70 \t 240 \t 240\t Above threshold: "
+      "26.88 \n"
+      "none.aln \t 8  \t 4 \t 4 \t 8 \t 1 \t 8  \t 0 \t 0.00  \t "
+      "0.000000\t 0.000000 \t -10000.00 \t 8 \t 8\t Below threshold: "
+      "15.65 \n"
+      "nan.aln \t 100  \t 9 \t 9 \t 100 \t 9 \t 100  \t 9 \t 1.00  \t "
+      "0.000000\t 0.000000 \t nan \t 50 \t 100\t Too many gaps, but still "
+      "above threshold: 20.10 \n";
+  const std::string to_pandas =
+      "FILE.ALN\tAlign length\tIdentities\tHydrophobic A\tLength A\t"
+      "Hydrophobic B\tLength B\tCommon Hydrophobic\tHCA score\tProline "
+      "score\tCharged aa score\t-log P\xC2\xB4\tLength (no gaps)\tLength\t"
+      "Verdict\tThreshold\n"
+      "x.aln\t240\t210\t91\t240\t89\t240\t85\t0.9\t0.5\t0.816667\t117.7\t"
+      "240\t240\tAbove threshold\t26.88\n"
+      "none.aln\t8\t4\t4\t8\t1\t8\t0\t0.0\t0.0\t0.0\t-10000.0\t8\t8\t"
+      "Below threshold\t15.65\n"
+      "nan.aln\t100\t9\t9\t100\t9\t100\t9\t1.0\t0.0\t0.0\t\t50\t100\t"
+      "Too many gaps, but still above threshold\t20.1\n";
+  const std::string read_csv =
+      "FILE.ALN\t Align length\tIdentities\n"  // the header, cut: skipped
+      "x.aln \t240\t210\t91\t240\t89\t240\t85\t0.9\t0.5\t0.816667\t117.7\t"
+      "240\t240\t Above threshold: 26.88 \n"
+      "none.aln \t8\t4\t4\t8\t1\t8\t0\t0.0\t0.0\t0.0\t-10000.0\t8\t8\t"
+      " Below threshold: 15.65 \n"
+      "nan.aln \t100\t9\t9\t100\t9\t100\t9\t1.0\t0.0\t0.0\t\t50\t100\t"
+      " Too many gaps, but still above threshold: 20.1 \n";
+  const std::string r_table =
+      "x.aln\t240\t210\t91\t240\t89\t240\t85\t0.9\t0.5\t0.816667\t117.7\t"
+      "240\t240\tAbove threshold: 26.88\r\n"
+      "none.aln\t8\t4\t4\t8\t1\t8\t0\t0\t0\t0\t-10000\t8\t8\t"
+      "Below threshold: 15.65\r\n"
+      "nan.aln\t100\t9\t9\t100\t9\t100\t9\t1\t0\t0\tNaN\t50\t100\t"
+      "Too many gaps, but still above threshold: 20.1\r\n";
+  auto want = hcapair::read_results_table(written);
+  ASSERT_TRUE(want.faults.empty()) << want.faults[0].message;
+  ASSERT_EQ(want.rows.size(), 3u);
+  EXPECT_TRUE(hcapair::shows_no_shared_column(want.rows[1]));
+  for (const std::string* saved : {&to_pandas, &read_csv, &r_table}) {
+    SCOPED_TRACE(*saved);
+    auto got = hcapair::read_results_table(*saved);
+    EXPECT_TRUE(got.faults.empty()) << got.faults[0].message;
+    ASSERT_EQ(got.rows.size(), want.rows.size());
+    for (std::size_t i = 0; i < want.rows.size(); ++i) {
+      const hcapair::ResultsRow &a = got.rows[i], &b = want.rows[i];
+      EXPECT_EQ(a.file, b.file);
+      for (const hcapair::ResultsColumn& column : hcapair::results_columns) {
+        if (column.whole) {
+          EXPECT_EQ(a.*column.whole, b.*column.whole);
+        }
+        if (column.real && std::isnan(b.*column.real)) {
+          EXPECT_TRUE(std::isnan(a.*column.real)) << column.name;
+        } else if (column.real) {
+          EXPECT_EQ(a.*column.real, b.*column.real) << column.name;
+        }
+      }
+      EXPECT_EQ(a.verdict, b.verdict);
+    }
   }
 }
 
@@ -632,8 +726,90 @@ TEST(TableGeometry, an_empty_table_still_has_axes_that_hold_the_line) {
   auto g = hcapair::table_geometry(table);
   EXPECT_TRUE(g.points.empty());
   EXPECT_GT(g.x_axis.high, g.x_axis.low);
-  EXPECT_GE(g.y_axis.high, 1527);
+  // The x axis ends at length 1, where the threshold is 15.3084: the y axis
+  // ends at it rounded up to the hundredth, so the line is drawn whole.
+  EXPECT_EQ(g.x_axis.high, 1);
+  EXPECT_EQ(g.y_axis.high, 1531);
   EXPECT_GE(g.threshold_y.back(), g.top);
+}
+
+// The line, the y axis's top and the legend follow the judge's own threshold
+// at every window length a record allows.
+TEST(TableGeometry, the_line_and_legend_follow_the_judges_threshold) {
+  hcapair::ResultsTable table;
+  hcapair::ResultsRow r{};
+  r.file = "a.aln";
+  r.log_p = 0;
+  table.rows.push_back(r);
+  // The judge's threshold to the four decimals of its constants.
+  auto judge = [](int length) {
+    return std::llround(hcapair::significance_threshold(length) * 10000);
+  };
+  for (int length = 1; length <= 2799; ++length) {
+    table.rows[0].length = length;
+    auto g = hcapair::table_geometry(table);
+    auto pixel = [&g](long long ten_thousandths) {
+      return g.top + g.height - g.inset -
+             hcapair::axis_pixel(ten_thousandths, g.y_axis.low * 100,
+                                 g.y_axis.high * 100, g.height - 2 * g.inset);
+    };
+    // At x = 0 and x = length; the axis ends at the line's end rounded up.
+    if (g.y_axis.high != (judge(length) + 99) / 100 ||
+        g.threshold_y !=
+            std::vector<int>{pixel(judge(0)), pixel(judge(length))}) {
+      ADD_FAILURE() << "length " << length << ": axis top " << g.y_axis.high
+                    << ", line " << g.threshold_y[0] << " to "
+                    << g.threshold_y[1];
+      break;
+    }
+  }
+  // The legend's formula gives the judge's threshold to the bit.
+  std::string formula =
+      hcapair::table_legend_lines(hcapair::table_geometry(table))[3];
+  const std::string times = " \xC3\x97 Length + ";
+  ASSERT_EQ(formula.substr(0, 12), "threshold = ");
+  ASSERT_NE(formula.find(times), std::string::npos);
+  double slope = std::stod(formula.substr(12));
+  double at_zero =
+      std::stod(formula.substr(formula.find(times) + times.size()));
+  for (int length = 0; length <= 2799; ++length)
+    if (length * slope + at_zero != hcapair::significance_threshold(length)) {
+      ADD_FAILURE() << formula << " at length " << length;
+      break;
+    }
+}
+
+// A window with no column hydrophobic in both, judged, written as its row
+// and read back, lands in the strip, whose legend and axis name the value
+// the row holds; a row one hundredth above it is an ordinary point.
+TEST(TableGeometry, the_strip_holds_the_judges_value_for_no_shared_column) {
+  auto judgement = judged(hcapair_test::pair("VVVVAAAA", "GGGGAAAA"));
+  ASSERT_EQ(judgement->columns.counts.shared_hydrophobic, 0);
+  std::string written = hcapair::format_results_row("none.aln", *judgement);
+  std::string cell = written;
+  for (int i = 0; i < hcapair::column_log_p; ++i)
+    cell.erase(0, cell.find('\t') + 1);
+  cell = cell.substr(1, cell.find(" \t") - 1);  // hcapair's blanks around it
+  auto table = hcapair::read_results_table(written);
+  ASSERT_EQ(table.rows.size(), 1u);
+  EXPECT_TRUE(hcapair::shows_no_shared_column(table.rows[0]));
+  auto g = hcapair::table_geometry(table);
+  ASSERT_EQ(g.points.size(), 1u);
+  EXPECT_EQ(g.points[0].y, g.strip_y);
+  EXPECT_EQ(g.strip_count, 1);
+  EXPECT_EQ(hcapair::table_legend_lines(g)[5],
+            "(-log P\xC2\xB4 " + cell + "): 1 row");
+  std::string svg = hcapair::table_svg(table, g, "t");
+  std::string whole = cell.substr(0, cell.find('.'));
+  EXPECT_NE(svg.find("text-anchor=\"end\" fill=\"#333\">" + whole + "</text>"),
+            std::string::npos);
+
+  double above = table.rows[0].log_p + 0.01;
+  table.rows[0].log_p = above;
+  EXPECT_FALSE(hcapair::shows_no_shared_column(table.rows[0]));
+  g = hcapair::table_geometry(table);
+  EXPECT_EQ(g.strip_count, 0);
+  EXPECT_EQ(g.y_axis.low, std::llround(above * 100));
 }
 
 TEST(TableGeometry,

@@ -62,7 +62,8 @@ def test_read_table_header_rows_and_types(in_tmp):
 
 
 @pytest.mark.parametrize("text, fault", [
-    (b"x.aln \t 1\n", "line 1: expected 15 tab-separated cells, found 2"),
+    (b"x.aln \t 1\n", "line 1: expected 15 tab-separated cells, or 16 with the "
+     "verdict apart, found 2"),
     (b"\n", "line 1: empty line"),
 ])
 def test_read_table_names_a_broken_line(in_tmp, text, fault):

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "plot/table_plot.h"
+#include "plot/table_svg.h"
 #include "report/results_reader.h"
 
 namespace {
@@ -52,7 +52,7 @@ bool axis_sound(const hcapair::TableAxis& axis) {
 }
 
 bool strip_row(const hcapair::ResultsRow& row) {
-  return std::llround(row.log_p * 100) == hcapair::none_shared_hundredths;
+  return hcapair::shows_no_shared_column(row);
 }
 
 void check_geometry(const hcapair::ResultsTable& table,
