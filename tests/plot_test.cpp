@@ -851,6 +851,101 @@ TEST(TableGeometry,
     EXPECT_LE(g.threshold_y[i], g.threshold_y[i - 1]);
 }
 
+// Labels go to the rows farthest from the line on each side, by turns, most
+// distant first, ties in table order; the strip's rows have no distance.
+TEST(TableGeometry, labels_name_the_farthest_rows_on_each_side_by_turns) {
+  std::string bytes =
+      row("far-above.aln", 100, "90.00", "Above threshold", "20.10") +
+      row("near-above.aln", 100, "20.10", "Above threshold", "20.10") +
+      row("strip.aln", 100, "-10000.00", "Below threshold", "20.10") +
+      row("far-below.aln", 200, "0.00", "Below threshold", "24.94") +
+      row("mid-above.aln", 10, "40.00", "Above threshold", "15.74") +
+      row("near-below.aln", 100, "20.09", "Below threshold", "20.10") +
+      row("tie-below.aln", 200, "0.00", "Below threshold", "24.94");
+  auto table = hcapair::read_results_table(bytes);
+  ASSERT_EQ(table.rows.size(), 7u);
+  struct Case {
+    int asked;
+    std::vector<int> rows;  // labelled rows, in order
+  };
+  for (const Case& c : std::vector<Case>{
+           {0, {}}, {1, {0, 3}}, {2, {0, 3, 4, 6}}, {50, {0, 3, 4, 6, 1, 5}}}) {
+    SCOPED_TRACE(c.asked);
+    auto g = hcapair::table_geometry(table, false, c.asked);
+    std::vector<int> rows;
+    for (const auto& l : g.labels) {
+      rows.push_back(l.row);
+      EXPECT_EQ(l.above,
+                table.rows[l.row].verdict == hcapair::Verdict::above_threshold);
+    }
+    EXPECT_EQ(rows, c.rows);
+    EXPECT_EQ(g.unplaced_labels, 0);
+  }
+}
+
+// However crowded the points, labels overlap no other label and no labelled
+// point, stay inside the plot area, and name their point beside it or
+// joined to it by a line; a long name is shortened. Labels with no room
+// left are counted, not drawn over others.
+TEST(TableGeometry, labels_never_overlap_and_stay_in_the_plot) {
+  std::string bytes;
+  std::mt19937 random(7);
+  for (int i = 0; i < 400; ++i) {
+    int length = 50 + static_cast<int>(random() % 40);
+    std::string sig = std::to_string(static_cast<int>(random() % 60)) + ".00";
+    std::string name = "crowd/pair_" + std::to_string(i) + ".aln";
+    bytes += row(name, length, sig, "Below threshold", "20.10");
+  }
+  // The farthest above, with a name too long for a label.
+  bytes += row("crowd/pair_far" + std::string(80, 'w') + ".aln", 70, "99.00",
+               "Above threshold", "18.65");
+  auto table = hcapair::read_results_table(bytes);
+  ASSERT_TRUE(table.faults.empty());
+  for (bool log_length : {false, true}) {
+    SCOPED_TRACE(log_length ? "log" : "linear");
+    auto g = hcapair::table_geometry(table, log_length, hcapair::most_labels);
+    EXPECT_EQ(static_cast<int>(g.labels.size()) + g.unplaced_labels,
+              2 * hcapair::most_labels);
+    EXPECT_GT(g.labels.size(), 40u);
+    bool shortened = false;
+    for (std::size_t i = 0; i < g.labels.size(); ++i) {
+      const auto& a = g.labels[i];
+      SCOPED_TRACE(std::string(table.rows[a.row].file));
+      EXPECT_GE(a.x, g.left);
+      EXPECT_LE(a.x + a.width, g.left + g.width);
+      EXPECT_GE(a.y, g.top);
+      EXPECT_LE(a.y + hcapair::label_height, g.top + g.height);
+      EXPECT_LE(a.width, hcapair::label_text_width + 2 * hcapair::label_margin);
+      shortened = shortened || a.shown < int(table.rows[a.row].file.size());
+      // Beside its point unless a leader joins them.
+      if (!a.leader) {
+        EXPECT_TRUE(a.point_y > a.y && a.point_y < a.y + hcapair::label_height);
+        EXPECT_TRUE(a.x > a.point_x || a.x + a.width < a.point_x);
+      }
+      for (std::size_t j = 0; j < g.labels.size(); ++j) {
+        const auto& b = g.labels[j];
+        bool covers_point =
+            b.point_x + 3 >= a.x && b.point_x - 3 < a.x + a.width &&
+            b.point_y + 3 >= a.y && b.point_y - 3 < a.y + hcapair::label_height;
+        EXPECT_FALSE(covers_point) << "covers the point of label " << j;
+        if (j == i) continue;
+        bool overlap = a.x < b.x + b.width && b.x < a.x + a.width &&
+                       a.y < b.y + hcapair::label_height &&
+                       b.y < a.y + hcapair::label_height;
+        EXPECT_FALSE(overlap) << "overlaps label " << j;
+      }
+    }
+    EXPECT_TRUE(shortened);
+    std::string svg = hcapair::table_svg(table, g, "t");
+    EXPECT_NE(svg.find("\xE2\x80\xA6<title>crowd/pair_"), std::string::npos);
+    if (g.unplaced_labels > 0) {
+      EXPECT_NE(svg.find(std::to_string(g.unplaced_labels) +
+                         " labels found no room on the plot"),
+                std::string::npos);
+    }
+  }
+}
+
 TEST(TableGeometry, large_tables_draw_each_pixel_once_and_count_exactly) {
   hcapair::ResultsTable table;
   std::vector<std::string> texts;
