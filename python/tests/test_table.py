@@ -95,6 +95,21 @@ def test_to_pandas(in_tmp):
     assert isinstance(frame, pandas.DataFrame)
 
 
+def test_a_table_saved_from_pandas_reads_back_as_the_same_rows(in_tmp):
+    # Numbers lose their trailing zeros (-10000.0, 0.0) and the verdict
+    # stands in a column of its own; read_table takes both.
+    pytest.importorskip("pandas", reason="pandas not installed")
+    hcapair.write_table("t.txt", [
+        hcapair.judge_pair("VVVVVAAAAA", "LLLLLGGGGG", name="a b.aln"),
+        hcapair.judge_pair("VVVVAAAA", "GGGGAAAA", name="none.aln")])
+    rows = hcapair.read_table("t.txt")
+    assert rows[1]["-log P\u00b4"] == -10000
+    rows.to_pandas().to_csv("saved.tsv", sep="\t", index=False)
+    saved = (in_tmp / "saved.tsv").read_text(encoding="utf-8")
+    assert "\t-10000.0\t" in saved and "\tVerdict\tThreshold\n" in saved
+    assert hcapair.read_table("saved.tsv") == rows
+
+
 WRITER = """
 import sys, hcapair
 rows = [hcapair.judge_pair("VVVVVAAAAA", "LLLLLGGGGG",
