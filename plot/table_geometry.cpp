@@ -171,8 +171,10 @@ void place_labels(TableGeometry& g, const ResultsTable& table, int wanted) {
     if (shown.size() < name.size())
       label.width += text_width("\xE2\x80\xA6", label_font);
     bool found = false;
-    for (int step = 0; step <= 2 * g.height && !found; ++step) {
-      // 0, then up and down by half a label's height in turn.
+    // Beside the point, then up and down by half a label's height in turn,
+    // as far as the plot's height.
+    for (int step = 0;
+         !found && (step + 1) / 2 * (label_height / 2) <= g.height; ++step) {
       int offset = (step + 1) / 2 * (label_height / 2) * (step % 2 ? -1 : 1);
       int y = label.point_y - label_height / 2 + offset;
       for (int x : {label.point_x + label_gap,

@@ -57,7 +57,7 @@ Significance significance(const ColumnCounts& counts,
                           const CommonWindow& window);
 
 // The threshold's rise per window column and its value at length 0; the
-// pictures print them in their legends.
+// table picture prints them in its legend.
 constexpr double threshold_per_column = 0.0484;
 constexpr double threshold_at_zero = 15.26;
 
