@@ -8,6 +8,7 @@
 #include "plot/svg.h"
 #include "plot/text.h"
 #include "report/format.h"
+#include "report/results_table.h"
 
 namespace hcapair {
 
@@ -439,22 +440,25 @@ std::vector<std::string> pair_figures(const Judgement& judgement) {
   figures[1] = "Common Hydrophobic ";
   append_int(figures[1], judgement.columns.counts.shared_hydrophobic);
   figures[2] = "HCA score ";
-  append_fixed(figures[2], judgement.scores.hca_score, 2);
+  append_fixed(figures[2], judgement.scores.hca_score,
+               results_columns[column_hca_score].decimals);
+  const int log_p_decimals = results_columns[column_log_p].decimals;
   std::string value;
   double score = judgement.significance.score;
-  append_fixed(value, score, 2);
+  append_fixed(value, score, log_p_decimals);
   figures[3] = "-log P\xC2\xB4 " + value;
   // Values that stand for something other than a measured significance.
   if (judgement.columns.counts.shared_hydrophobic == 0)
     figures[3] += " (no column hydrophobic in both)";
-  else if (value == "-0.00")
+  else if (value == "-" + format_fixed(0.0, log_p_decimals))
     figures[3] += " (as many shared columns as chance gives)";
   else if (std::isnan(score))
     figures[3] += " (not a number: both tails overflow)";
   else if (std::isinf(score))
     figures[3] += " (the observed tail overflows)";
   figures[4] = "Threshold ";
-  append_fixed(figures[4], judgement.threshold, 2);
+  append_fixed(figures[4], judgement.threshold,
+               results_columns[column_threshold].decimals);
   figures[5] = verdict_text(judgement.verdict);
   return figures;
 }

@@ -152,7 +152,9 @@ Significance significance(const ColumnCounts& counts,
   return s;
 }
 
-double significance_threshold(int length) { return length * 0.0484 + 15.26; }
+double significance_threshold(int length) {
+  return length * threshold_per_column + threshold_at_zero;
+}
 
 const char* verdict_text(Verdict verdict) {
   switch (verdict) {

@@ -56,7 +56,12 @@ struct Significance {
 Significance significance(const ColumnCounts& counts,
                           const CommonWindow& window);
 
-// N * 0.0484 + 15.26.
+// The threshold's rise per window column and its value at length 0; the
+// table picture prints them in its legend.
+constexpr double threshold_per_column = 0.0484;
+constexpr double threshold_at_zero = 15.26;
+
+// N * threshold_per_column + threshold_at_zero.
 double significance_threshold(int length);
 
 enum class Verdict { below_threshold, too_many_gaps, above_threshold };

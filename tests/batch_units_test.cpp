@@ -173,13 +173,13 @@ TEST(BatchOptions, parses_what_the_help_shows) {
   EXPECT_EQ(hcapair::parse_options({"hcabatch", "--version", "--bad"}, options,
                                    error),
             Parsed::version);
-  // Just past either end of the thread counts.
-  for (const char* jobs : {"-j0", "-j257"}) {
-    EXPECT_EQ(hcapair::parse_options({"hcabatch", jobs, "a"}, options, error),
-              Parsed::usage_error);
-    EXPECT_EQ(error, "-j needs a whole number from 1 to 256, not '" +
-                         std::string(jobs + 2) + "'");
-  }
+  // Just past the thread counts' end, and 0: one per processor.
+  EXPECT_EQ(hcapair::parse_options({"hcabatch", "-j257", "a"}, options, error),
+            Parsed::usage_error);
+  EXPECT_EQ(error, "-j needs a whole number from 0 to 256, not '257'");
+  EXPECT_EQ(hcapair::parse_options({"hcabatch", "-j0", "a"}, options, error),
+            Parsed::run);
+  EXPECT_EQ(options.jobs, one_per_processor);
 }
 
 TEST(BatchProgress, shows_count_rate_and_time_left) {

@@ -69,10 +69,53 @@ TEST(Hcaplot, table_picture_of_a_small_table_matches_its_golden_file) {
   EXPECT_EQ(run.errors,
             hcapair_test::as_written(
                 "hcaplot: results.txt: line 5: expected 15 tab-separated "
-                "cells, found 2; skipped\n"));
+                "cells, or 16 with the verdict apart, found 2; skipped\n"));
   std::string svg = read_file(dir.file("table.svg"));
   EXPECT_EQ(hcapair_test::xml_fault(svg), "");
   expect_golden(svg, "small-results.svg");
+}
+
+// A table with no row yet is still a table: the picture says 0 rows. A
+// header row below other text makes it one too, the other lines skipped.
+TEST(Hcaplot, a_table_without_rows_draws_its_empty_axes) {
+  TempDir dir;
+  write_file(dir.file("empty.txt"), "");
+  write_file(dir.file("header.txt"), hcapair::results_header);
+  write_file(dir.file("broken.txt"), ">a\nVVVV*\n"s + hcapair::results_header);
+  for (const char* name : {"empty.txt", "header.txt", "broken.txt"}) {
+    SCOPED_TRACE(name);
+    auto run = hcaplot(dir.path, {"table", name});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.console.find("(0 rows)</text>"), std::string::npos);
+    EXPECT_EQ(run.errors.empty(), name != "broken.txt"s);
+  }
+}
+
+// The names of the rows farthest above and below the line, as a user asks
+// for them: the farthest first on each side, rows in the strip left out.
+TEST(Hcaplot, label_names_the_rows_farthest_from_the_threshold) {
+  TempDir dir;
+  write_file(dir.file("results.txt"), read_file(golden("small-results.txt")));
+  auto run = hcaplot(dir.path, {"table", "--label", "2"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(hcapair_test::xml_fault(run.console), "");
+  std::size_t at = run.console.find("<g class=\"labels\"");
+  ASSERT_NE(at, std::string::npos);
+  std::vector<std::string> names;
+  std::size_t end = run.console.find("</g>", at);
+  for (at = run.console.find("<text", at); at < end;
+       at = run.console.find("<text", at)) {
+    at = run.console.find('>', at) + 1;
+    names.push_back(run.console.substr(at, run.console.find('<', at) - at));
+  }
+  // 117.75 is 90.87 above its line, 85.72 is 55.12 above; 6.98 is 22.80
+  // below, 3.21 is 13.02 below, -0.00 is 15.45 below.
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"close-pair.aln", "distant-pair.aln",
+                                      "gapped-pair.aln", "equal.aln"}));
+  // Without --label the picture is the golden one: no labels.
+  auto plain = hcaplot(dir.path, {"table"});
+  EXPECT_EQ(plain.console, read_file(golden("small-results.svg")));
 }
 
 // The title's figures, their lines joined by the separator within a line.
@@ -129,7 +172,8 @@ TEST(Hcaplot, title_figures_equal_the_row_hcapair_writes_for_the_examples) {
 
 const std::string usage =
     "usage: hcaplot pair ALIGNMENT_FILE [--pair N] [--width N] [-o OUT.svg]\n"
-    "       hcaplot table [RESULTS_FILE] [--log-length] [-o OUT.svg]\n"
+    "       hcaplot table [RESULTS_FILE] [--log-length] [--label N] [-o "
+    "OUT.svg]\n"
     "       hcaplot --help | --version\n";
 
 // The picture's width and height as its opening tag gives them.
@@ -262,6 +306,10 @@ TEST(Hcaplot, a_wrong_call_says_why_and_shows_the_usage_with_status_2) {
       {{"dr\naw"}, "unknown command 'dr\\naw'"},
       {{"table", "--width", "50"}, "--width is for pair only"},
       {{"table", "--colour"}, "unknown option '--colour'"},
+      {{"table", "--label", "0"}, "--label takes a whole number from 1 to 50"},
+      {{"table", "--label=51"}, "--label takes a whole number from 1 to 50"},
+      {{"table", "--label"}, "option '--label' needs a value"},
+      {{"pair", "a", "--label", "3"}, "--label is for table only"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reason);
@@ -353,6 +401,11 @@ TEST(Hcaplot,
       {"directory as table",
        {"table", "adir", "-o", "out.svg"},
        "hcaplot: adir: Is a directory\n"},
+      {"alignment as table",
+       {"table", "good.aln", "-o", "out.svg"},
+       "hcaplot: good.aln: not a results table: no line is a row (line 1: "
+       "expected 15 tab-separated cells, or 16 with the verdict apart, found "
+       "1)\n"},
       {"output in a missing directory",
        {"pair", "good.aln", "-o", "nowhere/out.svg"},
        "hcaplot: nowhere/out.svg: No such file or directory\n"},

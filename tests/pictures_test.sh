@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The pictures as a user makes them: hcaplot draws each shipped example, the
 # alignments in tests/pictures written to show one drawing problem each, and
-# tables of generated alignments; xmllint finds every SVG well-formed,
-# rsvg-convert renders each one to a PNG, and render_check.py looks at the
-# pixels (nothing beyond the picture's edges, no cluster fill in a gap
-# column). The README's picture commands are taken from README.md itself and
-# run as shown.
+# tables of generated alignments, with and without labels; xmllint finds
+# every SVG well-formed, rsvg-convert renders each one to a PNG, and
+# render_check.py looks at the pixels (nothing beyond the picture's edges, no
+# cluster fill in a gap column, no label on another). The README's picture
+# commands are taken from README.md itself and run as shown.
 #
 # usage: pictures_test.sh HCAPLOT HCAPAIR MAKE_ALIGNMENTS SOURCE_DIR
 # Exits 77 (skipped) when xmllint, rsvg-convert, pngtopnm or python3 is
@@ -42,7 +42,8 @@ check_picture() {  # svg
 svg_head='<svg xmlns="http://www.w3.org/2000/svg" width="100" height="60" viewBox="0 0 100 60"><rect width="100%" height="100%" fill="#fff"/>'
 echo "$svg_head<text x=\"10\" y=\"30\" font-size=\"14\">two words, then more</text><text x=\"10\" y=\"50\">cut</text></svg>" >"$work/cut.svg"
 echo "$svg_head<g class=\"gaps\"><rect x=\"24\" width=\"24\" height=\"60\"/></g><g class=\"clusters\"><path d=\"M0 30h100\" stroke=\"#000\" stroke-width=\"8\"/></g></svg>" >"$work/filled-gap.svg"
-for bad in cut filled-gap; do
+echo "$svg_head<g class=\"labels\" font-size=\"11\"><text x=\"10\" y=\"30\">one.aln</text><text x=\"30\" y=\"34\">two.aln</text></g></svg>" >"$work/overlapping-labels.svg"
+for bad in cut filled-gap overlapping-labels; do
   ! python3 "$source_dir/tests/render_check.py" "$work/$bad.svg" >/dev/null ||
     fail "render_check.py passes $bad.svg"
 done
@@ -96,6 +97,15 @@ grep -q '(300 rows)' "$work/readme/docs/batch-table.svg" ||
 # rows, whose points fall on the 300 pixels of the first, each drawn once.
 "$hcaplot" table --log-length "$work/readme/build/pictures/results.txt" -o "$work/log-table.svg"
 check_picture "$work/log-table.svg"
+# With the names of the rows farthest from the line: no label on another or
+# past the picture's edge, on either axis.
+"$hcaplot" table --label 10 "$work/readme/build/pictures/results.txt" -o "$work/labelled-table.svg"
+"$hcaplot" table --log-length --label 5 "$work/readme/build/pictures/results.txt" -o "$work/labelled-log-table.svg"
+for svg in labelled-table labelled-log-table; do
+  check_picture "$work/$svg.svg"
+done
+[ "$(grep -c '<text x=.*paint-order' "$work/labelled-table.svg")" -eq 20 ] ||
+  fail "--label 10 does not name 20 rows"
 big="$work/big-results.txt"
 head -n 1 "$work/readme/build/pictures/results.txt" >"$big"
 for _ in $(seq 67); do tail -n +2 "$work/readme/build/pictures/results.txt"; done >>"$big"

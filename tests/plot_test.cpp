@@ -19,7 +19,7 @@
 #include "plot/helix.h"
 #include "plot/pair_geometry.h"
 #include "plot/pair_svg.h"
-#include "plot/table_plot.h"
+#include "plot/table_svg.h"
 #include "plot/text.h"
 #include "report/results_reader.h"
 #include "tests/table_rows.h"
@@ -538,8 +538,90 @@ TEST(TableGeometry, an_empty_table_still_has_axes_that_hold_the_line) {
   auto g = hcapair::table_geometry(table);
   EXPECT_TRUE(g.points.empty());
   EXPECT_GT(g.x_axis.high, g.x_axis.low);
-  EXPECT_GE(g.y_axis.high, 1527);
+  // The x axis ends at length 1, where the threshold is 15.3084: the y axis
+  // ends at it rounded up to the hundredth, so the line is drawn whole.
+  EXPECT_EQ(g.x_axis.high, 1);
+  EXPECT_EQ(g.y_axis.high, 1531);
   EXPECT_GE(g.threshold_y.back(), g.top);
+}
+
+// The line, the y axis's top and the legend follow the judge's own threshold
+// at every window length a record allows.
+TEST(TableGeometry, the_line_and_legend_follow_the_judges_threshold) {
+  hcapair::ResultsTable table;
+  hcapair::ResultsRow r{};
+  r.file = "a.aln";
+  r.log_p = 0;
+  table.rows.push_back(r);
+  // The judge's threshold to the four decimals of its constants.
+  auto judge = [](int length) {
+    return std::llround(hcapair::significance_threshold(length) * 10000);
+  };
+  for (int length = 1; length <= 2799; ++length) {
+    table.rows[0].length = length;
+    auto g = hcapair::table_geometry(table);
+    auto pixel = [&g](long long ten_thousandths) {
+      return g.top + g.height - g.inset -
+             hcapair::axis_pixel(ten_thousandths, g.y_axis.low * 100,
+                                 g.y_axis.high * 100, g.height - 2 * g.inset);
+    };
+    // At x = 0 and x = length; the axis ends at the line's end rounded up.
+    if (g.y_axis.high != (judge(length) + 99) / 100 ||
+        g.threshold_y !=
+            std::vector<int>{pixel(judge(0)), pixel(judge(length))}) {
+      ADD_FAILURE() << "length " << length << ": axis top " << g.y_axis.high
+                    << ", line " << g.threshold_y[0] << " to "
+                    << g.threshold_y[1];
+      break;
+    }
+  }
+  // The legend's formula gives the judge's threshold to the bit.
+  std::string formula =
+      hcapair::table_legend_lines(hcapair::table_geometry(table))[3];
+  const std::string times = " \xC3\x97 Length + ";
+  ASSERT_EQ(formula.substr(0, 12), "threshold = ");
+  ASSERT_NE(formula.find(times), std::string::npos);
+  double slope = std::stod(formula.substr(12));
+  double at_zero =
+      std::stod(formula.substr(formula.find(times) + times.size()));
+  for (int length = 0; length <= 2799; ++length)
+    if (length * slope + at_zero != hcapair::significance_threshold(length)) {
+      ADD_FAILURE() << formula << " at length " << length;
+      break;
+    }
+}
+
+// A window with no column hydrophobic in both, judged, written as its row
+// and read back, lands in the strip, whose legend and axis name the value
+// the row holds; a row one hundredth above it is an ordinary point.
+TEST(TableGeometry, the_strip_holds_the_judges_value_for_no_shared_column) {
+  auto judgement = judged(hcapair_test::pair("VVVVAAAA", "GGGGAAAA"));
+  ASSERT_EQ(judgement->columns.counts.shared_hydrophobic, 0);
+  std::string written = hcapair::format_results_row("none.aln", *judgement);
+  std::string cell = written;
+  for (int i = 0; i < hcapair::column_log_p; ++i)
+    cell.erase(0, cell.find('\t') + 1);
+  cell = cell.substr(1, cell.find(" \t") - 1);  // hcapair's blanks around it
+  auto table = hcapair::read_results_table(written);
+  ASSERT_EQ(table.rows.size(), 1u);
+  EXPECT_TRUE(hcapair::shows_no_shared_column(table.rows[0]));
+  auto g = hcapair::table_geometry(table);
+  ASSERT_EQ(g.points.size(), 1u);
+  EXPECT_EQ(g.points[0].y, g.strip_y);
+  EXPECT_EQ(g.strip_count, 1);
+  EXPECT_EQ(hcapair::table_legend_lines(g)[5],
+            "(-log P\xC2\xB4 " + cell + "): 1 row");
+  std::string svg = hcapair::table_svg(table, g, "t");
+  std::string whole = cell.substr(0, cell.find('.'));
+  EXPECT_NE(svg.find("text-anchor=\"end\" fill=\"#333\">" + whole + "</text>"),
+            std::string::npos);
+
+  double above = table.rows[0].log_p + 0.01;
+  table.rows[0].log_p = above;
+  EXPECT_FALSE(hcapair::shows_no_shared_column(table.rows[0]));
+  g = hcapair::table_geometry(table);
+  EXPECT_EQ(g.strip_count, 0);
+  EXPECT_EQ(g.y_axis.low, std::llround(above * 100));
 }
 
 TEST(TableGeometry,
@@ -580,6 +662,101 @@ TEST(TableGeometry,
   }
   for (std::size_t i = 1; i < g.threshold_y.size(); ++i)
     EXPECT_LE(g.threshold_y[i], g.threshold_y[i - 1]);
+}
+
+// Labels go to the rows farthest from the line on each side, by turns, most
+// distant first, ties in table order; the strip's rows have no distance.
+TEST(TableGeometry, labels_name_the_farthest_rows_on_each_side_by_turns) {
+  std::string bytes =
+      table_row("far-above.aln", 100, "90.00", "Above threshold", "20.10") +
+      table_row("near-above.aln", 100, "20.10", "Above threshold", "20.10") +
+      table_row("strip.aln", 100, "-10000.00", "Below threshold", "20.10") +
+      table_row("far-below.aln", 200, "0.00", "Below threshold", "24.94") +
+      table_row("mid-above.aln", 10, "40.00", "Above threshold", "15.74") +
+      table_row("near-below.aln", 100, "20.09", "Below threshold", "20.10") +
+      table_row("tie-below.aln", 200, "0.00", "Below threshold", "24.94");
+  auto table = hcapair::read_results_table(bytes);
+  ASSERT_EQ(table.rows.size(), 7u);
+  struct Case {
+    int asked;
+    std::vector<int> rows;  // labelled rows, in order
+  };
+  for (const Case& c : std::vector<Case>{
+           {0, {}}, {1, {0, 3}}, {2, {0, 3, 4, 6}}, {50, {0, 3, 4, 6, 1, 5}}}) {
+    SCOPED_TRACE(c.asked);
+    auto g = hcapair::table_geometry(table, false, c.asked);
+    std::vector<int> rows;
+    for (const auto& l : g.labels) {
+      rows.push_back(l.row);
+      EXPECT_EQ(l.above,
+                table.rows[l.row].verdict == hcapair::Verdict::above_threshold);
+    }
+    EXPECT_EQ(rows, c.rows);
+    EXPECT_EQ(g.unplaced_labels, 0);
+  }
+}
+
+// However crowded the points, labels overlap no other label and no labelled
+// point, stay inside the plot area, and name their point beside it or
+// joined to it by a line; a long name is shortened. Labels with no room
+// left are counted, not drawn over others.
+TEST(TableGeometry, labels_never_overlap_and_stay_in_the_plot) {
+  std::string bytes;
+  std::mt19937 random(7);
+  for (int i = 0; i < 400; ++i) {
+    int length = 50 + static_cast<int>(random() % 40);
+    std::string sig = std::to_string(static_cast<int>(random() % 60)) + ".00";
+    std::string name = "crowd/pair_" + std::to_string(i) + ".aln";
+    bytes += table_row(name, length, sig, "Below threshold", "20.10");
+  }
+  // The farthest above, with a name too long for a label.
+  bytes += table_row("crowd/pair_far" + std::string(80, 'w') + ".aln", 70,
+                     "99.00", "Above threshold", "18.65");
+  auto table = hcapair::read_results_table(bytes);
+  ASSERT_TRUE(table.faults.empty());
+  for (bool log_length : {false, true}) {
+    SCOPED_TRACE(log_length ? "log" : "linear");
+    auto g = hcapair::table_geometry(table, log_length, hcapair::most_labels);
+    EXPECT_EQ(static_cast<int>(g.labels.size()) + g.unplaced_labels,
+              2 * hcapair::most_labels);
+    EXPECT_GT(g.labels.size(), 40u);
+    bool shortened = false;
+    for (std::size_t i = 0; i < g.labels.size(); ++i) {
+      const auto& a = g.labels[i];
+      SCOPED_TRACE(std::string(table.rows[a.row].file));
+      EXPECT_GE(a.x, g.left);
+      EXPECT_LE(a.x + a.width, g.left + g.width);
+      EXPECT_GE(a.y, g.top);
+      EXPECT_LE(a.y + hcapair::label_height, g.top + g.height);
+      EXPECT_LE(a.width, hcapair::label_text_width + 2 * hcapair::label_margin);
+      shortened = shortened || a.shown < int(table.rows[a.row].file.size());
+      // Beside its point unless a leader joins them.
+      if (!a.leader) {
+        EXPECT_TRUE(a.point_y > a.y && a.point_y < a.y + hcapair::label_height);
+        EXPECT_TRUE(a.x > a.point_x || a.x + a.width < a.point_x);
+      }
+      for (std::size_t j = 0; j < g.labels.size(); ++j) {
+        const auto& b = g.labels[j];
+        bool covers_point =
+            b.point_x + 3 >= a.x && b.point_x - 3 < a.x + a.width &&
+            b.point_y + 3 >= a.y && b.point_y - 3 < a.y + hcapair::label_height;
+        EXPECT_FALSE(covers_point) << "covers the point of label " << j;
+        if (j == i) continue;
+        bool overlap = a.x < b.x + b.width && b.x < a.x + a.width &&
+                       a.y < b.y + hcapair::label_height &&
+                       b.y < a.y + hcapair::label_height;
+        EXPECT_FALSE(overlap) << "overlaps label " << j;
+      }
+    }
+    EXPECT_TRUE(shortened);
+    std::string svg = hcapair::table_svg(table, g, "t");
+    EXPECT_NE(svg.find("\xE2\x80\xA6<title>crowd/pair_"), std::string::npos);
+    if (g.unplaced_labels > 0) {
+      EXPECT_NE(svg.find(std::to_string(g.unplaced_labels) +
+                         " labels found no room on the plot"),
+                std::string::npos);
+    }
+  }
 }
 
 TEST(TableGeometry, large_tables_draw_each_pixel_once_and_count_exactly) {

@@ -13,7 +13,9 @@ channel:
   its cluster outlines and fills and once with only its gap columns: no
   cluster ink may lie inside a gap column of the same band. One pixel at each
   side of a gap column is left out, where the outline of a residue in the
-  next column ends.
+  next column ends;
+- a table picture with labels (a group of class "labels") has each label's
+  text drawn alone: no two labels may share an inked pixel.
 Prints one line per fault and exits 1 when there is any.
 """
 import re
@@ -98,6 +100,26 @@ def check_gaps(path, scratch):
     return [], gap_pixels
 
 
+def check_labels(path, text, scratch):
+    """Each label drawn alone; a pixel inked by two of them is a fault."""
+    group = re.search(r'(<g class="labels"[^>]*>)(.*?)</g>', text, re.S)
+    opening = re.search(r"<svg\b[^>]*>", text).group(0)
+    labels = re.findall(r"<text\b.*?</text>", group.group(2), re.S)
+    inked = None
+    for n, label in enumerate(labels):
+        alone = "%s\n%s%s</g></svg>\n" % (opening, group.group(1), label)
+        with open(scratch, "w", encoding="utf-8") as out:
+            out.write(alone)
+        w, h, data = alpha(scratch)
+        mask = int.from_bytes(data.translate(INK), "big")
+        if inked is not None and inked & mask:
+            spot = ((w * h - 1) - ((inked & mask).bit_length() - 1) // 8)
+            return ["%s: label %d overlaps another at x=%d y=%d"
+                    % (path, n + 1, spot % w, spot // w)]
+        inked = mask if inked is None else inked | mask
+    return []
+
+
 def main(paths):
     faults = []
     with tempfile.TemporaryDirectory() as work:
@@ -106,6 +128,8 @@ def main(paths):
                 text = f.read()
             scratch = "%s/%d.svg" % (work, n)
             faults += check_edges(path, text, scratch)
+            if '<g class="labels"' in text:
+                faults += check_labels(path, text, scratch)
             if 'class="gaps"' in text:
                 found, gap_pixels = check_gaps(path, scratch)
                 faults += found

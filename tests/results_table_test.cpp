@@ -167,9 +167,14 @@ TEST(ResultsReader, reports_each_line_that_is_not_a_row_with_its_number) {
   const std::vector<Case> cases = {
       {"empty line", "\n", "empty line"},
       {"too few cells", "a.aln \t 10\n",
-       "expected 15 tab-separated cells, found 2"},
-      {"too many cells", good.substr(0, good.size() - 1) + "\t\n",
-       "expected 15 tab-separated cells, found 16"},
+       "expected 15 tab-separated cells, or 16 with the verdict apart, "
+       "found 2"},
+      {"too many cells", good.substr(0, good.size() - 1) + "\t\t\n",
+       "expected 15 tab-separated cells, or 16 with the verdict apart, "
+       "found 17"},
+      {"verdict and threshold in one cell and another after them",
+       good.substr(0, good.size() - 1) + "\t\n",
+       "cell 15 (Verdict) is not a verdict"},
       {"count that is not a number",
        std::string(good).replace(good.find(" 240  "), 6, " x  "),
        "cell 2 (Align length) is not a whole number"},
@@ -191,13 +196,102 @@ TEST(ResultsReader, reports_each_line_that_is_not_a_row_with_its_number) {
        table_row("a.aln", 3000, "5.42", "Below threshold", "15.74"),
        "cell 14 (Length) is not a window length the records allow"},
   };
-  for (const Case& c : cases) {
+  // Rows saved by another program: numbers without hcapair's blanks, which
+  // may drop trailing zeros but no more digits than the column has.
+  const std::string saved =
+      "a.aln\t10\t0\t5\t10\t5\t10\t5\t1.0\t0.5\t0.5\t5.42\t10\t10";
+  const std::vector<Case> saved_cases = {
+      {"saved row with more decimals than the column's",
+       saved + "\tBelow threshold\t15.745\n",
+       "cell 16 (Threshold) is not a number with at most 2 decimals"},
+      {"saved row with a number in exponent form",
+       std::string(saved).replace(saved.find("0.5"), 3, "1e-05") +
+           "\tBelow threshold: 15.74\n",
+       "cell 10 (Proline score) is not a number with at most 6 decimals"},
+      {"saved row with a point and no decimals",
+       saved + "\tBelow threshold: 15.\n",
+       "cell 15 (Threshold) does not end with a threshold with at most 2 "
+       "decimals"},
+      {"saved row with an unknown verdict apart", saved + "\tAbove\t15.74\n",
+       "cell 15 (Verdict) is not a verdict"},
+  };
+  std::vector<Case> all = cases;
+  all.insert(all.end(), saved_cases.begin(), saved_cases.end());
+  for (const Case& c : all) {
     SCOPED_TRACE(c.name);
     auto table = hcapair::read_results_table(header + good + c.line + good);
     EXPECT_EQ(table.rows.size(), 2u);
     ASSERT_EQ(table.faults.size(), 1u);
     EXPECT_EQ(table.faults[0].line, 3);
     EXPECT_EQ(table.faults[0].message, c.message);
+  }
+}
+
+// The same rows as hcapair wrote them and as pandas and R save them again:
+// numbers without blanks or trailing zeros, nan as an empty cell or NaN, the
+// verdict in a cell of its own.
+TEST(ResultsReader, reads_tables_saved_again_by_pandas_and_r_as_the_rows) {
+  const std::string written =
+      header +
+      "x.aln \t 240  \t 210 \t 91 \t 240 \t 89 \t 240  \t 85 \t 0.90  \t "
+      "0.500000\t 0.816667 \t 117.70 \t 240 \t 240\t Above threshold: "
+      "26.88 \n"
+      "none.aln \t 8  \t 4 \t 4 \t 8 \t 1 \t 8  \t 0 \t 0.00  \t "
+      "0.000000\t 0.000000 \t -10000.00 \t 8 \t 8\t Below threshold: "
+      "15.65 \n"
+      "nan.aln \t 100  \t 9 \t 9 \t 100 \t 9 \t 100  \t 9 \t 1.00  \t "
+      "0.000000\t 0.000000 \t nan \t 50 \t 100\t Too many gaps, but still "
+      "above threshold: 20.10 \n";
+  const std::string to_pandas =
+      "FILE.ALN\tAlign length\tIdentities\tHydrophobic A\tLength A\t"
+      "Hydrophobic B\tLength B\tCommon Hydrophobic\tHCA score\tProline "
+      "score\tCharged aa score\t-log P\xC2\xB4\tLength (no gaps)\tLength\t"
+      "Verdict\tThreshold\n"
+      "x.aln\t240\t210\t91\t240\t89\t240\t85\t0.9\t0.5\t0.816667\t117.7\t"
+      "240\t240\tAbove threshold\t26.88\n"
+      "none.aln\t8\t4\t4\t8\t1\t8\t0\t0.0\t0.0\t0.0\t-10000.0\t8\t8\t"
+      "Below threshold\t15.65\n"
+      "nan.aln\t100\t9\t9\t100\t9\t100\t9\t1.0\t0.0\t0.0\t\t50\t100\t"
+      "Too many gaps, but still above threshold\t20.1\n";
+  const std::string read_csv =
+      "FILE.ALN\t Align length\tIdentities\n"  // the header, cut: skipped
+      "x.aln \t240\t210\t91\t240\t89\t240\t85\t0.9\t0.5\t0.816667\t117.7\t"
+      "240\t240\t Above threshold: 26.88 \n"
+      "none.aln \t8\t4\t4\t8\t1\t8\t0\t0.0\t0.0\t0.0\t-10000.0\t8\t8\t"
+      " Below threshold: 15.65 \n"
+      "nan.aln \t100\t9\t9\t100\t9\t100\t9\t1.0\t0.0\t0.0\t\t50\t100\t"
+      " Too many gaps, but still above threshold: 20.1 \n";
+  const std::string r_table =
+      "x.aln\t240\t210\t91\t240\t89\t240\t85\t0.9\t0.5\t0.816667\t117.7\t"
+      "240\t240\tAbove threshold: 26.88\r\n"
+      "none.aln\t8\t4\t4\t8\t1\t8\t0\t0\t0\t0\t-10000\t8\t8\t"
+      "Below threshold: 15.65\r\n"
+      "nan.aln\t100\t9\t9\t100\t9\t100\t9\t1\t0\t0\tNaN\t50\t100\t"
+      "Too many gaps, but still above threshold: 20.1\r\n";
+  auto want = hcapair::read_results_table(written);
+  ASSERT_TRUE(want.faults.empty()) << want.faults[0].message;
+  ASSERT_EQ(want.rows.size(), 3u);
+  EXPECT_TRUE(hcapair::shows_no_shared_column(want.rows[1]));
+  for (const std::string* saved : {&to_pandas, &read_csv, &r_table}) {
+    SCOPED_TRACE(*saved);
+    auto got = hcapair::read_results_table(*saved);
+    EXPECT_TRUE(got.faults.empty()) << got.faults[0].message;
+    ASSERT_EQ(got.rows.size(), want.rows.size());
+    for (std::size_t i = 0; i < want.rows.size(); ++i) {
+      const hcapair::ResultsRow &a = got.rows[i], &b = want.rows[i];
+      EXPECT_EQ(a.file, b.file);
+      for (const hcapair::ResultsColumn& column : hcapair::results_columns) {
+        if (column.whole) {
+          EXPECT_EQ(a.*column.whole, b.*column.whole);
+        }
+        if (column.real && std::isnan(b.*column.real)) {
+          EXPECT_TRUE(std::isnan(a.*column.real)) << column.name;
+        } else if (column.real) {
+          EXPECT_EQ(a.*column.real, b.*column.real) << column.name;
+        }
+      }
+      EXPECT_EQ(a.verdict, b.verdict);
+    }
   }
 }
 

@@ -13,7 +13,7 @@
 #include "pairs/pairs.h"
 #include "plot/pair_geometry.h"
 #include "plot/pair_svg.h"
-#include "plot/table_plot.h"
+#include "plot/table_svg.h"
 #include "report/console.h"
 #include "report/results_table.h"
 

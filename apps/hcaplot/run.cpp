@@ -10,7 +10,7 @@
 #include "platform/platform.h"
 #include "plot/pair_geometry.h"
 #include "plot/pair_svg.h"
-#include "plot/table_plot.h"
+#include "plot/table_svg.h"
 #include "report/console.h"
 #include "report/results_reader.h"
 #include "report/results_table.h"
@@ -22,7 +22,8 @@ namespace {
 
 const char usage[] =
     "usage: hcaplot pair ALIGNMENT_FILE [--pair N] [--width N] [-o OUT.svg]\n"
-    "       hcaplot table [RESULTS_FILE] [--log-length] [-o OUT.svg]\n"
+    "       hcaplot table [RESULTS_FILE] [--log-length] [--label N]"
+    " [-o OUT.svg]\n"
     "       hcaplot --help | --version\n";
 
 const char help[] =
@@ -43,6 +44,8 @@ const char help[] =
     "  --format NAME, --query ID, --pairs first|all, --blast-fields LIST\n"
     "               pair: how the file is read, as for hcabatch\n"
     "  --log-length table: window length on a logarithmic axis\n"
+    "  --label N    table: name the N rows farthest above the threshold\n"
+    "               and the N farthest below it, 1 to 50\n"
     "  --help       show this help and exit\n"
     "  --version    show the version and exit\n";
 
@@ -52,6 +55,7 @@ struct Options {
   std::string output;                 // empty: standard output
   int block_width = default_block_width;
   bool log_length = false;
+  long labels = 0;    // table: rows named on each side of the threshold
   long pair = 1;      // which pair of the file, 1-based
   PairOptions pairs;  // how the alignment file is read
 };
@@ -75,6 +79,7 @@ enum Key {
   query_key,
   pairs_key,
   blast_fields_key,
+  label_key,
 };
 
 const std::vector<OptionRule> rules = {
@@ -88,6 +93,7 @@ const std::vector<OptionRule> rules = {
     {"query", 0, true, query_key},
     {"pairs", 0, true, pairs_key},
     {"blast-fields", 0, true, blast_fields_key},
+    {"label", 0, true, label_key},
 };
 
 enum class Call { run, show_help, show_version, wrong };
@@ -123,6 +129,14 @@ Call parse(const std::vector<std::string>& args, Options& options,
       }
       case log_length_key:
         options.log_length = true;
+        break;
+      case label_key:
+        if (!parse_whole_number(option.value, 1, most_labels,
+                                &options.labels)) {
+          wrong = "--label takes a whole number from 1 to " +
+                  std::to_string(most_labels);
+          return Call::wrong;
+        }
         break;
       case pair_key:
         if (!parse_whole_number(option.value, 1, 1000000000L, &options.pair)) {
@@ -189,6 +203,10 @@ Call parse(const std::vector<std::string>& args, Options& options,
   }
   if (options.log_length && options.command != "table") {
     wrong = "--log-length is for table only";
+    return Call::wrong;
+  }
+  if (options.labels > 0 && options.command != "table") {
+    wrong = "--label is for table only";
     return Call::wrong;
   }
   if (options.command == "pair" && options.operands.size() != 1) {
@@ -291,12 +309,21 @@ int draw_table(const Options& options, std::FILE* out, std::FILE* err) {
     return 1;
   }
   ResultsTable table = read_results_table(bytes);
+  if (!is_results_table(table)) {
+    const TableFault& first = table.faults.front();
+    report(err, path,
+           "not a results table: no line is a row (line " +
+               std::to_string(first.line) + ": " + first.message + ")");
+    return 1;
+  }
   for (const TableFault& fault : table.faults)
     report(err, path,
            "line " + std::to_string(fault.line) + ": " + fault.message +
                "; skipped");
-  std::string svg =
-      table_svg(table, table_geometry(table, options.log_length), path);
+  std::string svg = table_svg(table,
+                              table_geometry(table, options.log_length,
+                                             static_cast<int>(options.labels)),
+                              path);
   return emit(options, svg, out, err);
 }
 

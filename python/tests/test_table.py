@@ -69,7 +69,8 @@ def test_read_table_header_rows_and_types(in_tmp):
 
 
 @pytest.mark.parametrize("text, fault", [
-    (b"x.aln \t 1\n", "line 1: expected 15 tab-separated cells, found 2"),
+    (b"x.aln \t 1\n", "line 1: expected 15 tab-separated cells, or 16 with the "
+     "verdict apart, found 2"),
     (b"\n", "line 1: empty line"),
 ])
 def test_read_table_names_a_broken_line(in_tmp, text, fault):
@@ -99,6 +100,21 @@ def test_to_pandas(in_tmp):
     assert list(frame.columns) == list(hcapair.COLUMNS)
     assert frame["Length"].tolist() == [4]
     assert isinstance(frame, pandas.DataFrame)
+
+
+def test_a_table_saved_from_pandas_reads_back_as_the_same_rows(in_tmp):
+    # Numbers lose their trailing zeros (-10000.0, 0.0) and the verdict
+    # stands in a column of its own; read_table takes both.
+    pytest.importorskip("pandas", reason="pandas not installed")
+    hcapair.write_table("t.txt", [
+        hcapair.judge_pair("VVVVVAAAAA", "LLLLLGGGGG", name="a b.aln"),
+        hcapair.judge_pair("VVVVAAAA", "GGGGAAAA", name="none.aln")])
+    rows = hcapair.read_table("t.txt")
+    assert rows[1]["-log P\u00b4"] == -10000
+    rows.to_pandas().to_csv("saved.tsv", sep="\t", index=False)
+    saved = (in_tmp / "saved.tsv").read_text(encoding="utf-8")
+    assert "\t-10000.0\t" in saved and "\tVerdict\tThreshold\n" in saved
+    assert hcapair.read_table("saved.tsv") == rows
 
 
 WRITER = """

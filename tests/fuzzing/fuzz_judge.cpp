@@ -15,7 +15,6 @@
 #include "alignment/text_mode.h"
 #include "fuzz_support.h"
 #include "judge/judge.h"
-#include "plot/table_plot.h"
 #include "report/console.h"
 #include "report/results_reader.h"
 #include "report/results_table.h"
@@ -50,10 +49,7 @@ void check_row(const std::string& row, const hcapair::Judgement& judgement) {
   if (table.rows.size() != 1 || !table.faults.empty())
     fail("row does not read back as one row", row);
   const hcapair::ResultsRow& read = table.rows[0];
-  // -log P´ may read back as nan or inf, which llround cannot take.
-  bool placeholder =
-      std::isfinite(read.log_p) &&
-      std::llround(read.log_p * 100) == hcapair::none_shared_hundredths;
+  bool placeholder = hcapair::shows_no_shared_column(read);
   if (read.file != row_path || read.length != judgement.columns.window.length ||
       read.verdict != judgement.verdict ||
       placeholder != (judgement.columns.counts.shared_hydrophobic == 0))

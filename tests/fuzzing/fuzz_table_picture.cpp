@@ -1,9 +1,11 @@
 // Fuzz target over the table picture: the input bytes are a results table,
 // read back as hcaplot reads one (rows hcapair wrote, header rows, anything
 // else), laid out and drawn; an odd first byte puts the window length on a
-// logarithmic axis. Every row with a window and a finite -log P´ must be drawn
-// exactly once inside the plot area (merged points counting each of their
-// rows), the axes must hold their ticks, and the SVG must be well-formed XML
+// logarithmic axis, and the first byte's next bits ask for up to 7 labels a
+// side. Every row with a window and a finite -log P´ must be drawn exactly
+// once inside the plot area (merged points counting each of their rows), the
+// axes must hold their ticks, labels must name points off the strip in boxes
+// inside the plot that overlap no other, and the SVG must be well-formed XML
 // whatever the cells hold.
 #include <cmath>
 #include <cstdint>
@@ -12,7 +14,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "plot/table_plot.h"
+#include "plot/table_svg.h"
 #include "report/results_reader.h"
 
 namespace {
@@ -52,7 +54,31 @@ bool axis_sound(const hcapair::TableAxis& axis) {
 }
 
 bool strip_row(const hcapair::ResultsRow& row) {
-  return std::llround(row.log_p * 100) == hcapair::none_shared_hundredths;
+  return hcapair::shows_no_shared_column(row);
+}
+
+void check_labels(const hcapair::ResultsTable& table,
+                  const hcapair::TableGeometry& g, int asked) {
+  if (static_cast<int>(g.labels.size()) + g.unplaced_labels > 2 * asked)
+    fail("more labels than asked for");
+  for (std::size_t i = 0; i < g.labels.size(); ++i) {
+    const hcapair::TableLabel& a = g.labels[i];
+    const hcapair::ResultsRow& row = table.rows[a.row];
+    if (row.length <= 0 || !std::isfinite(row.log_p) || strip_row(row))
+      fail("a label names a row off the plot or in the strip");
+    if (a.x < g.left || a.x + a.width > g.left + g.width || a.y < g.top ||
+        a.y + hcapair::label_height > g.top + g.height)
+      fail("a label leaves the plot");
+    if (a.shown < 0 || static_cast<std::size_t>(a.shown) > row.file.size())
+      fail("a label shows more than its name");
+    for (std::size_t j = 0; j < i; ++j) {
+      const hcapair::TableLabel& b = g.labels[j];
+      if (a.x < b.x + b.width && b.x < a.x + a.width &&
+          a.y < b.y + hcapair::label_height &&
+          b.y < a.y + hcapair::label_height)
+        fail("two labels overlap");
+    }
+  }
 }
 
 void check_geometry(const hcapair::ResultsTable& table,
@@ -108,8 +134,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   hcapair::ResultsTable table = hcapair::read_results_table(bytes);
   check_table(table, bytes);
   bool log_length = size > 0 && data[0] % 2 == 1;
-  hcapair::TableGeometry geometry = hcapair::table_geometry(table, log_length);
+  int labels = size > 0 ? data[0] / 2 % 8 : 0;
+  hcapair::TableGeometry geometry =
+      hcapair::table_geometry(table, log_length, labels);
   check_geometry(table, geometry, log_length);
+  check_labels(table, geometry, labels);
   // The name goes into the title: the same hostile bytes once more.
   hcapair_fuzz::check_picture(hcapair::table_svg(table, geometry, bytes),
                               "table picture is not well-formed XML");
