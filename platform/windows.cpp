@@ -13,6 +13,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cwchar>
 #include <string>
 
@@ -335,6 +336,17 @@ void write_message(std::FILE* stream, std::string_view text) {
 
 bool standard_error_is_terminal() { return console_of(stderr) != nullptr; }
 
+namespace {
+volatile std::sig_atomic_t interrupt_seen = 0;
+// The C runtime runs this on a thread of its own and puts the default back
+// before it does, so a second Ctrl-C ends the process.
+void note_interrupt(int) { interrupt_seen = 1; }
+}  // namespace
+
+void catch_interrupt() { std::signal(SIGINT, note_interrupt); }
+
+bool interrupted() { return interrupt_seen != 0; }
+
 // --- Whole files -----------------------------------------------------------
 
 bool read_whole_file(const char* path, std::string& bytes, std::string& error) {
@@ -354,6 +366,15 @@ bool read_whole_file(const char* path, std::string& bytes, std::string& error) {
   }
   ::CloseHandle(handle);
   return true;
+}
+
+bool path_is_missing(const char* path) {
+  std::wstring wide;
+  if (!to_wide(path, wide)) return false;
+  if (::GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES)
+    return false;
+  DWORD code = ::GetLastError();
+  return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
 }
 
 bool write_whole_file(const char* path, std::string_view bytes,
