@@ -287,6 +287,22 @@ TEST(BatchResume, failed_files_are_tried_again_and_a_missing_table_is_empty) {
             read_file(again.file("results.txt")));
 }
 
+// Each row in the table stands for one run of its path: a path given twice
+// and judged once is judged once more.
+TEST(BatchResume, a_path_given_twice_needs_two_rows) {
+  TempDir dir;
+  write_file(dir.file("a.aln"), pair("VVVV", "LLLL"));
+  write_file(dir.file("b.aln"), pair("VVVVVAAAAA", "LLLLLGGGGG"));
+  const std::vector<std::string> args = {"--resume", "a.aln", "a.aln", "b.aln"};
+  run_batch(dir.path, args);
+  const std::string table = read_file(dir.file("results.txt"));
+  write_file(dir.file("results.txt"), first_lines(table, 2));
+  ToolRun run = run_batch(dir.path, args);
+  EXPECT_EQ(run.errors, summary("2 files judged, 0 failed, 2 rows written, 1 "
+                                "skipped as in the table"));
+  EXPECT_EQ(read_file(dir.file("results.txt")), table);
+}
+
 TEST(BatchResume, a_table_that_cannot_be_read_stops_the_batch) {
   TempDir dir;
   write_file(dir.file("a.aln"), pair("VVVV", "LLLL"));
