@@ -4,6 +4,9 @@
 
 namespace hcapair {
 
+const char fasta_format_hint[] =
+    "read it as FASTA with --format fasta to keep them";
+
 namespace {
 
 void append_count(std::string& text, int count, const char* one,

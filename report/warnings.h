@@ -18,6 +18,11 @@ namespace hcapair {
 // 153 and 141". `text` is the own-format text `judged` was made from. When a
 // record skips letters or gaps and `text` reads as one FASTA pair, which keeps
 // them, "; " and `fasta_hint` follow (none when the hint is empty).
+// How the programs and the module read a file as FASTA, as find_warnings'
+// hint: "read it as FASTA with --format fasta to keep them" (the module's
+// format="fasta" is --format's counterpart).
+extern const char fasta_format_hint[];
+
 void find_warnings(const Judgement& judged, std::string_view text,
                    std::string_view fasta_hint, std::vector<std::string>& out);
 

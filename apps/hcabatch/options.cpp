@@ -52,7 +52,7 @@ const char help_text[] =
     "Exit status: 0 when every file was judged and its row written; 1 when\n"
     "some files could not be judged (each is named on standard error); 2 for\n"
     "a usage error, a list or table that cannot be read or opened, or a row\n"
-    "that could not be written.\n";
+    "that could not be written; 130 when interrupted (Ctrl-C).\n";
 
 namespace {
 

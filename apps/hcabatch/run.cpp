@@ -18,6 +18,7 @@
 #include "report/console.h"
 #include "report/results_reader.h"
 #include "report/results_table.h"
+#include "report/warnings.h"
 
 namespace hcapair {
 
@@ -305,7 +306,7 @@ int run_batch(const BatchOptions& options, std::FILE* console,
   JudgeWants wants;
   wants.console = options.trace;
   wants.json = !options.jsonl.empty();
-  wants.fasta_hint = "read it as FASTA with --format fasta to keep them";
+  wants.fasta_hint = fasta_format_hint;
   PipelineCalls calls;
   calls.next = [&](PairItem& item) { return next_item(batch, item); };
   calls.judge = [&](std::size_t worker, PairItem& item) {

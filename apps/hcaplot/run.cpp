@@ -267,9 +267,7 @@ int draw_pair(const Options& options, std::FILE* out, std::FILE* err) {
   if (chosen.read) {
     judge_bytes(chosen.pair.text, *judgement);
     std::vector<std::string> warnings;
-    find_warnings(*judgement, chosen.pair.text,
-                  "read it as FASTA with --format fasta to keep them",
-                  warnings);
+    find_warnings(*judgement, chosen.pair.text, fasta_format_hint, warnings);
     for (const std::string& warning : warnings)
       report(err, chosen.name, "warning: " + warning);
     if (judgement->stop != Stop::none)

@@ -128,10 +128,6 @@ void keep_figures(const Judgement& judgement, Result& out) {
   out.verdict = judgement.verdict;
 }
 
-// How the module reads a file as FASTA, for the warnings on what FASTA
-// keeps.
-const char fasta_hint[] = "read it as FASTA with format=\"fasta\" to keep them";
-
 // For what is not judged: no figure, no header, no record.
 void keep_no_figures(const char* stop, Result& out) {
   out.stop = stop;
@@ -153,7 +149,7 @@ Result judge_memory(const py::bytes& data, const py::bytes& name) {
     auto judgement = std::make_unique<Judgement>();
     judge_bytes(bytes, *judgement);
     keep_figures(*judgement, *result);
-    find_warnings(*judgement, bytes, fasta_hint, result->warnings);
+    find_warnings(*judgement, bytes, fasta_format_hint, result->warnings);
     append_console_text(result->console, *judgement);
     if (judgement->stop == Stop::none)
       append_results_row(result->row, result->name.c_str(), *judgement);
@@ -379,7 +375,7 @@ class FileBatch {
     };
     JudgeWants wants;
     wants.console = true;
-    wants.fasta_hint = fasta_hint;
+    wants.fasta_hint = fasta_format_hint;
     calls.judge = [&](std::size_t worker, PairItem& item) {
       Judgement& scratch = *scratch_[worker];
       judge_pair_item(item, wants, scratch);
