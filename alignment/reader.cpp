@@ -48,8 +48,10 @@ bool take_line(ByteCursor& in, std::string& line) {
 }
 
 // What the body does with each byte, as bits: stores it, counts it as a
-// residue, ends the record. Every other byte is skipped.
-enum : unsigned char { stored = 1, residue = 2, record_end = 4 };
+// residue, ends the record. Every other byte is skipped; the skipped bytes
+// worth a warning carry their SkippedBytes counter's number (1 to 4) from
+// bit 3 up.
+enum : unsigned char { stored = 1, residue = 2, record_end = 4, counted = 8 };
 
 constexpr auto body_bytes = [] {
   struct Table {
@@ -58,6 +60,10 @@ constexpr auto body_bytes = [] {
   for (int c = 'A'; c <= 'Z'; ++c) table.of[c] = stored | residue;
   table.of[static_cast<unsigned char>('-')] = stored;
   table.of[static_cast<unsigned char>('*')] = record_end;
+  for (int c = 'a'; c <= 'z'; ++c) table.of[c] = 1 * counted;
+  for (int c = '0'; c <= '9'; ++c) table.of[c] = 2 * counted;
+  table.of[static_cast<unsigned char>('.')] = 3 * counted;
+  table.of[static_cast<unsigned char>('~')] = 4 * counted;
   return table;
 }();
 
@@ -80,12 +86,14 @@ bool all_stored(std::uint64_t word, int& capitals) {
   return true;
 }
 
-ReadStatus read_body(ByteCursor& in, AlignmentRecord& record) {
+ReadStatus read_body(ByteCursor& in, AlignmentRecord& record,
+                     SkippedBytes& skipped) {
   char* out = record.sequence;
   // One past the last character a record may store: the terminating NUL's
   // place, so a byte may be written there before it is known to be stored.
   char* const full = record.sequence + max_stored_length;
   int residues = 0;
+  int skips[5] = {};  // by counter number; [0] unused
   ReadStatus status = ReadStatus::ended_in_body;
   // Each buffer's run of bytes is scanned with local pointers, and each byte
   // is written where the next stored one goes whether it is stored or not:
@@ -120,10 +128,11 @@ ReadStatus read_body(ByteCursor& in, AlignmentRecord& record) {
         }
         *out = c;
         out += kind & stored;
-        residues += kind >> 1;
+        residues += (kind >> 1) & 1;
+        if (kind >= counted) ++skips[kind / counted];
         if (out > full) {  // a 2800th character: not stored, not counted
           out = full;
-          residues -= kind >> 1;
+          residues -= (kind >> 1) & 1;
           status = ReadStatus::too_long;
           break;
         }
@@ -136,6 +145,10 @@ ReadStatus read_body(ByteCursor& in, AlignmentRecord& record) {
   record.sequence[length] = '\0';
   record.stored_length = length;
   record.residue_count = residues;
+  skipped.lower_case = skips[1];
+  skipped.digits = skips[2];
+  skipped.dots = skips[3];
+  skipped.tildes = skips[4];
   return status;
 }
 
@@ -149,6 +162,7 @@ void read_alignment_record(ByteCursor& in, RecordRead& out) {
   record.first_non_gap = -1;
   record.last_non_gap = -1;
   out.header.clear();
+  out.skipped = SkippedBytes{};
 
   if (!skip_past_record_mark(in)) {
     out.status = ReadStatus::ended_before_header;
@@ -158,12 +172,13 @@ void read_alignment_record(ByteCursor& in, RecordRead& out) {
     out.status = ReadStatus::ended_in_header;
     return;
   }
-  out.status = read_body(in, record);
+  out.status = read_body(in, record, out.skipped);
   find_non_gap_stretch(record);
 }
 
 void record_of_row(std::string_view row, RecordRead& out) {
   AlignmentRecord& record = out.record;
+  out.skipped = SkippedBytes{};  // capitals and gaps only: nothing skipped
   // As read_body: at most max_stored_length characters are stored, and a
   // longer row stops the record there.
   std::size_t stored = row.size();

@@ -36,6 +36,16 @@ enum class ReadStatus {
   too_long,  // body held a 2800th letter or gap; reading stopped there
 };
 
+// Bytes of a body that the rule skips although their writer most likely
+// meant them as residues or gaps, counted up to where reading stopped. Blanks,
+// line breaks and other marks are not counted: they stand between residues.
+struct SkippedBytes {
+  int lower_case = 0;  // 'a'..'z'
+  int digits = 0;      // '0'..'9'
+  int dots = 0;        // '.'
+  int tildes = 0;      // '~'
+};
+
 // What one call read.
 struct RecordRead {
   ReadStatus status;
@@ -45,6 +55,7 @@ struct RecordRead {
   // Every field filled whatever the outcome; `sequence` holds what was
   // stored before reading stopped.
   AlignmentRecord record;
+  SkippedBytes skipped;  // of the body; all 0 when no body was reached
 };
 
 // Skips to the next '>', takes the header line after it, then stores the

@@ -3,6 +3,7 @@
 #include "report/console.h"
 #include "report/jsonl.h"
 #include "report/results_table.h"
+#include "report/warnings.h"
 
 namespace hcapair {
 
@@ -26,11 +27,13 @@ void judge_pair_item(PairItem& item, JudgeWants wants, Judgement& scratch) {
   item.console.clear();
   item.row.clear();
   item.json.clear();
+  item.warnings.clear();
   const Judgement* judged = nullptr;
   if (item.read) {
     item.message.clear();
     judge_pair(item.pair, scratch);
     judged = &scratch;
+    find_warnings(scratch, item.pair.text, wants.fasta_hint, item.warnings);
     if (scratch.stop == Stop::none) {
       item.status = FileStatus::judged;
       append_results_row(item.row, item.name.c_str(), scratch);
@@ -51,6 +54,7 @@ void judge_pair_item(PairItem& item, JudgeWants wants, Judgement& scratch) {
     record.message = item.message;
     record.pair = item.opened ? &item.pair : nullptr;
     record.judged = judged;
+    record.warnings = &item.warnings;
     append_json_line(item.json, record);
   }
 }

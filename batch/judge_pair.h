@@ -13,10 +13,14 @@ namespace hcapair {
 struct JudgeWants {
   bool console = false;  // hcapair's console text
   bool json = false;     // the JSON Lines record
+  // How the program reads a file as FASTA ("read it as FASTA with --format
+  // fasta"), for the warnings on letters that FASTA keeps; empty for a
+  // program that cannot.
+  const char* fasta_hint = "";
 };
 
 // Judges `item` (when a pair was read) into `scratch`, the calling thread's
-// own, and fills its status, console, row, message and json.
+// own, and fills its status, console, row, message, json and warnings.
 void judge_pair_item(PairItem& item, JudgeWants wants, Judgement& scratch);
 
 }  // namespace hcapair

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "pairs/pairs.h"
 #include "step/file_step.h"
@@ -39,6 +40,10 @@ struct PairItem {
                         // or the system gave none
   std::string json;     // its JSON Lines record, line feed included (only
                         // when asked)
+  // What the judge read otherwise than the file's writer most likely meant
+  // (report/warnings.h), one finding a line, without line feeds; empty when
+  // nothing was judged or nothing is amiss. A row is written all the same.
+  std::vector<std::string> warnings;
 };
 
 }  // namespace hcapair

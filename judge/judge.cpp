@@ -47,6 +47,7 @@ void clear_second(Judgement& out) {
   out.records[1].header.clear();
   out.records[1].status = ReadStatus::ended_before_header;
   out.records[1].record = AlignmentRecord{};
+  out.records[1].skipped = SkippedBytes{};
   out.records[1].record.first_non_gap = out.records[1].record.last_non_gap = -1;
 }
 

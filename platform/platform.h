@@ -28,6 +28,14 @@ bool standard_error_is_terminal();
 // Whether `stream` is a terminal, as standard_error_is_terminal tells.
 bool is_terminal(std::FILE* stream);
 
+// From the call on, the first interrupt (Ctrl-C) does not end the process:
+// it is noted for interrupted() to tell, and a read that waits on a pipe or
+// terminal then ends as a failed read, so that a program can finish what it
+// holds and say so. A second interrupt ends the process as usual. (On
+// Windows a read that waits goes on waiting.)
+void catch_interrupt();
+bool interrupted();
+
 // The paths the arguments name, in their order. Windows programs expand their
 // own wildcards: there '*' and '?' in an argument's last component are
 // matched against the names in its folder (wildcard_matches in rules.h), and
@@ -52,6 +60,10 @@ void write_message(std::FILE* stream, std::string_view text);
 // Reads the file at `path` whole, as bytes. False with `error` set to the
 // system's description when it cannot be opened or read.
 bool read_whole_file(const char* path, std::string& bytes, std::string& error);
+
+// Whether `path` names nothing: no file or folder of that name, so that a
+// table not made yet may read as one without rows.
+bool path_is_missing(const char* path);
 
 // Makes `path` hold exactly `bytes`, or leaves it as it was: writes a private
 // file beside it, syncs it to the disk, then renames that into place, so that

@@ -2,6 +2,7 @@
 // and the system calls under the shared rules of rules.cpp. Every call goes
 // through posix_calls(), so that tests can make any of them fail.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -76,8 +77,18 @@ bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
+volatile sig_atomic_t interrupt_seen = 0;
+
+void note_interrupt(int) { interrupt_seen = 1; }
+
+// Once interrupted, reads fail at once: a read that began after the
+// interrupt would wait on a pipe with nothing left to end it.
 long read_retrying(int fd, char* buffer, std::size_t capacity) {
   for (;;) {
+    if (interrupt_seen) {
+      errno = EINTR;
+      return -1;
+    }
     long n = sys().read(fd, buffer, capacity);
     if (n >= 0 || errno != EINTR) return n;
   }
@@ -204,6 +215,18 @@ bool is_terminal(std::FILE* stream) {
   return sys().isatty(::fileno(stream)) == 1;
 }
 
+void catch_interrupt() {
+  struct sigaction action {};
+  action.sa_handler = note_interrupt;
+  sigemptyset(&action.sa_mask);
+  // No SA_RESTART, so that a read waiting on a pipe returns; SA_RESETHAND,
+  // so that a second Ctrl-C ends a program that does not stop.
+  action.sa_flags = SA_RESETHAND;
+  sigaction(SIGINT, &action, nullptr);
+}
+
+bool interrupted() { return interrupt_seen != 0; }
+
 // --- Whole files -----------------------------------------------------------
 
 bool read_whole_file(const char* path, std::string& bytes, std::string& error) {
@@ -231,6 +254,15 @@ bool read_whole_file(const char* path, std::string& bytes, std::string& error) {
   }
   sys().close(fd);
   return true;
+}
+
+bool path_is_missing(const char* path) {
+  int fd = sys().open(path, O_RDONLY | O_CLOEXEC, 0);
+  if (fd >= 0) {
+    sys().close(fd);
+    return false;
+  }
+  return errno == ENOENT;
 }
 
 bool write_whole_file(const char* path, std::string_view bytes,

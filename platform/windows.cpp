@@ -15,6 +15,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cwchar>
 #include <string>
 
@@ -393,6 +394,17 @@ bool standard_error_is_terminal() { return console_of(stderr) != nullptr; }
 
 bool is_terminal(std::FILE* stream) { return console_of(stream) != nullptr; }
 
+namespace {
+volatile std::sig_atomic_t interrupt_seen = 0;
+// The C runtime runs this on a thread of its own and puts the default back
+// before it does, so a second Ctrl-C ends the process.
+void note_interrupt(int) { interrupt_seen = 1; }
+}  // namespace
+
+void catch_interrupt() { std::signal(SIGINT, note_interrupt); }
+
+bool interrupted() { return interrupt_seen != 0; }
+
 // --- Whole files -----------------------------------------------------------
 
 bool read_whole_file(const char* path, std::string& bytes, std::string& error) {
@@ -412,6 +424,15 @@ bool read_whole_file(const char* path, std::string& bytes, std::string& error) {
   }
   sys().close(handle);
   return true;
+}
+
+bool path_is_missing(const char* path) {
+  std::wstring wide;
+  if (!to_wide(path, wide)) return false;
+  if (::GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES)
+    return false;
+  DWORD code = ::GetLastError();
+  return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
 }
 
 bool write_whole_file(const char* path, std::string_view bytes,

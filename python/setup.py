@@ -32,6 +32,7 @@ core = [
     "batch/pipeline.cpp",
     "report/jsonl.cpp",
     "report/results_reader.cpp",
+    "report/warnings.cpp",
 ]
 # The readers of other tools' formats: every source of pairs/, so that a
 # reader added there is built without a change here.

@@ -101,6 +101,11 @@ void append_json_line(std::string& out, const JsonRecord& record) {
   object["stop"] = stop ? ordered_json(stop) : nullptr;
   object["message"] =
       record.message.empty() ? nullptr : ordered_json(as_utf8(record.message));
+  ordered_json warnings = ordered_json::array();
+  if (record.warnings)
+    for (const std::string& warning : *record.warnings)
+      warnings.push_back(as_utf8(warning));
+  object["warnings"] = warnings;
   if (pair && !pair->a.id.empty()) {
     object["a"] = row_object(pair->a);
     object["b"] = row_object(pair->b);

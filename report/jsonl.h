@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "judge/judge.h"
 #include "pairs/pairs.h"
@@ -20,6 +21,8 @@ struct JsonRecord {
   const Pair* pair = nullptr;  // what was read; null when nothing was
   // The judgement, stopped or whole; null when no pair reached the judge.
   const Judgement* judged = nullptr;
+  // The warnings on what the judge read (report/warnings.h); null for none.
+  const std::vector<std::string>* warnings = nullptr;
 };
 
 // Appends the record's object and a line feed. Text that is not valid UTF-8

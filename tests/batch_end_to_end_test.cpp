@@ -177,6 +177,20 @@ std::string without_reasons(std::string errors) {
   return errors;
 }
 
+// `errors` less its warning lines, which hcapair does not print: the
+// generated files hold lower case, '.' and digits on purpose.
+std::string without_warnings(const std::string& errors) {
+  std::string kept;
+  for (std::size_t at = 0; at < errors.size();) {
+    std::size_t end = errors.find('\n', at);
+    end = end == std::string::npos ? errors.size() : end + 1;
+    std::string line = errors.substr(at, end - at);
+    if (line.find(": warning: ") == std::string::npos) kept += line;
+    at = end;
+  }
+  return kept;
+}
+
 TEST(BatchEndToEnd, table_trace_and_messages_equal_hcapair_runs_in_turn) {
   Alignments set;
   add_mixed_alignments(set);
@@ -196,8 +210,9 @@ TEST(BatchEndToEnd, table_trace_and_messages_equal_hcapair_runs_in_turn) {
     EXPECT_TRUE(run.console == ref.console) << "the traces differ";
     EXPECT_TRUE(read_file(dir.file("results.txt")) == ref.table)
         << "the tables differ";
-    EXPECT_EQ(without_reasons(run.errors),
+    EXPECT_EQ(without_reasons(without_warnings(run.errors)),
               ref.messages + summary(ref.judged, ref.failed, ref.judged));
+    EXPECT_NE(run.errors.find(": warning: record 2 skips "), std::string::npos);
 
     // The same paths from a list, without the trace.
     TempDir quiet;
@@ -207,7 +222,7 @@ TEST(BatchEndToEnd, table_trace_and_messages_equal_hcapair_runs_in_turn) {
     EXPECT_EQ(run.console, "");
     EXPECT_TRUE(read_file(quiet.file("results.txt")) == ref.table)
         << "the tables differ";
-    EXPECT_EQ(without_reasons(run.errors),
+    EXPECT_EQ(without_reasons(without_warnings(run.errors)),
               ref.messages + summary(ref.judged, ref.failed, ref.judged));
   }
 }

@@ -39,7 +39,8 @@ one_batch '*.aln' expected.txt
 cmp results.txt expected.txt || fail "the workflow's table differs from one hcabatch run"
 grep -q "^hcabatch: 300 files judged, 2 failed, 300 rows written, in 4 chunks$" snakemake.log ||
   fail "no summary of the chunks in the log"
-[ "$(cat results.txt.chunks/log-* | grep -c 'cut.aln\|lower.aln')" -eq 2 ] ||
+# (lower.aln's warning, that its letters are skipped, aside)
+[ "$(cat results.txt.chunks/log-* | grep -v ': warning: ' | grep -c 'cut.aln\|lower.aln')" -eq 2 ] ||
   fail "the chunk logs do not name the two failed files"
 
 # More chunks than files, another pattern and another table name.

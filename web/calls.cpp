@@ -62,6 +62,7 @@ void clear_pair_slots() {
   for (int slot = 0; slot < web_rows; ++slot) slots[slot].clear();
   slots[web_name].clear();
   slots[web_format].clear();
+  slots[web_warnings].clear();
 }
 
 int judge_next(bool console) {
@@ -74,6 +75,8 @@ int judge_next(bool console) {
   slots[web_console] = std::move(item.console);
   slots[web_row] = std::move(item.row);
   slots[web_message] = item.message;
+  for (const std::string& warning : item.warnings)
+    slots[web_warnings] += warning + '\n';
   return show_item();
 }
 
@@ -161,7 +164,7 @@ const char* web_constants() {
         {"format", web_format},        {"done", web_done},
         {"judged", web_judged},        {"pathBreaksRow", web_path_breaks_row},
         {"notOpened", web_not_opened}, {"stopped", web_stopped},
-        {"malformed", web_malformed},
+        {"malformed", web_malformed},  {"warnings", web_warnings},
     };
     std::string json = "{";
     for (const auto& [name, value] : named) {

@@ -28,7 +28,10 @@ enum WebSlot {
   // --format names them; "unknown" for a file in none); empty when the file
   // was not read.
   web_format = 8,
-  web_slot_count = 9
+  // What the judge read amiss in the pair (hcabatch's warnings), each line
+  // ended by a line feed; empty when nothing is.
+  web_warnings = 9,
+  web_slot_count = 10
 };
 
 // What became of a pair, as hcabatch reports it.

@@ -410,10 +410,15 @@ function formatNote(format) {
 function rowHtml(index, position) {
   const pair = rows[index], c = pair.cells, name = escape(pair.name);
   const [note, badge] = formatNote(pair.format);
+  // A pair the judge read otherwise than its file most likely means is
+  // marked, with hcabatch's warnings in the mark's tooltip.
+  const warned = pair.warnings
+      ? ` class="warned" title="${escape(pair.warnings.trimEnd()).replace(/\n/g, '&#10;')}"`
+      : '';
   let html = `<tr tabindex="0" data-index="${index}" data-position="${position}"` +
              ` aria-rowindex="${position + 2}"` +
              (index === selected ? ' aria-selected="true">' : '>') +
-             `<td>${pair.item + 1}</td><td class="name" title="${name}${note}"${badge}>${
+             `<td${warned}>${pair.item + 1}</td><td class="name" title="${name}${note}"${badge}>${
                  name}</td>`;
   if (c) {
     for (const key of ['window', 'hca', 'proline', 'charged', 'significance',

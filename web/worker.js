@@ -65,7 +65,7 @@ function pairResult(m, status, unreadMessage) {
       : unreadMessage !== null && status === C.notOpened ? unreadMessage
       : slotText(m, C.message);
   return {status, message, name: slotText(m, C.name),
-          format: slotText(m, C.format)};
+          format: slotText(m, C.format), warnings: slotText(m, C.warnings)};
 }
 
 // Judges a batch of files as the page read them (see open), each file's

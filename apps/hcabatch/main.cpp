@@ -25,5 +25,7 @@ int main(int argc, char** argv) {
       break;
   }
   options.files = hcapair::expand_wildcards(options.files);
+  // Ctrl-C lets the batch write what it has judged and say so (status 130).
+  hcapair::catch_interrupt();
   return hcapair::run_batch(options, stdout, stderr);
 }

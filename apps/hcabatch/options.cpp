@@ -46,14 +46,17 @@ const char help_text[] =
     "      --write-pairs DIR\n"
     "                       write each pair to DIR as a file of hcapair's\n"
     "                       own format, named after its row\n"
-    "  -q, --quiet          no progress display and no summary\n"
+    "      --resume         skip each pair whose row the table holds, as\n"
+    "                       after an interrupted run of the same command\n"
+    "      --strict         a pair with warnings fails: no row, status 1\n"
+    "  -q, --quiet          no progress display, no warnings and no summary\n"
     "  -h, --help           show this help and exit\n"
     "      --version        show the version and exit\n"
     "\n"
     "Exit status: 0 when every file was judged and its row written; 1 when\n"
     "some files could not be judged (each is named on standard error); 2 for\n"
     "a usage error, a list or table that cannot be read or opened, or a row\n"
-    "that could not be written.\n";
+    "that could not be written; 130 when interrupted (Ctrl-C).\n";
 
 namespace {
 
@@ -78,16 +81,19 @@ enum Key {
   blast_fields,
   jsonl,
   write_pairs,
+  strict,
+  resume,
 };
 
 const std::vector<OptionRule> rules = {
-    {"jobs", 'j', true, jobs},   {"files-from", 0, true, files_from},
-    {"null", '0', false, null},  {"table", 0, true, table},
-    {"trace", 0, false, trace},  {"quiet", 'q', false, quiet},
-    {"help", 'h', false, help},  {"version", 0, false, version},
-    {"format", 0, true, format}, {"pairs", 0, true, pairs},
-    {"query", 0, true, query},   {"blast-fields", 0, true, blast_fields},
-    {"jsonl", 0, true, jsonl},   {"write-pairs", 0, true, write_pairs},
+    {"jobs", 'j', true, jobs},    {"files-from", 0, true, files_from},
+    {"null", '0', false, null},   {"table", 0, true, table},
+    {"trace", 0, false, trace},   {"quiet", 'q', false, quiet},
+    {"help", 'h', false, help},   {"version", 0, false, version},
+    {"format", 0, true, format},  {"pairs", 0, true, pairs},
+    {"query", 0, true, query},    {"blast-fields", 0, true, blast_fields},
+    {"jsonl", 0, true, jsonl},    {"write-pairs", 0, true, write_pairs},
+    {"strict", 0, false, strict}, {"resume", 0, false, resume},
 };
 
 }  // namespace
@@ -187,6 +193,12 @@ Parsed parse_options(const std::vector<std::string>& args,
           return Parsed::usage_error;
         }
         options.write_pairs = value;
+        break;
+      case strict:
+        options.strict = true;
+        break;
+      case resume:
+        options.resume = true;
         break;
     }
   }

@@ -31,6 +31,8 @@ struct BatchOptions {
   std::string write_pairs;  // folder that receives each pair as a file of
                             // the own format; empty for none
   std::string jsonl;        // the JSON Lines file written; empty for none
+  bool strict = false;      // a pair with warnings fails: no row, status 1
+  bool resume = false;      // skip the pairs whose rows the table holds
 };
 
 constexpr std::size_t max_jobs = 256;

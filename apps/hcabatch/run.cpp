@@ -3,6 +3,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -15,7 +16,9 @@
 #include "judge/judge.h"
 #include "platform/platform.h"
 #include "report/console.h"
+#include "report/results_reader.h"
 #include "report/results_table.h"
+#include "report/warnings.h"
 
 namespace hcapair {
 
@@ -65,7 +68,33 @@ struct Batch {
   InputPairs inputs;
   std::string json;                         // the JSON Lines written so far
   std::unordered_set<std::string> written;  // --write-pairs names so far
+  // With --resume: how many rows of each name the table held when the batch
+  // began, less those a skipped pair has used up since.
+  std::unordered_map<std::string, std::size_t> in_table;
+  std::size_t skipped = 0;  // pairs skipped for their row in the table
 };
+
+// Whether a row named `name` is in the table and not yet used up; uses it up.
+bool take_row_in_table(Batch& batch, const std::string& name) {
+  auto found = batch.in_table.find(name);
+  if (found == batch.in_table.end() || found->second == 0) return false;
+  --found->second;
+  ++batch.skipped;
+  return true;
+}
+
+// The names of the rows the table holds, for --resume, read as any reader
+// of the table reads them; a table not made yet holds none. False with
+// `error` set when it exists but cannot be read.
+bool read_names_in_table(Batch& batch, std::string& error) {
+  std::string bytes;
+  const char* path = batch.options->table.c_str();
+  if (!read_whole_file(path, bytes, error)) return path_is_missing(path);
+  ResultsTable table = read_results_table(bytes);
+  for (const ResultsRow& row : table.rows)
+    ++batch.in_table[std::string(row.file)];
+  return true;
+}
 
 void clear_progress(Progress& progress, std::FILE* errors) {
   if (progress.width == 0) return;
@@ -111,15 +140,33 @@ bool write_console(Batch& batch, std::string_view bytes) {
 
 bool take_path(Batch& batch, std::string& path) {
   const std::vector<std::string>& files = batch.options->files;
-  if (batch.next_file < files.size()) {
-    path = files[batch.next_file++];
-  } else if (!batch.list_reader || !next_path(*batch.list_reader, path)) {
-    // Every path is known now, and so is their number.
-    batch.total = batch.taken;
-    return false;
+  for (;;) {
+    if (batch.next_file < files.size()) {
+      path = files[batch.next_file++];
+    } else if (!batch.list_reader || !next_path(*batch.list_reader, path)) {
+      // Every path is known now, and so is their number.
+      batch.total = batch.taken;
+      return false;
+    }
+    ++batch.taken;
+    // A row named by the path alone is a file of one pair done: skipped
+    // without opening it. A file of several pairs is read, and its pairs
+    // are skipped one by one (next_item).
+    if (!take_row_in_table(batch, path)) return true;
+    ++batch.done;
   }
-  ++batch.taken;
-  return true;
+}
+
+// The next item to judge: none once interrupted, since the item read as the
+// interrupt came may have been cut short; with --resume, none whose row the
+// table holds.
+bool next_item(Batch& batch, PairItem& item) {
+  for (;;) {
+    if (!next_input_pair(batch.inputs, item) || interrupted()) return false;
+    if (!take_row_in_table(batch, item.name)) return true;
+    if (item.last) ++batch.done;
+    if (item.name != item.path) batch.several = true;
+  }
 }
 
 // A row's name as a file name: what a file system could take for a folder,
@@ -176,6 +223,17 @@ bool append_pending(Batch& batch) {
   return written;
 }
 
+// Says what the judge read amiss in the pair; true when the pair fails for
+// it (--strict), and then the lines are its error messages.
+bool report_warnings(Batch& batch, const PairItem& item) {
+  bool fails = batch.options->strict && item.status == FileStatus::judged &&
+               !item.warnings.empty();
+  if (!fails && batch.options->quiet) return false;
+  for (const std::string& warning : item.warnings)
+    report(batch, item.name, fails ? warning : "warning: " + warning);
+  return fails;
+}
+
 bool write_result(Batch& batch, PairItem& item) {
   if (item.last) ++batch.done;
   if (item.name != item.path) batch.several = true;  // named PATH#N
@@ -205,9 +263,11 @@ bool write_result(Batch& batch, PairItem& item) {
     ++batch.failed;
     return true;
   }
-  if (item.status != FileStatus::judged) {
+  bool refused = report_warnings(batch, item);
+  if (item.status != FileStatus::judged || refused) {
     ++batch.failed;
-    report(batch, item.name, with_reason(item.message, item.reason));
+    if (!refused)
+      report(batch, item.name, with_reason(item.message, item.reason));
     return true;
   }
   ++batch.judged;
@@ -313,6 +373,12 @@ int run_batch(const BatchOptions& options, std::FILE* console,
   } else {
     batch.total = options.files.size();
   }
+  if (options.resume && !read_names_in_table(batch, error)) {
+    write_message(
+        errors, "hcabatch: " + shown_path(options.table) + ": " + error + "\n");
+    close_list(batch.list);
+    return 2;
+  }
   for (std::size_t i = 0; i < options.jobs; ++i)
     batch.scratch.push_back(std::make_unique<Judgement>());
 
@@ -324,10 +390,9 @@ int run_batch(const BatchOptions& options, std::FILE* console,
   JudgeWants wants;
   wants.console = options.trace;
   wants.json = !options.jsonl.empty();
+  wants.fasta_hint = fasta_format_hint;
   PipelineCalls calls;
-  calls.next = [&](PairItem& item) {
-    return next_input_pair(batch.inputs, item);
-  };
+  calls.next = [&](PairItem& item) { return next_item(batch, item); };
   calls.judge = [&](std::size_t worker, PairItem& item) {
     judge_pair_item(item, wants, *batch.scratch[worker]);
   };
@@ -339,7 +404,9 @@ int run_batch(const BatchOptions& options, std::FILE* console,
   close_table(batch.table);
   std::fflush(console);
 
-  bool list_broken = batch.list && list_failed(batch.list, error);
+  // An interrupt ends a list that waits on a pipe as a failed read.
+  bool stopped = interrupted();
+  bool list_broken = batch.list && list_failed(batch.list, error) && !stopped;
   close_list(batch.list);
   clear_progress(batch.progress, errors);
   if (list_broken)
@@ -350,13 +417,22 @@ int run_batch(const BatchOptions& options, std::FILE* console,
     write_path_message(errors, "hcabatch", options.jsonl, error);
     json_failed = true;
   }
-  if (!options.quiet)
-    write_program_message(
-        errors, "hcabatch",
-        std::to_string(batch.judged) + (batch.several ? " pairs" : " files") +
-            " judged, " + std::to_string(batch.failed) + " failed, " +
-            std::to_string(batch.rows_written) + " rows written");
+  if (stopped)
+    write_program_message(errors, "hcabatch",
+                          "interrupted; the same command with --resume "
+                          "judges the rest");
+  if (!options.quiet) {
+    std::string summary = std::to_string(batch.judged) +
+                          (batch.several ? " pairs" : " files") + " judged, " +
+                          std::to_string(batch.failed) + " failed, " +
+                          std::to_string(batch.rows_written) + " rows written";
+    if (options.resume)
+      summary +=
+          ", " + std::to_string(batch.skipped) + " skipped as in the table";
+    write_program_message(errors, "hcabatch", summary);
+  }
   if (!completed || list_broken || json_failed) return 2;
+  if (stopped) return 130;
   return batch.failed > 0 ? 1 : 0;
 }
 

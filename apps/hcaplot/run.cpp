@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "batch/input_files.h"
 #include "cli/messages.h"
@@ -14,6 +15,7 @@
 #include "report/console.h"
 #include "report/results_reader.h"
 #include "report/results_table.h"
+#include "report/warnings.h"
 #include "step/file_step.h"
 
 namespace hcapair {
@@ -269,6 +271,10 @@ int draw_pair(const Options& options, std::FILE* out, std::FILE* err) {
   auto judgement = std::make_unique<Judgement>();
   if (chosen.read) {
     judge_pair(chosen.pair, *judgement);
+    std::vector<std::string> warnings;
+    find_warnings(*judgement, chosen.pair.text, fasta_format_hint, warnings);
+    for (const std::string& warning : warnings)
+      report(err, chosen.name, "warning: " + warning);
     if (judgement->stop != Stop::none)
       chosen.message = stop_message(*judgement);
   }

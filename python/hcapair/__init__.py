@@ -64,6 +64,10 @@ judging stopped (see `stop`).
                         'path_breaks_row'
     stopped_record      1 or 2, the record that stopped judging; 0 otherwise
     message             None when judged; else hcapair's message (str)
+    warnings            what the judge read otherwise than the file most
+                        likely means, as hcabatch warns of it (list of str;
+                        [] for none): lower case, digits, '.' or '~' that
+                        the own format skips, records of different length
     console             bytes hcapair prints for the alignment
     row                 bytes of the row hcapair appends for `name`, line feed
                         included; b'' when not judged

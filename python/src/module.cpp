@@ -27,6 +27,7 @@
 #include "report/console.h"
 #include "report/results_reader.h"
 #include "report/results_table.h"
+#include "report/warnings.h"
 
 namespace py = pybind11;
 
@@ -88,6 +89,7 @@ struct Result {
   double share, threshold;
   Verdict verdict;
   Provenance from;
+  std::vector<std::string> warnings;  // report/warnings.h, one a finding
   std::size_t index = 0;  // judge_files: the position of its path in the list
 };
 
@@ -147,6 +149,7 @@ Result judge_memory(const py::bytes& data, const py::bytes& name) {
     auto judgement = std::make_unique<Judgement>();
     judge_bytes(bytes, *judgement);
     keep_figures(*judgement, *result);
+    find_warnings(*judgement, bytes, fasta_format_hint, result->warnings);
     append_console_text(result->console, *judgement);
     if (judgement->stop == Stop::none)
       append_results_row(result->row, result->name.c_str(), *judgement);
@@ -372,6 +375,7 @@ class FileBatch {
     };
     JudgeWants wants;
     wants.console = true;
+    wants.fasta_hint = fasta_format_hint;
     calls.judge = [&](std::size_t worker, PairItem& item) {
       Judgement& scratch = *scratch_[worker];
       judge_pair_item(item, wants, scratch);
@@ -380,6 +384,7 @@ class FileBatch {
       result.console.swap(item.console);
       result.row.swap(item.row);
       result.message.swap(item.message);
+      result.warnings.swap(item.warnings);
       result.opened = item.opened;
       if (item.read)
         keep_figures(scratch, result);
@@ -668,6 +673,19 @@ PYBIND11_MODULE(_core, m) {
           },
           "None when judged; else the message hcapair prints, without its "
           "line feed.")
+      .def_property_readonly(
+          "warnings",
+          [](const Result& r) {
+            py::list list;
+            for (const std::string& warning : r.warnings)
+              list.append(text_of(warning));
+            return list;
+          },
+          "What the judge read otherwise than the file most likely means, "
+          "one finding a string, as hcabatch warns: letters and gaps the "
+          "own format skips (lower case, digits, '.', '~') and records of "
+          "different stored length; [] when nothing is amiss. The judgement "
+          "stands as it is.")
       .def_property_readonly(
           "console", [](const Result& r) { return py::bytes(r.console); },
           "Exactly the bytes hcapair prints for this alignment.")

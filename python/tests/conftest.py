@@ -233,7 +233,7 @@ def record_of(j):
         status = "stopped"
     record = {"name": j.name, "file": j.file, "format": j.format,
               "pair": j.pair, "status": status, "stop": stop,
-              "message": j.message}
+              "message": j.message, "warnings": j.warnings}
     for r in "ab":
         record[r] = None if getattr(j, "id_" + r) is None else {
             k: getattr(j, "%s_%s" % (k, r))

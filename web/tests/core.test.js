@@ -200,6 +200,40 @@ test('generated alignments give hcabatch\'s, hcapair\'s and hcaplot\'s bytes', (
   }
 });
 
+// The page gives hcabatch's warnings in its words, less the advice to use
+// --format, which the page does not have.
+test('the worker\'s batches warn as hcabatch does', () => {
+  const dir = native.freshDirectory();
+  try {
+    const corpus = path.join(native.source, 'tests', 'fuzzing', 'corpus', 'judge');
+    for (const name of fs.readdirSync(corpus))
+      fs.copyFileSync(path.join(corpus, name), path.join(dir, name));
+    const close = fs.readFileSync(path.join(native.source, 'examples', 'close-pair.aln'));
+    const body = close.indexOf(10) + 1;
+    const lower = Buffer.from(close);
+    for (let i = body; i < body + 5; ++i) lower[i] += 32;
+    fs.writeFileSync(path.join(dir, 'lower.aln'), lower);
+    fs.writeFileSync(path.join(dir, 'unaligned.aln'),
+                     record('a', 'MKVLAAGIVGLLVVLW') + record('b', 'MKALAGGIVLAW'));
+    const names = fs.readdirSync(dir).sort();
+    const got = judgeBatch(m, names.map(
+        (name, index) => ({index, path: name, bytes: fs.readFileSync(path.join(dir, name))})));
+    const lines = got.results.flatMap(
+        r => r.warnings.split('\n').filter(Boolean).map(
+            w => `hcabatch: ${native.shownPath(r.name)}: warning: ${w}`));
+    const want = native.run(native.tool('hcabatch'), ['-j1', ...names], dir)
+                     .stderr.toString('latin1').split('\n')
+                     .filter(line => line.includes(': warning: '))
+                     .map(line => line.replace('; read it as FASTA with --format fasta to keep them', ''));
+    assert.ok(lines.includes('hcabatch: lower.aln: warning: record 1 skips 5 lower-case letters'));
+    assert.ok(lines.includes(
+        'hcabatch: unaligned.aln: warning: records differ in stored length: 16 and 12'));
+    assert.deepEqual(lines, want.map(line => Buffer.from(line, 'latin1').toString()));
+  } finally {
+    fs.rmSync(dir, {recursive: true, force: true});
+  }
+});
+
 test('the worker\'s batches give each pair\'s row and message, LF and CR LF', () => {
   const corpus = path.join(native.source, 'tests', 'fuzzing', 'corpus', 'judge');
   const items = fs.readdirSync(corpus).map(
