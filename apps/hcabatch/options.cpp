@@ -1,7 +1,5 @@
 #include "apps/hcabatch/options.h"
 
-#include <thread>
-
 #include "cli/options.h"
 #include "report/results_table.h"
 
@@ -86,10 +84,7 @@ Parsed parse_options(const std::vector<std::string>& args,
                      BatchOptions& options, std::string& error) {
   options = BatchOptions{};
   options.table = results_file_name;
-  unsigned processors = std::thread::hardware_concurrency();
-  options.jobs = processors == 0         ? 1
-                 : processors > max_jobs ? max_jobs
-                                         : processors;
+  options.jobs = default_jobs();
   CommandLine line = parse_command_line(args, rules);
   bool have_list = false;
   for (const ParsedOption& option : line.options) {

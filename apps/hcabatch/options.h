@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/pipeline.h"
 #include "pairs/pairs.h"
 
 namespace hcapair {
@@ -30,8 +31,6 @@ struct BatchOptions {
                             // the own format; empty for none
   std::string jsonl;        // the JSON Lines file written; empty for none
 };
-
-constexpr std::size_t max_jobs = 256;
 
 enum class Parsed { run, help, version, usage_error };
 
