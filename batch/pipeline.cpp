@@ -10,11 +10,6 @@
 
 namespace hcapair {
 
-std::size_t default_jobs() {
-  unsigned processors = std::thread::hardware_concurrency();
-  return processors == 0 ? 1 : std::min<std::size_t>(processors, max_jobs);
-}
-
 namespace {
 
 struct Slot {

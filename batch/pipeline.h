@@ -41,13 +41,6 @@ constexpr int tick_interval_ms = 100;
 // ring is full, and no more than that is ever kept.
 constexpr std::size_t slots_per_thread = 64;
 
-// Most worker threads a batch takes (hcabatch --jobs, the Python module's
-// judge_files).
-constexpr std::size_t max_jobs = 256;
-
-// Worker threads when none are asked for: one per processor, 1 to max_jobs.
-std::size_t default_jobs();
-
 // Runs the batch on `threads` worker threads (at least 1) until the items
 // run out or a call stops it. Returns false when write or flush stopped it.
 bool run_pipeline(std::size_t threads, const PipelineCalls& calls);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "batch/pipeline.h"
+#include "batch/jobs.h"
 #include "pairs/pairs.h"
 
 namespace hcapair {

@@ -19,6 +19,7 @@
 
 #include "batch/held_rows.h"
 #include "batch/input_files.h"
+#include "batch/jobs.h"
 #include "batch/judge_pair.h"
 #include "batch/pipeline.h"
 #include "judge/judge.h"
