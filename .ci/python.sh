@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Python module: installed with pip into a virtual environment as the
 # README says, its tests run against the native programs of build/, then
-# built once more with AddressSanitizer and UBSan and the tests run again.
+# built once more with AddressSanitizer and UBSan and the tests run again,
+# and once with ThreadSanitizer for the tests that start threads.
 # Uses Debian's python3 (its pybind11, Biopython, pytest), whatever else is
 # first on PATH; `.ci/run python` installs them.
 set -euo pipefail
@@ -40,4 +41,22 @@ LD_PRELOAD="$(g++ -print-file-name=libasan.so) $(g++ -print-file-name=libstdc++.
   ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
   UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1 \
   run_tests build-python/sanitize/bin/python
-echo "Python: the module's tests, natively and under ASan and UBSan"
+
+# judge_files' threads under ThreadSanitizer: the module built with it, its
+# runtime preloaded into the interpreter, and the tests that start threads
+# run. A report stops the process and, kept as a file, fails CI.
+tsan_logs=$(mktemp -d)
+"$py" -m venv --system-site-packages build-python/tsan
+HCAPAIR_TSAN=1 build-python/tsan/bin/pip install -q --no-build-isolation ./python
+tsan_status=0
+LD_PRELOAD="$(g++ -print-file-name=libtsan.so)" \
+  TSAN_OPTIONS="halt_on_error=1:log_path=$tsan_logs/report" \
+  HCAPAIR_BUILD=$PWD/build build-python/tsan/bin/python -m pytest -q \
+  -p no:cacheprovider python/tests/test_same_bytes.py \
+  python/tests/test_hostile.py python/tests/test_pairs.py || tsan_status=1
+if [ -n "$(ls -A "$tsan_logs")" ]; then
+  cat "$tsan_logs"/*
+  tsan_status=1
+fi
+[ "$tsan_status" -eq 0 ] || exit 1
+echo "Python: the module's tests, natively, under ASan and UBSan, and its threads under TSan"

@@ -1,124 +1,77 @@
-# Builds the extension hcapair._core from the judge's own C++ sources in the
-# repository around this folder: the same files, and the same floating-point
-# rules, as the command-line programs, so the module writes the same bytes.
+# Builds the extension hcapair._core with CMake, from the repository around
+# this folder: CMakeLists.txt alone names the module's sources and the
+# floating-point rules, for the programs and the module alike, so that the
+# module writes the same bytes. Needs cmake (3.20 or later) and a C++17
+# compiler.
+#
+# HCAPAIR_SANITIZE=1 builds with AddressSanitizer and UBSan, HCAPAIR_TSAN=1
+# with ThreadSanitizer, for the tests; each in a build folder of its own, so
+# that no build takes another's objects for up to date. HCAPAIR_BUILD_JOBS
+# sets how many compilers run at once (2 by default).
 import glob
+import importlib.machinery
 import os
-import platform
+import shutil
+import subprocess
 import sys
 
-from pybind11.setup_helpers import ParallelCompile, Pybind11Extension
-from setuptools import setup
+from setuptools import Extension, setup
+from setuptools.command.build_ext import build_ext
 
 here = os.path.dirname(os.path.abspath(__file__))
 root = os.path.dirname(here)
 
-core = [
-    "alignment/byte_source.cpp",
-    "alignment/reader.cpp",
-    "alignment/text_mode.cpp",
-    "judge/judge.cpp",
-    "stats/column_counts.cpp",
-    "stats/pair_scores.cpp",
-    "stats/significance.cpp",
-    "report/console.cpp",
-    "report/format.cpp",
-    "report/results_table.cpp",
-    "platform/windows.cpp" if sys.platform == "win32" else "platform/posix.cpp",
-    "platform/rules.cpp",
-    "step/file_step.cpp",
-    "batch/input_files.cpp",
-    "batch/input_pairs.cpp",
-    "batch/judge_pair.cpp",
-    "batch/pipeline.cpp",
-    "report/jsonl.cpp",
-    "report/results_reader.cpp",
-    "report/warnings.cpp",
-]
-# The readers of other tools' formats: every source of pairs/, so that a
-# reader added there is built without a change here.
-core += sorted(
-    os.path.relpath(f, root).replace(os.sep, "/")
-    for f in glob.glob(os.path.join(root, "pairs", "*.cpp"))
-)
-missing = [f for f in core if not os.path.isfile(os.path.join(root, f))]
-if missing:
+if not os.path.isfile(os.path.join(root, "CMakeLists.txt")):
     sys.exit(
-        "hcapair: the C++ sources are not beside this folder (%s missing); "
-        "build from a checkout of the repository: pip install ./python"
-        % missing[0]
-    )
-
-
-# JSON Lines records are written with nlohmann/json, header-only: Debian's
-# nlohmann-json3-dev, or the folder HCAPAIR_NLOHMANN_JSON names (holding
-# nlohmann/json.hpp), or the copy a CMake build of the checkout made.
-json_dirs = [os.environ.get("HCAPAIR_NLOHMANN_JSON", ""), "/usr/include",
-             "/usr/local/include", os.path.join(root, "build", "third_party")]
-json_dir = next((d for d in json_dirs
-                 if d and os.path.isfile(os.path.join(d, "nlohmann", "json.hpp"))),
-                None)
-if json_dir is None:
-    sys.exit(
-        "hcapair: nlohmann/json.hpp not found; install nlohmann-json3-dev "
-        "(Debian) or set HCAPAIR_NLOHMANN_JSON to the folder that holds "
-        "nlohmann/json.hpp"
+        "hcapair: the C++ sources are not beside this folder; build from a "
+        "checkout of the repository: pip install ./python"
     )
 
 with open(os.path.join(root, "VERSION")) as f:
     version = f.readline().strip()
 
-# Sources are named relative to this folder, as setuptools wants them.
-sources = ["src/module.cpp"] + [os.path.join("..", f) for f in core]
 
-# Results must be the same bits as the programs': no fused multiply-add, no
-# value-changing optimisation, and SSE2 doubles on 32-bit x86.
-# Built with GCC or Clang, as the programs are.
-flags = ["-ffp-contract=off", "-fno-fast-math"]
-if platform.machine().lower() in ("i386", "i486", "i586", "i686", "x86"):
-    flags += ["-msse2", "-mfpmath=sse"]
-libraries = ["shell32"] if sys.platform == "win32" else []
-# Gzip input is read with zlib, where the core is built with it.
-macros = []
-if sys.platform != "win32":
-    libraries.append("z")
-    macros.append(("HCAPAIR_WITH_ZLIB", "1"))
-# HCAPAIR_SANITIZE=1 builds with AddressSanitizer and UBSan, for the tests;
-# in a build folder of its own, so that neither build takes the other's
-# objects for up to date.
-sanitize = bool(os.environ.get("HCAPAIR_SANITIZE"))
-if sanitize:
-    flags += ["-fsanitize=address,undefined", "-fno-sanitize-recover=all",
-              "-fno-omit-frame-pointer", "-g"]
+class CMakeBuild(build_ext):
+    def build_extension(self, ext):
+        cmake = shutil.which("cmake")
+        if cmake is None:
+            sys.exit("hcapair: cmake not found; install CMake 3.20 or later")
+        import pybind11
 
-# Every header of the core, so that a change to one rebuilds the module.
-headers = sorted(
-    os.path.relpath(h, here)
-    for folder in {os.path.dirname(f) for f in core}
-    for h in glob.glob(os.path.join(root, folder, "*.h"))
-) + [os.path.join("..", "apps", "hcabatch", "options.h")]  # max_jobs
+        tsan = bool(os.environ.get("HCAPAIR_TSAN"))
+        sanitize = bool(os.environ.get("HCAPAIR_SANITIZE"))
+        variant = "tsan" if tsan else "sanitize" if sanitize else "release"
+        build = os.path.join(here, "build", "cmake-" + variant)
+        configure = [
+            cmake, "-S", root, "-B", build,
+            "-DCMAKE_BUILD_TYPE=Release",
+            "-DHCAPAIR_PYTHON=ON",
+            "-DHCAPAIR_TESTS=OFF",
+            "-DHCAPAIR_BENCH=OFF",
+            "-DHCAPAIR_SANITIZE=" + ("ON" if sanitize else "OFF"),
+            "-DHCAPAIR_TSAN=" + ("ON" if tsan else "OFF"),
+            "-DPython_EXECUTABLE=" + sys.executable,
+            "-Dpybind11_DIR=" + pybind11.get_cmake_dir(),
+        ]
+        # nlohmann/json from a folder of one's own, where the system has none.
+        if os.environ.get("HCAPAIR_NLOHMANN_JSON"):
+            configure.append(
+                "-DHCAPAIR_NLOHMANN_JSON=" + os.environ["HCAPAIR_NLOHMANN_JSON"])
+        jobs = os.environ.get("HCAPAIR_BUILD_JOBS", "2")
+        subprocess.check_call(configure)
+        subprocess.check_call(
+            [cmake, "--build", build, "--target", "hcapair_python", "-j", jobs])
+        suffix = importlib.machinery.EXTENSION_SUFFIXES[0]
+        built = glob.glob(os.path.join(build, "python", "_core*" + suffix))
+        if len(built) != 1:
+            sys.exit("hcapair: the build made no single _core%s" % suffix)
+        target = self.get_ext_fullpath(ext.name)
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        shutil.copyfile(built[0], target)
 
-extension = Pybind11Extension(
-    "hcapair._core",
-    sources,
-    include_dirs=[os.path.relpath(root, here)]
-    + ([] if json_dir in ("/usr/include", "/usr/local/include") else [json_dir]),
-    define_macros=macros,
-    cxx_std=17,
-    extra_compile_args=flags,
-    extra_link_args=["-pthread"] if sys.platform != "win32" else [],
-    libraries=libraries,
-    depends=headers,
-)
-if sys.platform != "win32":
-    extension.extra_compile_args.append("-pthread")
-if sanitize:
-    extension.extra_link_args.append("-fsanitize=address,undefined")
-
-# Two compilers at once unless HCAPAIR_BUILD_JOBS says otherwise.
-ParallelCompile("HCAPAIR_BUILD_JOBS", default=2).install()
 
 setup(
     version=version,
-    ext_modules=[extension],
-    options={"build": {"build_base": "build/sanitize" if sanitize else "build/release"}},
+    ext_modules=[Extension("hcapair._core", sources=[])],
+    cmdclass={"build_ext": CMakeBuild},
 )

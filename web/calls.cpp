@@ -1,6 +1,7 @@
 #include "web/calls.h"
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,6 +21,7 @@
 namespace {
 
 using namespace hcapair;
+using nlohmann::ordered_json;
 
 // The statuses are hcabatch's, in the same order.
 static_assert(web_judged == static_cast<int>(FileStatus::judged));
@@ -156,7 +158,8 @@ std::size_t web_text_size(int slot) { return slots[slot].size(); }
 
 const char* web_constants() {
   static const std::string text = [] {
-    const std::pair<const char*, int> named[] = {
+    ordered_json constants;
+    const std::pair<const char*, int> numbered[] = {
         {"console", web_console},      {"row", web_row},
         {"message", web_message},      {"picture", web_picture},
         {"converted", web_converted},  {"rows", web_rows},
@@ -166,15 +169,24 @@ const char* web_constants() {
         {"notOpened", web_not_opened}, {"stopped", web_stopped},
         {"malformed", web_malformed},  {"warnings", web_warnings},
     };
-    std::string json = "{";
-    for (const auto& [name, value] : named) {
-      if (json.size() > 1) json += ',';
-      json += '"';
-      json += name;
-      json += "\":";
-      json += std::to_string(value);
-    }
-    return json + '}';
+    for (const auto& [name, value] : numbered) constants[name] = value;
+    // The page shows these cells of a row, under its own names.
+    ordered_json& cells = constants["cells"];
+    cells["window"] = column_length;
+    cells["hca"] = column_hca_score;
+    cells["proline"] = column_proline_score;
+    cells["charged"] = column_charged_score;
+    cells["significance"] = column_log_p;
+    cells["threshold"] = column_threshold;
+    constants["verdictSeparator"] = std::string(verdict_separator);
+    // In the order the page's filter offers them; each name is also its
+    // style's.
+    ordered_json& verdicts = constants["verdicts"];
+    verdicts["above"] = verdict_text(Verdict::above_threshold);
+    verdicts["gaps"] = verdict_text(Verdict::too_many_gaps);
+    verdicts["below"] = verdict_text(Verdict::below_threshold);
+    constants["blockWidth"] = default_block_width;
+    return constants.dump();
   }();
   return text.c_str();
 }

@@ -90,8 +90,12 @@ void web_header();
 const char* web_text(int slot);
 std::size_t web_text_size(int slot);
 
-// The slots and statuses above by name, as one NUL-terminated JSON object
-// ({"console": 0, ..., "judged": 0, ...}), so that the page's scripts take
-// their numbers from here rather than keep copies.
+// Every number and text the page's scripts would otherwise keep a copy of,
+// as one NUL-terminated JSON object: the slots and statuses above by name
+// ({"console": 0, ..., "judged": 0, ...}); "cells", the row's cells the page
+// shows, each by its index among the tab-separated cells; "verdictSeparator",
+// what parts the verdict from the threshold in the last cell; "verdicts", each
+// verdict's text by a short name; "blockWidth", hcaplot pair's columns per
+// block.
 const char* web_constants();
 }

@@ -7,7 +7,10 @@ const $ = id => document.getElementById(id);
 const workerSource = $('worker-source').textContent;
 const workerUrl = URL.createObjectURL(
     new Blob([workerSource], {type: 'text/javascript'}));
-const PAIR_BLOCK_WIDTH = 100;  // hcaplot pair's default
+// What the core says of the rows it writes (web_constants in web/calls.h):
+// which cells hold what, the verdicts' texts, hcaplot pair's block width.
+// Null until the worker is ready, before which no row is shown.
+let core = null;
 
 // Every file given, in order: {path, file | bytes, size, read, rows}; rows
 // is null until the file is judged, then the indices in `rows` of its pairs'
@@ -17,7 +20,7 @@ let items = [];
 // pairs in file order: {item (its file's index), number (its place among the
 // file's results, from 1), name, format, status, message, row, rowCrlf,
 // cells}; row and rowCrlf view the batch's rows, and are absent when the
-// pair has none.
+// pair has none; status is null for a file cancelled before it was judged.
 let rows = [];
 let received = 0;      // items with their rows
 let judgedCount = 0, failedCount = 0;  // pairs
@@ -270,6 +273,7 @@ function onBatchMessage(event) {
   const message = event.data;
   if (message.type === 'ready') {
     header = {lf: message.header, crlf: message.headerCrlf};
+    if (!core) takeConstants(message.constants);
     showProgress();
   } else if (message.type === 'results') {
     let start = 0, startCrlf = 0, taken = false;
@@ -300,14 +304,29 @@ function onBatchMessage(event) {
 
 const rowDecoder = new TextDecoder();
 
-// The cells shown, taken from the row's own text.
+// The cells shown, taken from the row's own text, keyed as core.cells names
+// them; the last cell's verdict and threshold come apart.
 function cellsOf(result) {
   if (!result.row) return null;
   const cells = rowDecoder.decode(result.row).split('\t').map(c => c.trim());
-  const last = cells[14], colon = last.lastIndexOf(': ');
-  return {window: cells[13], hca: cells[8], proline: cells[9],
-          charged: cells[10], significance: cells[11],
-          threshold: last.slice(colon + 2), verdict: last.slice(0, colon)};
+  const shown = {};
+  for (const [key, index] of Object.entries(core.cells)) shown[key] = cells[index];
+  const last = shown.threshold, separator = core.verdictSeparator;
+  const at = last.lastIndexOf(separator);
+  shown.threshold = last.slice(at + separator.length);
+  shown.verdict = last.slice(0, at);
+  return shown;
+}
+
+// Takes the core's constants, and offers its verdicts in the filter, before
+// the choice of rows not judged.
+function takeConstants(constants) {
+  core = constants;
+  const filter = $('filter'), notJudged = filter.querySelector('option[value="failed"]');
+  for (const [name, text] of Object.entries(core.verdicts)) {
+    VERDICT_CLASS[text] = 'v-' + name;
+    filter.insertBefore(new Option(text, text), notJudged);
+  }
 }
 
 // Marks a file judged, before its pairs' results are added.
@@ -385,11 +404,8 @@ let drawn = null;
 const ROWS_BEYOND = 20;  // rows drawn above and below the view
 let scrollFrame = 0;
 
-const VERDICT_CLASS = {
-  'Above threshold': 'v-above',
-  'Too many gaps, but still above threshold': 'v-gaps',
-  'Below threshold': 'v-below',
-};
+// Each verdict's text to its style (page.css), from the core's constants.
+const VERDICT_CLASS = {};
 
 const ESCAPES = {'&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;'};
 const escape = text => text.replace(/[&<>"]/g, c => ESCAPES[c]);
@@ -603,7 +619,7 @@ function showDetail(index) {
   const id = ++detailRequest;
   readItem(item).then(read => {
     detailPost(
-        {type: 'detail', id, blockWidth: PAIR_BLOCK_WIDTH, number: pair.number,
+        {type: 'detail', id, blockWidth: core.blockWidth, number: pair.number,
          item: {path: item.path, bytes: read.bytes, message: read.message}},
         read.bytes ? [read.bytes.buffer] : []);
   });
@@ -704,7 +720,7 @@ function cancel(message) {
     if (item.rows) return;
     item.read = null;
     settle(item);
-    addRow(index, {number: 1, name: item.path, format: '', status: -1, message});
+    addRow(index, {number: 1, name: item.path, format: '', status: null, message});
   });
   draw();
 }

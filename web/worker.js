@@ -8,7 +8,8 @@
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
 
-// The slots and statuses of web/calls.h, by name, as the module gives them.
+// The slots, statuses and the row's layout of web/calls.h (see
+// web_constants), by name, as the module gives them.
 function constants(m) {
   if (!m.hcapairConstants) {
     const at = m._web_constants();
@@ -145,7 +146,8 @@ function serve(event) {
     if (request.type === 'hello') {
       m._web_header();
       const header = slotBytes(m, constants(m).converted);
-      postMessage({type: 'ready', header, headerCrlf: crlf(m, header)});
+      postMessage({type: 'ready', header, headerCrlf: crlf(m, header),
+                   constants: constants(m)});
     } else if (request.type === 'judge') {
       const batch = judgeBatch(m, request.items);
       postMessage(Object.assign({type: 'results'}, batch),

@@ -1,7 +1,5 @@
 #include "apps/hcabatch/options.h"
 
-#include <thread>
-
 #include "cli/messages.h"
 #include "cli/options.h"
 #include "report/results_table.h"
@@ -60,12 +58,6 @@ const char help_text[] =
 
 namespace {
 
-// One thread per processor, within 1 to max_jobs.
-std::size_t processor_jobs() {
-  unsigned processors = std::thread::hardware_concurrency();
-  return processors == 0 ? 1 : processors > max_jobs ? max_jobs : processors;
-}
-
 enum Key {
   jobs = 1,
   files_from,
@@ -102,7 +94,7 @@ Parsed parse_options(const std::vector<std::string>& args,
                      BatchOptions& options, std::string& error) {
   options = BatchOptions{};
   options.table = results_file_name;
-  options.jobs = processor_jobs();
+  options.jobs = default_jobs();
   CommandLine line = parse_command_line(args, rules);
   bool have_list = false;
   for (const ParsedOption& option : line.options) {
@@ -120,7 +112,7 @@ Parsed parse_options(const std::vector<std::string>& args,
                   "'";
           return Parsed::usage_error;
         }
-        options.jobs = n == 0 ? processor_jobs() : static_cast<std::size_t>(n);
+        options.jobs = n == 0 ? default_jobs() : static_cast<std::size_t>(n);
         break;
       }
       case files_from:

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/jobs.h"
 #include "pairs/pairs.h"
 
 namespace hcapair {
@@ -34,8 +35,6 @@ struct BatchOptions {
   bool strict = false;      // a pair with warnings fails: no row, status 1
   bool resume = false;      // skip the pairs whose rows the table holds
 };
-
-constexpr std::size_t max_jobs = 256;
 
 enum class Parsed { run, help, version, usage_error };
 

@@ -3,11 +3,13 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "apps/hcabatch/progress.h"
+#include "batch/held_rows.h"
 #include "batch/input_files.h"
 #include "batch/judge_pair.h"
 #include "batch/path_list.h"
@@ -26,10 +28,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Finished rows are appended together, in one write of whole rows, once this
-// many bytes wait or the pipeline has nothing more ready. O_APPEND keeps one
-// write together, so other writers' rows still fall only between rows.
-constexpr std::size_t append_size = 1 << 16;
 constexpr auto redraw_interval = std::chrono::milliseconds(250);
 
 struct Progress {
@@ -58,9 +56,10 @@ struct Batch {
                                // open, its header written when new
   bool table_empty = false;    // the table file was there but empty: the
                                // header goes in first
-  std::string pending;         // whole rows not yet appended
-  std::string pending_paths;   // their paths, each ended by a NUL
-  std::size_t done = 0;        // files whose every item has been written
+  // Rows not yet appended, under their names: appended once they fill a
+  // write or the pipeline has nothing more ready.
+  HeldRows pending;
+  std::size_t done = 0;  // files whose every item has been written
   std::size_t judged = 0, failed = 0, rows_written = 0;  // items
   bool several = false;  // some file held several pairs
   Progress progress;
@@ -203,23 +202,19 @@ bool write_pair_file(Batch& batch, const PairItem& item) {
 // Appends the rows held back; on failure names every file whose row was in
 // that append, since none of them is known to be whole in the table.
 bool append_pending(Batch& batch) {
-  if (batch.pending.empty()) return true;
+  if (batch.pending.count == 0) return true;
   // Rows on standard output are flushed here, so that a failure to write
   // them is known, and told, as for a table file.
-  bool written = batch.table ? append_to_table(batch.table, batch.pending)
-                             : write_console(batch, batch.pending) &&
+  bool written = batch.table ? append_held_rows(batch.table, batch.pending)
+                             : write_console(batch, batch.pending.bytes) &&
                                    std::fflush(batch.console) == 0;
-  std::size_t rows = 0;
-  for (std::size_t at = 0; at < batch.pending_paths.size(); ++rows) {
-    std::size_t end = batch.pending_paths.find('\0', at);
-    if (!written)
-      report(batch, batch.pending_paths.substr(at, end - at),
-             results_not_written);
-    at = end + 1;
-  }
-  if (written) batch.rows_written += rows;
-  batch.pending.clear();
-  batch.pending_paths.clear();
+  if (written)
+    batch.rows_written += batch.pending.count;
+  else
+    for_each_held_name(batch.pending, [&](std::string_view name) {
+      report(batch, std::string(name), results_not_written);
+    });
+  clear_held_rows(batch.pending);
   return written;
 }
 
@@ -271,10 +266,7 @@ bool write_result(Batch& batch, PairItem& item) {
     return true;
   }
   ++batch.judged;
-  batch.pending += item.row;
-  batch.pending_paths += item.name;
-  batch.pending_paths += '\0';
-  return batch.pending.size() < append_size || append_pending(batch);
+  return !hold_row(batch.pending, item.row, item.name) || append_pending(batch);
 }
 
 enum class TableStart {

@@ -171,7 +171,7 @@ def _name_bytes(name, what="name"):
 
 def _row_name(name):
     encoded = _name_bytes(name)
-    if b"\t" in encoded or b"\n" in encoded or b"\r" in encoded:
+    if not _core.path_fits_row(encoded):
         raise ValueError("%r: %s" % (name, _path_breaks_row))
     return encoded
 
@@ -307,7 +307,7 @@ def _open_error(path):
             pass
     except OSError as error:
         return error
-    return OSError(errno.EIO, "File failed to open", path)
+    return OSError(errno.EIO, _core.file_failed_to_open, path)
 
 
 def _pair_options(format, pairs, query, blast_fields):
@@ -371,10 +371,6 @@ def judge_files(paths, threads=0, errors="raise", format=None, pairs="first",
     encoded = [_name_bytes(p, "path") for p in paths]
     if not isinstance(threads, int) or isinstance(threads, bool):
         raise TypeError("threads must be int, not %s" % type(threads).__name__)
-    if threads < 0 or threads > MAX_THREADS:
-        raise ValueError("threads must be 0 to %d, not %d" % (MAX_THREADS, threads))
-    if threads == 0:
-        threads = min(os.cpu_count() or 1, MAX_THREADS)
     if errors not in ("raise", "keep"):
         raise ValueError("errors must be 'raise' or 'keep', not %r" % (errors,))
     options = _pair_options(format, pairs, query, blast_fields)

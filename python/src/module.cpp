@@ -17,8 +17,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "apps/hcabatch/options.h"
+#include "batch/held_rows.h"
 #include "batch/input_files.h"
+#include "batch/jobs.h"
 #include "batch/judge_pair.h"
 #include "batch/pipeline.h"
 #include "judge/judge.h"
@@ -443,11 +444,6 @@ class FileBatch {
 
 // --- The table ------------------------------------------------------------
 
-// Rows are appended in runs of whole rows, each run one write of at most
-// this many bytes (or one row, when a row is longer): the same grain as
-// hcabatch, so other writers' rows fall only between rows.
-constexpr std::size_t append_size = 1 << 16;
-
 // write_table(): appends `rows` (whole rows, in order) to the table at `path`,
 // creating it with its header row. `open_first` is false when no alignment
 // was given at all, so that nothing is created. Returns the number of rows
@@ -461,25 +457,19 @@ std::size_t append_rows(const std::string& path,
     error = results_failed_to_open;
     return 0;
   }
-  std::size_t written = 0, pending_rows = 0;
-  std::string pending;
-  auto flush = [&] {
-    if (pending.empty()) return true;
-    if (!append_to_table(table, pending)) return false;
-    written += pending_rows;
-    pending.clear();
-    pending_rows = 0;
+  // In runs of whole rows, as hcabatch appends them.
+  std::size_t written = 0;
+  HeldRows held;
+  auto append = [&] {
+    if (!append_held_rows(table, held)) return false;
+    written += held.count;
+    clear_held_rows(held);
     return true;
   };
   bool ok = true;
-  for (const std::string* row : rows) {
-    if (!pending.empty() && pending.size() + row->size() > append_size &&
-        !(ok = flush()))
-      break;
-    pending += *row;
-    ++pending_rows;
-  }
-  if (ok) ok = flush();
+  for (const std::string* row : rows)
+    if (hold_row(held, *row, {}) && !(ok = append())) break;
+  if (ok) ok = append();
   close_table(table);
   if (!ok) error = results_not_written;
   return written;
@@ -847,15 +837,19 @@ PYBIND11_MODULE(_core, m) {
   // opened, `on_error`, when not None, is called with the path's index first
   // (it raises to stop).
   py::class_<FileBatch>(m, "FileBatch")
-      .def(py::init([](std::vector<std::string> paths, std::size_t threads,
+      .def(py::init([](std::vector<std::string> paths, py::int_ threads,
                        py::object on_error, std::optional<std::string> format,
                        bool all, std::optional<std::string> query,
                        std::optional<std::string> blast_fields) {
-             if (threads < 1 || threads > hcapair::max_jobs)
-               throw py::value_error("threads must be 1 to " +
-                                     std::to_string(hcapair::max_jobs));
+             // 0 asks for hcabatch's default; any int is taken, so that
+             // the range is this message's to state.
+             if (threads < py::int_(0) || threads > py::int_(hcapair::max_jobs))
+               throw py::value_error("threads must be 0 to " +
+                                     std::to_string(hcapair::max_jobs) +
+                                     ", not " + std::string(py::str(threads)));
+             std::size_t count = threads.cast<std::size_t>();
              auto batch = std::make_unique<FileBatch>(
-                 std::move(paths), threads,
+                 std::move(paths), count == 0 ? hcapair::default_jobs() : count,
                  hcapair::pair_options(format, all, query, blast_fields));
              batch->on_error = std::move(on_error);
              return batch;
@@ -969,8 +963,15 @@ PYBIND11_MODULE(_core, m) {
 
   std::vector<std::string> formats = hcapair::format_names();
   m.attr("formats") = py::tuple(py::cast(formats));
+  // The limits and messages the Python side states, so that it keeps no
+  // copy of the programs' own.
   m.attr("max_threads") = py::int_(hcapair::max_jobs);
+  m.def("default_threads", &hcapair::default_jobs);
   m.attr("path_breaks_row") = py::str(hcapair::path_breaks_row);
+  m.attr("file_failed_to_open") = py::str(hcapair::file_failed_to_open);
+  m.def("path_fits_row", [](const py::bytes& path) {
+    return hcapair::path_fits_row(std::string(path).c_str());
+  });
 
   // Appends the rows of the Judgements `judgements` yields; returns the rows
   // written, the rows given and the message of a failure (empty for none).

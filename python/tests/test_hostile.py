@@ -4,12 +4,15 @@ documented exceptions, and never takes the interpreter down."""
 import errno
 import os
 import random
+import re
+import subprocess
 import threading
 from concurrent.futures import ThreadPoolExecutor
 
 import pytest
 
 import hcapair
+from conftest import native
 
 
 def test_random_bytes_give_pairs_or_faults():
@@ -175,3 +178,35 @@ def test_judging_from_many_python_threads(corpus):
         for _ in range(3):
             rows = list(pool.map(lambda f: hcapair.judge(f[1], f[0]).row, files))
             assert rows == expected
+
+
+# The module states no limit, rule or message of its own: each is the
+# extension's, which is the programs'. Checked against what the programs do.
+def test_limits_rules_and_messages_are_the_programs(in_tmp):
+    refused = subprocess.run([native("hcabatch"), "-j", "100000", "x.aln"],
+                             capture_output=True)
+    limit = int(re.search(rb"1 to (\d+)", refused.stderr).group(1))
+    assert hcapair.MAX_THREADS == limit
+    with pytest.raises(ValueError, match="threads must be 0 to %d, not %d"
+                       % (limit, limit + 1)):
+        hcapair.judge_files([], threads=limit + 1)
+    assert list(hcapair.judge_files([], threads=limit)) == []
+
+    # The names hcabatch will not put in a row are those judge() refuses.
+    text = b">a\nMKV*\n>b\nMKV*\n"
+    for c in "\t\n\r\v\f\x1b ":
+        name = "a%sb.aln" % c
+        (in_tmp / name).write_bytes(text)
+        batch = subprocess.run([native("hcabatch"), "-q", "--table", "t.txt",
+                                name], capture_output=True)
+        try:
+            hcapair.judge(text, name)
+            judged = True
+        except ValueError as error:
+            judged = False
+            assert str(error) == "%r: %s" % (name, hcapair._core.path_breaks_row)
+        assert judged == (batch.returncode == 0), repr(name)
+        assert (hcapair._core.path_breaks_row.encode() in batch.stderr) != judged
+
+    said = subprocess.run([native("hcapair"), "missing.aln"], capture_output=True)
+    assert said.stdout == hcapair._core.file_failed_to_open.encode() + b"\n"

@@ -13,8 +13,6 @@ const {test, before} = require('node:test');
 const native = require('./native.js');
 const {judgeBatch, judgePair, constants} = require('../worker.js');
 
-const PAIR_WIDTH = 100;
-
 let m, C;
 before(async () => {
   const create = require(path.join(native.webBuild(), 'web', 'hcapair_module.js'));
@@ -73,7 +71,8 @@ function nativeRun(program, args, bytes, name) {
 }
 
 function compare(bytes, name) {
-  const web = judge(bytes, name, PAIR_WIDTH);
+  // The page draws with the core's block width: hcaplot pair's default.
+  const web = judge(bytes, name, C.blockWidth);
   const batch = nativeRun('hcabatch', ['--trace', '-q'], bytes, name);
   assert.ok(web.console.equals(batch.console),
             `${name}: console\n${web.console}\n!=\n${batch.console}`);
@@ -99,6 +98,30 @@ function compare(bytes, name) {
 }
 
 const record = (header, body) => `>${header}\n${body}*\n`;
+
+// The page finds a row's cells by the indices the core gives, and splits the
+// last one with its separator: each index must be that of the header's cell
+// of the same meaning, and the split must give a verdict the core names and
+// the threshold's number.
+test('the constants name the cells the page shows, as the header names them', () => {
+  m._web_header();
+  const header = slot(C.converted).toString('latin1').split('\t').map(c => c.trim());
+  assert.deepEqual(Object.fromEntries(Object.entries(C.cells).map(([k, i]) => [k, header[i]])),
+                   {window: 'Length', hca: 'HCA score', proline: 'Proline score',
+                    charged: 'Charged aa score', significance: '-log P\u00b4',
+                    threshold: 'Threshold'});
+  const seen = new Set();
+  for (const name of ['close-pair.aln', 'distant-pair.aln', 'gapped-pair.aln']) {
+    const [pair] = judge(fs.readFileSync(path.join(native.source, 'examples', name)),
+                         name, 0).pairs;
+    const cells = pair.row.toString('latin1').trimEnd().split('\t').map(c => c.trim());
+    const last = cells[C.cells.threshold], at = last.lastIndexOf(C.verdictSeparator);
+    seen.add(last.slice(0, at));
+    assert.match(last.slice(at + C.verdictSeparator.length), /^\d+\.\d\d$/, name);
+  }
+  // The examples give every verdict, and no other text.
+  assert.deepEqual([...seen].sort(), Object.values(C.verdicts).sort());
+});
 
 test('the worked cases and the shipped examples give hcabatch\'s and hcapair\'s bytes', () => {
   const cases = [
@@ -160,7 +183,7 @@ const THREE = (() => {
 })();
 
 test('an aligned FASTA file of three sequences gives a row for the first against each other', t => {
-  const web = judge(Buffer.from(THREE), 'x.fa', PAIR_WIDTH);
+  const web = judge(Buffer.from(THREE), 'x.fa', C.blockWidth);
   if (web.pairs[0].message === 'not read yet')
     return t.skip('the FASTA reader is a stub in this build ("not read yet")');
   assert.deepEqual(web.pairs.map(p => [p.name, p.format, p.status]),
@@ -177,7 +200,7 @@ test('an aligned FASTA file of three sequences gives a row for the first against
     fs.mkdirSync(path.join(dir, 'pairs'));
     native.run(native.tool('hcabatch'), ['-q', '--write-pairs', 'pairs', 'x.fa'], dir);
     const own = path.join('pairs', 'x.fa_2_a_c.aln');
-    const second = judgePair(m, {path: 'x.fa', bytes: Buffer.from(THREE)}, 2, PAIR_WIDTH);
+    const second = judgePair(m, {path: 'x.fa', bytes: Buffer.from(THREE)}, 2, C.blockWidth);
     assert.deepEqual([second.name, second.status], ['x.fa#2 a/c', C.judged]);
     assert.equal(second.console,
                  native.run(native.tool('hcapair'), [own], dir).stdout.toString());

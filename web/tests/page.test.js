@@ -11,6 +11,7 @@ const path = require('node:path');
 const {test, before, after} = require('node:test');
 const native = require('./native.js');
 const {openPage, download, waitForState} = require('./browser.js');
+const {constants} = require('../worker.js');
 
 const EXAMPLES = ['close-pair.aln', 'distant-pair.aln', 'gapped-pair.aln'];
 let work, browser, page, batch;
@@ -186,6 +187,29 @@ test('sorting and the verdict filter reorder and hide rows, not change them', as
   // Files not judged stay last.
   assert.deepEqual(windows.slice(numbers.length).filter(w => w !== null), []);
   await page.click('th button[data-key="order"]');
+});
+
+// The page keeps no copy of the row's layout: which cell is which, the
+// verdicts and the block width are the core's.
+test('the page shows the cells the core names, and filters by its verdicts', async () => {
+  const create = require(path.join(native.webBuild(), 'web', 'hcapair_module.js'));
+  const C = constants(await create());
+  assert.deepEqual(await page.evaluate(() => core), C);
+  assert.deepEqual(await page.$$eval('#filter option', all => all.map(o => o.value)),
+                   ['', ...Object.values(C.verdicts), 'failed']);
+  const table = new Map(batch.table.toString('utf8').trimEnd().split('\n').slice(1).map(line => {
+    const cells = line.split('\t').map(c => c.trim());
+    return [cells[0], cells];
+  }));
+  const shown = (await allRows()).filter(cells => cells.length > 3);
+  assert.equal(shown.length, table.size);
+  for (const [, name, ...values] of shown) {
+    const cells = table.get(name), last = cells[C.cells.threshold];
+    const [verdict, threshold] = last.split(C.verdictSeparator);
+    assert.deepEqual(values, [cells[C.cells.window], cells[C.cells.hca], cells[C.cells.proline],
+                              cells[C.cells.charged], cells[C.cells.significance],
+                              threshold, verdict], name);
+  }
 });
 
 test('the arrow keys walk the rows past those drawn at first, and back', async () => {

@@ -1,0 +1,23 @@
+#include "batch/held_rows.h"
+
+namespace hcapair {
+
+bool hold_row(HeldRows& held, std::string_view row, std::string_view name) {
+  held.bytes += row;
+  held.names += name;
+  held.names += '\0';
+  ++held.count;
+  return held.bytes.size() >= append_size;
+}
+
+bool append_held_rows(TableFile* table, const HeldRows& held) {
+  return held.count == 0 || append_to_table(table, held.bytes);
+}
+
+void clear_held_rows(HeldRows& held) {
+  held.bytes.clear();
+  held.names.clear();
+  held.count = 0;
+}
+
+}  // namespace hcapair

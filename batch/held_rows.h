@@ -1,0 +1,46 @@
+// Rows on their way to a results table: held back and appended in runs of
+// whole rows, one write each, so that a batch makes few writes and another
+// writer's rows (one append stays together) fall only between rows. hcabatch
+// and the Python module's write_table both append this way.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace hcapair {
+
+// Rows are held until they reach this many bytes (a longer row goes alone).
+constexpr std::size_t append_size = 1 << 16;
+
+struct HeldRows {
+  std::string bytes;      // whole rows not yet appended, in order
+  std::string names;      // each row's name, each ended by a NUL
+  std::size_t count = 0;  // rows in `bytes`, 0 or more
+};
+
+// Holds `row` (line feed included) back under `name`; true when the rows held
+// have reached append_size and are to be appended before another is held.
+bool hold_row(HeldRows& held, std::string_view row, std::string_view name);
+
+// Appends every row held to `table` in one write (none when none is held);
+// false when they could not all be written. `held` keeps them until
+// clear_held_rows, so that the caller can count or name them.
+bool append_held_rows(TableFile* table, const HeldRows& held);
+
+void clear_held_rows(HeldRows& held);
+
+// Calls `each` with the name of every row held, in order.
+template <typename Each>
+void for_each_held_name(const HeldRows& held, Each each) {
+  std::string_view names = held.names;
+  for (std::size_t at = 0; at < names.size();) {
+    std::size_t end = names.find('\0', at);
+    each(names.substr(at, end - at));
+    at = end + 1;
+  }
+}
+
+}  // namespace hcapair
