@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "alignment/stored_bytes.h"
+
 namespace hcapair {
 
 namespace {
@@ -68,19 +70,11 @@ constexpr auto body_bytes = [] {
 }();
 
 // Whether each of the eight bytes of `word` is a capital or '-', and if so
-// how many are capitals. With each byte's top bit set first, subtracting 'A'
-// (or 'Z' + 1) clears it exactly in the bytes below 'A' (or up to 'Z');
-// adding 0x7f to a byte's low bits sets it in every byte but 0. No carry or
-// borrow crosses bytes.
+// how many are capitals.
 bool all_stored(std::uint64_t word, int& capitals) {
-  constexpr std::uint64_t ones = 0x0101010101010101, tops = ones * 0x80;
-  constexpr std::uint64_t low = ~tops;
-  std::uint64_t at_least_a = (word | tops) - ones * 'A';
-  std::uint64_t beyond_z = (word | tops) - ones * ('Z' + 1);
-  std::uint64_t capital = at_least_a & ~beyond_z & ~word & tops;
-  std::uint64_t dash = word ^ ones * '-';
-  std::uint64_t gap = ~(((dash & low) + low) | dash | low);
-  if ((capital | gap) != tops) return false;
+  constexpr std::uint64_t ones = 0x0101010101010101;
+  std::uint64_t capital;
+  if (!hcapair::all_stored(word, capital)) return false;
   // The top bits moved to the bottom of each byte, summed in the highest.
   capitals = static_cast<int>((capital >> 7) * ones >> 56);
   return true;

@@ -40,6 +40,9 @@ struct PairReaderState {
   bool alignment_open = false;
   std::size_t first = 0;   // row of the next pair's a
   std::size_t second = 0;  // row of the next pair's b
+  // Per row of the open alignment, whose letters are already the judge's:
+  // the column of its first byte no row may hold, or npos.
+  std::vector<std::size_t> refused;
   bool a3m = false;
 
   // Hands out the head, then the rest of the file in place.
@@ -228,7 +231,8 @@ bool alignment_pair(PairReaderState& state, Pair& out, Fault& fault) {
   out.a = alignment.rows[state.first];
   out.b = alignment.rows[state.second];
   clean_names(out);
-  return project_pair(out, fault);
+  return project_judged_pair(out, state.refused[state.first],
+                             state.refused[state.second], fault);
 }
 
 // Moves to the alignment's next pair; false when it has none left.
@@ -274,6 +278,10 @@ bool open_alignment(PairReaderState& state, Fault& fault) {
   } else {
     state.second = state.first == 0 ? 1 : 0;
   }
+  // Each row's letters once, not once in every pair it is in.
+  state.refused.clear();
+  for (Row& row : state.alignment.rows)
+    state.refused.push_back(judge_row_letters(row.text));
   state.alignment_open = true;
   return true;
 }

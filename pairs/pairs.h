@@ -122,6 +122,16 @@ inline bool row_character(char c) {
 // a character row_character refuses.
 bool project_pair(Pair& pair, Fault& fault);
 
+// The two halves of project_pair, for a multiple alignment whose rows are
+// each turned once into the judge's letters rather than once per pair.
+// A row's characters turned into the judge's letters in place, up to the
+// first byte no row may hold; that byte's column (0-based), or npos.
+std::size_t judge_row_letters(std::string& text);
+// What project_pair does with rows whose letters are already the judge's
+// (`refused_a`, `refused_b`: judge_row_letters' answers for them).
+bool project_judged_pair(Pair& pair, std::size_t refused_a,
+                         std::size_t refused_b, Fault& fault);
+
 // The program's own two records of a pair: an own format pair's bytes as
 // read; for any other, from its projected rows, ">ID DESCRIPTION", the row
 // in lines of 60, '*', and the same for b. Only what writes a pair out needs

@@ -1,5 +1,7 @@
+#include <cstdint>
 #include <cstring>
 
+#include "alignment/stored_bytes.h"
 #include "pairs/pairs.h"
 
 namespace hcapair {
@@ -102,47 +104,89 @@ constexpr std::array<char, 256> judged_characters() {
 
 const std::array<char, 256> judged_character = judged_characters();
 
-bool project_pair(Pair& pair, Fault& fault) {
+std::size_t judge_row_letters(std::string& text) {
+  char* c = text.data();
+  const std::size_t n = text.size();
+  std::uint64_t capitals;
+  for (std::size_t i = 0; i < n;) {
+    // Capitals and '-' stay as they are; rows are mostly those.
+    if (i + 8 <= n && all_stored(eight_bytes(c + i), capitals)) {
+      i += 8;
+      continue;
+    }
+    char judged = judged_character[static_cast<unsigned char>(c[i])];
+    if (judged == 0) return i;
+    c[i++] = judged;
+  }
+  return std::string::npos;
+}
+
+namespace {
+
+// Whether some column of the two rows (of one length) holds a gap in both,
+// eight columns at a time: a byte of (a ^ '-') | (b ^ '-') is zero exactly in
+// such a column, and the test below finds whether any byte is zero.
+bool some_double_gap(const char* a, const char* b, std::size_t n) {
+  constexpr std::uint64_t ones = 0x0101010101010101, tops = ones * 0x80;
+  constexpr std::uint64_t dashes = ones * '-';
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a + i, sizeof x);
+    std::memcpy(&y, b + i, sizeof y);
+    std::uint64_t v = (x ^ dashes) | (y ^ dashes);
+    if ((v - ones) & ~v & tops) return true;
+  }
+  for (; i < n; ++i)
+    if (a[i] == '-' && b[i] == '-') return true;
+  return false;
+}
+
+bool same_length(const Pair& pair, Fault& fault) {
+  if (pair.a.text.size() == pair.b.text.size()) return true;
+  fault.line = pair.line;
+  fault.message = "the two rows differ in length (" +
+                  std::to_string(pair.a.text.size()) + " and " +
+                  std::to_string(pair.b.text.size()) + " columns)";
+  return false;
+}
+
+}  // namespace
+
+bool project_judged_pair(Pair& pair, std::size_t refused_a,
+                         std::size_t refused_b, Fault& fault) {
+  if (!same_length(pair, fault)) return false;
   std::string& a = pair.a.text;
   std::string& b = pair.b.text;
-  if (a.size() != b.size()) {
+  if (refused_a != std::string::npos || refused_b != std::string::npos) {
+    // The first such column of the two, a's byte before b's in one column.
+    bool in_a = refused_a <= refused_b;
+    std::size_t column = in_a ? refused_a : refused_b;
     fault.line = pair.line;
-    fault.message = "the two rows differ in length (" +
-                    std::to_string(a.size()) + " and " +
-                    std::to_string(b.size()) + " columns)";
+    fault.message = std::string("character '") + (in_a ? a : b)[column] +
+                    "' in a sequence row, column " + std::to_string(column + 1);
     return false;
   }
-  // The rows are turned into the judge's letters in place, then, only when
-  // some column holds two gaps, closed up over those columns.
+  const std::size_t n = a.size();
+  if (!some_double_gap(a.data(), b.data(), n)) return true;
   char* x = a.data();
   char* y = b.data();
-  const std::size_t n = a.size();
-  bool both_gaps = false;
+  std::size_t kept = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    char ja = judged_character[static_cast<unsigned char>(x[i])];
-    char jb = judged_character[static_cast<unsigned char>(y[i])];
-    if ((ja == 0) | (jb == 0)) {
-      fault.line = pair.line;
-      fault.message = std::string("character '") + (ja == 0 ? x[i] : y[i]) +
-                      "' in a sequence row, column " + std::to_string(i + 1);
-      return false;
-    }
-    both_gaps |= (ja == '-') & (jb == '-');
-    x[i] = ja;
-    y[i] = jb;
-  }
-  std::size_t kept = n;
-  if (both_gaps) {
-    kept = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-      x[kept] = x[i];
-      y[kept] = y[i];
-      kept += !(x[i] == '-' && y[i] == '-');
-    }
+    x[kept] = x[i];
+    y[kept] = y[i];
+    kept += !(x[i] == '-' && y[i] == '-');
   }
   a.resize(kept);
   b.resize(kept);
   return true;
+}
+
+bool project_pair(Pair& pair, Fault& fault) {
+  if (!same_length(pair, fault)) return false;
+  std::size_t refused_a = judge_row_letters(pair.a.text);
+  std::size_t refused_b = judge_row_letters(pair.b.text);
+  return project_judged_pair(pair, refused_a, refused_b, fault);
 }
 
 namespace {

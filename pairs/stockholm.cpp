@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "alignment/stored_bytes.h"
 #include "pairs/pairs.h"
 #include "pairs/text.h"
 
@@ -201,7 +202,16 @@ Got read_stockholm(LineReader& in, Alignment& out, Fault& fault) {
     if (piece.empty())
       return malformed(quoted(name) + " has no row on this line");
     std::size_t refused = 0;
-    while (refused < piece.size() && row_character(piece[refused])) ++refused;
+    for (std::uint64_t capitals; refused < piece.size();) {
+      // Mostly capitals and '-', eight at a time.
+      if (refused + 8 <= piece.size() &&
+          all_stored(eight_bytes(piece.data() + refused), capitals))
+        refused += 8;
+      else if (row_character(piece[refused]))
+        ++refused;
+      else
+        break;
+    }
     if (refused < piece.size() && blank(piece[refused]))
       return malformed("after the row of " + quoted(name) +
                        " comes more than a row");

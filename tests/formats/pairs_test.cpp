@@ -89,14 +89,25 @@ TEST(Detection, AFileInNoFormatNamesTheFormatsRead) {
 TEST(Projection, RowsAsTheJudgeTakesThem) {
   const struct {
     std::string a, b;
-    std::string judged_a, judged_b;  // "" when the pair is refused
+    std::string judged_a, judged_b;  // when the pair is taken
+    std::string refused;             // why not; "" when it is taken
   } cases[] = {
-      {"ac-DE", "Ac.de", "ACDE", "ACDE"},  // both-gap columns dropped
-      {"A--C~", "A.~CD", "AC-", "ACD"},
-      {"A*C", "ABC", "AXC", "ABC"},  // a stop is judged as X
-      {"----", "-..~", "", ""},      // nothing left, but not refused
-      {"AC", "ACD", "", ""},         // two lengths
-      {"A1C", "ABC", "", ""},        // a digit inside a row
+      {"ac-DE", "Ac.de", "ACDE", "ACDE", ""},  // both-gap columns dropped
+      {"A--C~", "A.~CD", "AC-", "ACD", ""},
+      {"A*C", "ABC", "AXC", "ABC", ""},  // a stop is judged as X
+      {"----", "-..~", "", "", ""},      // nothing left, but not taken away
+      // Past a run of eight capitals and gaps, taken eight at a time.
+      {"ACDEFGHIKlmnpq-RS", "ACDEFGHIK-.NPQ-RS", "ACDEFGHIKLMNPQRS",
+       "ACDEFGHIK--NPQRS", ""},
+      {"AC", "ACD", "", "", "the two rows differ in length (2 and 3 columns)"},
+      {"A1C", "ABC", "", "", "character '1' in a sequence row, column 2"},
+      {"ACDEFGHIKLMN", "ACDEFGHIK1MN", "", "",
+       "character '1' in a sequence row, column 10"},
+      // The first such column of the two; in one column, a's byte.
+      {"ACDEFGHIK2MN", "ACDEFGHIK1MN", "", "",
+       "character '2' in a sequence row, column 10"},
+      {"ACDEFGHIK2MN", "AC3EFGHIK1MN", "", "",
+       "character '3' in a sequence row, column 3"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.a + " " + c.b);
@@ -105,9 +116,8 @@ TEST(Projection, RowsAsTheJudgeTakesThem) {
     pair.b.text = c.b;
     Fault fault;
     bool projected = project_pair(pair, fault);
-    bool refused =
-        c.judged_a.empty() && c.a.find_first_not_of("-.~") != std::string::npos;
-    EXPECT_EQ(projected, !refused) << fault.message;
+    EXPECT_EQ(projected, c.refused.empty());
+    EXPECT_EQ(fault.message, c.refused);
     if (projected) {
       EXPECT_EQ(pair.a.text, c.judged_a);
       EXPECT_EQ(pair.b.text, c.judged_b);

@@ -129,8 +129,8 @@ TEST(Stockholm, AMalformedAlignmentLeavesTheNextOnesReadable) {
       "d E-\n"
       "//\n"
       "# STOCKHOLM 1.0\n"  // 15: a digit in a row, lines after it
-      "a AC\n"
-      "b A1\n"
+      "a ACDEFGHIKLMNPQRS\n"
+      "b ACDEFGH1KLMNPQRS\n"
       "\n"
       "a AC\n"
       "b AC\n"
@@ -166,7 +166,7 @@ TEST(Stockholm, AMalformedAlignmentLeavesTheNextOnesReadable) {
       {Got::item, 1, "a"},
       {Got::fault, 7, "the row of 'b' has 2 columns, the row of 'a' 3"},
       {Got::item, 11, "c"},
-      {Got::fault, 17, "character '1' in the row of 'b', column 2"},
+      {Got::fault, 17, "character '1' in the row of 'b', column 8"},
       {Got::fault, 22, "the alignment has no closing '//'"},
       {Got::item, 25, "e"},
       {Got::fault, 30, "after the row of 'a' comes more than a row"},
