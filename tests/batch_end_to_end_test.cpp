@@ -25,6 +25,7 @@ using hcapair_test::file_exists;
 using hcapair_test::pair;
 using hcapair_test::read_file;
 using hcapair_test::repeat;
+using hcapair_test::run_batch;
 using hcapair_test::run_program;
 using hcapair_test::run_tool;
 using hcapair_test::TempDir;
@@ -32,12 +33,6 @@ using hcapair_test::ToolRun;
 using hcapair_test::write_file;
 
 const std::string header = hcapair::results_header;
-
-ToolRun run_batch(const std::string& dir, const std::vector<std::string>& args,
-                  const std::string& input = "") {
-  return hcapair_test::run_tool_named("HCABATCH_TEST_TOOL", HCABATCH_BINARY,
-                                      dir, args, input);
-}
 
 std::string summary(int judged, int failed, int written) {
   return as_written("hcabatch: " + std::to_string(judged) + " files judged, " +

@@ -17,15 +17,10 @@ namespace {
 using hcapair_test::as_written;
 using hcapair_test::read_file;
 using hcapair_test::repeat;
+using hcapair_test::run_batch;
 using hcapair_test::TempDir;
 using hcapair_test::ToolRun;
 using hcapair_test::write_file;
-
-ToolRun run_batch(const std::string& dir,
-                  const std::vector<std::string>& args) {
-  return hcapair_test::run_tool_named("HCABATCH_TEST_TOOL", HCABATCH_BINARY,
-                                      dir, args);
-}
 
 // The data rows of a table, header dropped.
 std::vector<std::string> rows_of(const std::string& table) {

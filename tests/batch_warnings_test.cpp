@@ -22,16 +22,11 @@ namespace {
 using hcapair_test::as_written;
 using hcapair_test::pair;
 using hcapair_test::read_file;
+using hcapair_test::run_batch;
 using hcapair_test::run_program;
 using hcapair_test::TempDir;
 using hcapair_test::ToolRun;
 using hcapair_test::write_file;
-
-ToolRun run_batch(const std::string& dir,
-                  const std::vector<std::string>& args) {
-  return hcapair_test::run_tool_named("HCABATCH_TEST_TOOL", HCABATCH_BINARY,
-                                      dir, args);
-}
 
 std::string summary(const std::string& counts) {
   return as_written("hcabatch: " + counts + "\n");

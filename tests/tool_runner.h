@@ -119,6 +119,17 @@ ToolRun run_tool_named(const char* variable, const std::string& native,
                        const std::vector<std::string>& args,
                        const std::string& input = "");
 
+#ifdef HCABATCH_BINARY
+// hcabatch, as the targets that define HCABATCH_BINARY run it: the build's,
+// or the one HCABATCH_TEST_TOOL names (run under the emulator).
+inline ToolRun run_batch(const std::string& dir,
+                         const std::vector<std::string>& args,
+                         const std::string& input = "") {
+  return run_tool_named("HCABATCH_TEST_TOOL", HCABATCH_BINARY, dir, args,
+                        input);
+}
+#endif
+
 // As run_tool_named, replacing the calling process (a fresh child).
 [[noreturn]] void exec_tool_named(const char* variable,
                                   const std::string& native,

@@ -21,6 +21,7 @@ using hcapair_test::as_written;
 using hcapair_test::pair;
 using hcapair_test::read_file;
 using hcapair_test::row_of;
+using hcapair_test::run_batch;
 using hcapair_test::run_tool_named;
 using hcapair_test::TempDir;
 using hcapair_test::ToolRun;
@@ -31,12 +32,6 @@ using hcapair_test::write_file;
   GTEST_SKIP() << "needs the Windows builds (HCAPAIR_TEST_TOOL, "     \
                   "HCABATCH_TEST_TOOL and HCAPLOT_TEST_TOOL, set by " \
                   "tests/windows.cmake)"
-
-ToolRun hcabatch(const std::string& dir, const std::vector<std::string>& args,
-                 const std::string& input = "") {
-  return run_tool_named("HCABATCH_TEST_TOOL", HCABATCH_BINARY, dir, args,
-                        input);
-}
 
 const std::string one = pair("VVVV", "LLLL");
 const std::string two = pair("VVVVVAAAAA", "LLLLLGGGGG");
@@ -59,8 +54,8 @@ TEST(WindowsPrograms, hcabatch_expands_wildcards_in_the_last_component) {
     write_file(dir.file("data/" + name), one);
   write_file(dir.file("data/" + accented), two);
 
-  ToolRun run = hcabatch(dir.path, {"-j2", "data\\*.aln", "data\\?.ALN",
-                                    "data\\*.none", "data/" + accented});
+  ToolRun run = run_batch(dir.path, {"-j2", "data\\*.aln", "data\\?.ALN",
+                                     "data\\*.none", "data/" + accented});
   EXPECT_EQ(run.status, 1);
   // In the byte order of the names, case apart in matching only; '?' is one
   // character, two bytes in the accented name; x.alnx does not match *.aln,
@@ -112,7 +107,7 @@ TEST(WindowsPrograms, hcabatch_reads_lists_as_windows_tools_write_them) {
       std::vector<std::string> args = {"--quiet", "--files-from",
                                        from_stdin ? "-" : "list"};
       if (c.null) args.push_back("-0");
-      ToolRun run = hcabatch(dir.path, args, from_stdin ? c.list : "");
+      ToolRun run = run_batch(dir.path, args, from_stdin ? c.list : "");
       EXPECT_EQ(run.status, 0) << run.errors;
       EXPECT_EQ(read_file(dir.file("results.txt")),
                 table_of({{"a.aln", one}, {"b.aln", two}}));
