@@ -366,8 +366,7 @@ int run_batch(const BatchOptions& options, std::FILE* console,
     batch.total = options.files.size();
   }
   if (options.resume && !read_names_in_table(batch, error)) {
-    write_message(
-        errors, "hcabatch: " + shown_path(options.table) + ": " + error + "\n");
+    write_path_message(errors, "hcabatch", options.table, error);
     close_list(batch.list);
     return 2;
   }
