@@ -185,7 +185,7 @@ def test_judging_from_many_python_threads(corpus):
 def test_limits_rules_and_messages_are_the_programs(in_tmp):
     refused = subprocess.run([native("hcabatch"), "-j", "100000", "x.aln"],
                              capture_output=True)
-    limit = int(re.search(rb"1 to (\d+)", refused.stderr).group(1))
+    limit = int(re.search(rb"from 0 to (\d+)", refused.stderr).group(1))
     assert hcapair.MAX_THREADS == limit
     with pytest.raises(ValueError, match="threads must be 0 to %d, not %d"
                        % (limit, limit + 1)):
