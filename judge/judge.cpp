@@ -65,20 +65,23 @@ void judge_usable(Judgement& out) {
                                out.scores.ungapped_fraction);
 }
 
+// Notes how record i (0 or 1) stands; true when it stops judging.
+bool stops_at(Judgement& out, int i) {
+  out.stop = stop_of(out.records[i]);
+  if (out.stop == Stop::none) return false;
+  out.stopped_record = i + 1;
+  return true;
+}
+
 }  // namespace
 
 void judge_alignment(ByteSource source, Judgement& out) {
   ByteCursor cursor(source);
-  out.stop = Stop::none;
   out.stopped_record = 0;
   clear_second(out);
   for (int i = 0; i < 2; ++i) {
     read_alignment_record(cursor, out.records[i]);
-    out.stop = stop_of(out.records[i]);
-    if (out.stop != Stop::none) {
-      out.stopped_record = i + 1;
-      return;
-    }
+    if (stops_at(out, i)) return;
   }
   judge_usable(out);
 }
@@ -88,22 +91,17 @@ void judge_pair(const Pair& pair, Judgement& out) {
     judge_bytes(pair.text, out);
     return;
   }
-  // The records own_format_text would write, as the reader would read them.
+  // The records own_format_text would write, as the reader would read them:
+  // the second not at all when the first stops judging.
+  out.stopped_record = 0;
+  clear_second(out);
   const Row* rows[2] = {&pair.a, &pair.b};
   for (int i = 0; i < 2; ++i) {
     std::string& header = out.records[i].header;
     header.clear();
     append_header_line(header, *rows[i]);
     record_of_row(rows[i]->text, out.records[i]);
-  }
-  out.stopped_record = 0;
-  for (int i = 0; i < 2; ++i) {
-    out.stop = stop_of(out.records[i]);
-    if (out.stop != Stop::none) {
-      out.stopped_record = i + 1;
-      if (i == 0) clear_second(out);  // as if never read
-      return;
-    }
+    if (stops_at(out, i)) return;
   }
   judge_usable(out);
 }
