@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "platform/platform.h"
@@ -278,7 +279,13 @@ struct InputFile {
   int fd;
   FirstRead first;
   bool standard_input;  // the process's, left open when the file is closed
+  // Where a file that filled its first page is read on: a read a page at a
+  // time would make a large alignment cost thousands of system calls.
+  std::unique_ptr<char[]> run;
 };
+
+// Bytes read at a time once a file has outgrown its first page.
+constexpr std::size_t input_run_size = 1 << 16;
 
 namespace {
 
@@ -289,19 +296,29 @@ std::size_t read_input(void* context, char* buffer, std::size_t capacity) {
   return n > 0 ? static_cast<std::size_t>(n) : 0;
 }
 
-// Hands out the first read's bytes where they lie, then reads on into the
-// same page: a typical file is judged without another byte of memory.
+// Hands out the first read's bytes where they lie, then reads on: a typical
+// file is judged without another byte of memory, and a large one in runs of
+// input_run_size.
 std::string_view borrow_input(void* context) {
   auto* file = static_cast<InputFile*>(context);
   FirstRead& first = file->first;
-  if (first.used == first.size) {
+  if (first.used < first.size) {
+    std::string_view run(first.bytes + first.used, first.size - first.used);
+    first.used = first.size;
+    return run;
+  }
+  // A first read that did not fill the page found the file's end, or a pipe
+  // that gives little at a time: the page serves on.
+  if (first.size < sizeof first.bytes && !file->run) {
     long n = read_retrying(file->fd, first.bytes, sizeof first.bytes);
     first.size = n > 0 ? static_cast<std::size_t>(n) : 0;
-    first.used = 0;
+    first.used = first.size;
+    return std::string_view(first.bytes, first.size);
   }
-  std::string_view run(first.bytes + first.used, first.size - first.used);
-  first.used = first.size;
-  return run;
+  if (!file->run) file->run.reset(new char[input_run_size]);
+  long n = read_retrying(file->fd, file->run.get(), input_run_size);
+  return std::string_view(file->run.get(),
+                          n > 0 ? static_cast<std::size_t>(n) : 0);
 }
 
 }  // namespace
