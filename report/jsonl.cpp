@@ -44,17 +44,9 @@ ordered_json number(double value) {
   return value;
 }
 
-// A figure as a number when the whole text is one ("1.1e-30", "99.8");
-// "57/150 (38.0%)" stays text.
 ordered_json figure_value(const std::string& text) {
-  if (!text.empty()) {
-    const char* start = text.c_str();
-    char* end = nullptr;
-    double value = std::strtod(start, &end);
-    if (end == start + text.size() && std::isfinite(value) &&
-        text.find_first_of("xXnN") == std::string::npos)
-      return value;
-  }
+  double value = 0;
+  if (figure_number(text, value)) return value;
   return as_utf8(text);
 }
 
@@ -85,6 +77,21 @@ std::string as_utf8(std::string_view text) {
     }
   }
   return out;
+}
+
+// A number when the whole text is one ("1.1e-30", "99.8"); "57/150
+// (38.0%)" stays text, and so do hexadecimal, infinity and NaN, which strtod
+// would take but no search tool means.
+bool figure_number(const std::string& text, double& value) {
+  if (text.empty()) return false;
+  const char* start = text.c_str();
+  char* end = nullptr;
+  double read = std::strtod(start, &end);
+  if (end != start + text.size() || !std::isfinite(read) ||
+      text.find_first_of("xXnN") != std::string::npos)
+    return false;
+  value = read;
+  return true;
 }
 
 void append_json_line(std::string& out, const JsonRecord& record) {

@@ -36,4 +36,9 @@ void append_json_line(std::string& out, const JsonRecord& record);
 // Text as valid UTF-8, by the rule above.
 std::string as_utf8(std::string_view text);
 
+// Whether a figure of the tool's is a number by the rule above, and if so
+// which. Shared so that whatever else shows the figures ranks them as the
+// record writes them.
+bool figure_number(const std::string& text, double& value);
+
 }  // namespace hcapair

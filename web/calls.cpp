@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "alignment/byte_source.h"
 #include "alignment/text_mode.h"
@@ -16,6 +17,7 @@
 #include "plot/pair_svg.h"
 #include "plot/table_svg.h"
 #include "report/console.h"
+#include "report/jsonl.h"
 #include "report/results_table.h"
 
 namespace {
@@ -53,10 +55,26 @@ PairItem item;
 // file has given them all.
 bool take_item() { return file && next_input_pair(file->inputs, item); }
 
+// The figures of a file's pair go with its row, whether or not it was
+// judged, so that a hit too long to judge still ranks by them.
+std::string figures_text(const std::vector<Figure>& figures) {
+  if (figures.empty()) return {};
+  ordered_json object = ordered_json::object();
+  for (const Figure& figure : figures) {
+    double value = 0;
+    object[as_utf8(figure.name)] = {
+        {"written", as_utf8(figure.value)},
+        {"number", figure_number(figure.value, value) ? ordered_json(value)
+                                                      : ordered_json()}};
+  }
+  return object.dump();
+}
+
 // The slots every taken pair fills, and its status.
 int show_item() {
   slots[web_name] = item.name;
   slots[web_format] = item.opened ? format_name(item.pair.format) : "";
+  slots[web_figures] = item.opened ? figures_text(item.pair.figures) : "";
   return static_cast<int>(item.status);
 }
 
@@ -65,6 +83,7 @@ void clear_pair_slots() {
   slots[web_name].clear();
   slots[web_format].clear();
   slots[web_warnings].clear();
+  slots[web_figures].clear();
 }
 
 int judge_next(bool console) {
@@ -168,6 +187,7 @@ const char* web_constants() {
         {"judged", web_judged},        {"pathBreaksRow", web_path_breaks_row},
         {"notOpened", web_not_opened}, {"stopped", web_stopped},
         {"malformed", web_malformed},  {"warnings", web_warnings},
+        {"figures", web_figures},
     };
     for (const auto& [name, value] : numbered) constants[name] = value;
     // The page shows these cells of a row, under its own names.
@@ -186,6 +206,11 @@ const char* web_constants() {
     verdicts["gaps"] = verdict_text(Verdict::too_many_gaps);
     verdicts["below"] = verdict_text(Verdict::below_threshold);
     constants["blockWidth"] = default_block_width;
+    // Named as pairs/hhr.cpp and pairs/blast.cpp name them, so that a BLAST
+    // hit's E-value shares the column of an .hhr hit's.
+    ordered_json& figures = constants["figureColumns"];
+    figures["prob"] = "Prob";
+    figures["evalue"] = "E-value";
     return constants.dump();
   }();
   return text.c_str();

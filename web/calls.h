@@ -31,7 +31,13 @@ enum WebSlot {
   // What the judge read amiss in the pair (hcabatch's warnings), each line
   // ended by a line feed; empty when nothing is.
   web_warnings = 9,
-  web_slot_count = 10
+  // The search tool's own figures of the pair (an .hhr hit's Prob and
+  // E-value, a BLAST hit's E-value and bit score, ...), as one JSON object,
+  // each name to {"written": its text as the file writes it, "number": that
+  // text's number, or null when it is not one (report/jsonl.h's rule)}, in
+  // file order; empty when the file gives none or was not read.
+  web_figures = 10,
+  web_slot_count = 11
 };
 
 // What became of a pair, as hcabatch reports it.
@@ -96,6 +102,7 @@ std::size_t web_text_size(int slot);
 // shows, each by its index among the tab-separated cells; "verdictSeparator",
 // what parts the verdict from the threshold in the last cell; "verdicts", each
 // verdict's text by a short name; "blockWidth", hcaplot pair's columns per
-// block.
+// block; "figureColumns", the names in web_figures of the figures the page
+// gives columns, by a short name.
 const char* web_constants();
 }

@@ -19,12 +19,17 @@ let items = [];
 // Every pair's result, files in the order their results came, each file's
 // pairs in file order: {item (its file's index), number (its place among the
 // file's results, from 1), name, format, status, message, row, rowCrlf,
-// cells}; row and rowCrlf view the batch's rows, and are absent when the
-// pair has none; status is null for a file cancelled before it was judged.
+// cells, figures}; row and rowCrlf view the batch's rows, and are absent when
+// the pair has none; status is null for a file cancelled before it was
+// judged; figures are the search tool's (web_figures), null for none.
 let rows = [];
 let received = 0;      // items with their rows
 let judgedCount = 0, failedCount = 0;  // pairs
 let several = false;   // a file gave more than one pair
+// A pair has a figure the table gives a column (a search's Prob or E-value):
+// until then the columns stay hidden, and a table of plain pairs is as it
+// always was.
+let figuresShown = false;
 let header = null;     // {lf, crlf}: the table's header row
 let sortKey = 'order', sortDescending = false;
 let selected = -1;     // index in `rows` of the pair whose detail is shown
@@ -342,6 +347,9 @@ function addRow(index, result) {
   item.rows.push(rows.length);
   rows.push(result);
   if (item.rows.length > 1) several = true;
+  if (!figuresShown && result.figures && core &&
+      Object.values(core.figureColumns).some(name => name in result.figures))
+    figuresShown = true;
   if (result.cells) ++judgedCount; else ++failedCount;
 }
 
@@ -383,6 +391,7 @@ function showResults() {
 
 function draw() {
   drawTimer = null;
+  $('results').classList.toggle('with-figures', figuresShown);
   order = visibleOrder();
   drawn = null;
   renderRows();
@@ -446,11 +455,19 @@ function rowHtml(index, position) {
     const message = escape(pair.message);
     html += `<td class="message" colspan="7" title="${message}">${message}</td>`;
   }
+  // As the file writes them: a pair stopped before judging keeps its own.
+  if (figuresShown) {
+    for (const name of Object.values(core.figureColumns)) {
+      const figure = pair.figures && pair.figures[name];
+      const text = figure ? escape(figure.written) : '';
+      html += `<td class="figure" title="${text}">${text}</td>`;
+    }
+  }
   return html + '</tr>';
 }
 
 function spacer(height) {
-  return height > 0 ? '<tr class="spacer" aria-hidden="true"><td colspan="9" ' +
+  return height > 0 ? '<tr class="spacer" aria-hidden="true"><td colspan="11" ' +
                       `style="height:${height}px"></td></tr>` : '';
 }
 
@@ -514,6 +531,10 @@ function focusRow(position) {
 
 function sortValue(pair, key) {
   if (key === 'file') return pair.name;
+  if (core && key in core.figureColumns) {
+    const figure = pair.figures && pair.figures[core.figureColumns[key]];
+    return figure && figure.number !== null ? figure.number : null;
+  }
   if (key === 'verdict') return pair.cells ? pair.cells.verdict : null;
   return pair.cells ? parseFloat(pair.cells[key]) : null;
 }
@@ -547,9 +568,13 @@ function visibleOrder() {
   return shown;
 }
 
+// The best hits first at the first click: the highest probability, where a
+// low E-value is the best.
+const DESCENDING_FIRST = new Set(['prob']);
+
 function sortBy(key) {
   if (sortKey === key) sortDescending = !sortDescending;
-  else { sortKey = key; sortDescending = false; }
+  else { sortKey = key; sortDescending = DESCENDING_FIRST.has(key); }
   for (const th of $('results').tHead.rows[0].cells) {
     const k = th.querySelector('button').dataset.key;
     if (k === sortKey) th.setAttribute('aria-sort', sortDescending ? 'descending' : 'ascending');
@@ -731,6 +756,7 @@ function clearAll() {
   rows = [];
   received = judgedCount = failedCount = 0;
   several = false;
+  figuresShown = false;
   nextRead = 0;
   askSizes = false;
   selected = -1;

@@ -58,21 +58,24 @@ function open(m, item) {
   return unread ? item.message : null;
 }
 
-// What the slots say of the pair just taken, `status` as the core gave it.
+// What the slots say of the pair just taken, `status` as the core gave it;
+// `figures` is the search tool's (see web_figures), null for none.
 function pairResult(m, status, unreadMessage) {
   const C = constants(m);
   // Checked as hcabatch checks: a path that breaks the row says so first.
   const message = status === C.judged ? ''
       : unreadMessage !== null && status === C.notOpened ? unreadMessage
       : slotText(m, C.message);
+  const figures = m._web_text_size(C.figures) > 0
+      ? JSON.parse(slotText(m, C.figures)) : null;
   return {status, message, name: slotText(m, C.name),
-          format: slotText(m, C.format), warnings: slotText(m, C.warnings)};
+          format: slotText(m, C.format), warnings: slotText(m, C.warnings), figures};
 }
 
 // Judges a batch of files as the page read them (see open), each file's
 // pairs in file order. Returns a result for each pair, with its file's
 // `index`, its `number` among the file's results (from 1), its name, format,
-// status and, when it has no row, its message; and the rows of the batch
+// figures, status and, when it has no row, its message; and the rows of the batch
 // together: each result's `end` and `endCrlf` say where its row ends in
 // `rows` and `rowsCrlf`, and the row starts where the one before ended.
 function judgeBatch(m, items) {

@@ -211,6 +211,51 @@ test('an aligned FASTA file of three sequences gives a row for the first against
   }
 });
 
+// The page shows a search's figures as the file writes them and sorts on
+// their numbers: the numbers must be those hcabatch's --jsonl records give,
+// the texts the file's own, and a file without figures gives none.
+test('a search\'s hits carry its figures as written, with --jsonl\'s numbers', () => {
+  const data = path.join(native.source, 'tests', 'formats', 'data');
+  const files = {'cut.hhr': path.join(data, 'hhr', 'hhblits_example_cut.hhr'),
+                 'alt2.hhr': path.join(data, 'hhr', 'hhalign_alt2.hhr'),
+                 'blast.txt': path.join(data, 'blast', 'blastp_globins.txt'),
+                 'close-pair.aln': path.join(native.source, 'examples', 'close-pair.aln')};
+  const dir = native.freshDirectory();
+  try {
+    const items = Object.entries(files).map(([name, from], index) => {
+      fs.copyFileSync(from, path.join(dir, name));
+      return {index, path: name, bytes: fs.readFileSync(from)};
+    });
+    const got = judgeBatch(m, items).results;
+    native.run(native.tool('hcabatch'),
+               ['-q', '--jsonl', 'records.jsonl', ...Object.keys(files)], dir);
+    const records = fs.readFileSync(path.join(dir, 'records.jsonl'), 'utf8')
+                        .trimEnd().split('\n').map(line => JSON.parse(line));
+    assert.deepEqual(got.map(r => r.name), records.map(r => r.name));
+    got.forEach((result, i) => {
+      const want = records[i].figures;
+      if (Object.keys(want).length === 0) return assert.equal(result.figures, null);
+      assert.deepEqual(Object.fromEntries(Object.entries(result.figures).map(
+                           ([name, f]) => [name, f.number === null ? f.written : f.number])),
+                       want, result.name);
+    });
+    const shown = got.map(r => r.figures && Object.values(C.figureColumns).map(
+        name => r.figures[name] ? r.figures[name].written : ''));
+    // Written as the file has them, "95.40" and "5e-52" included.
+    assert.deepEqual(shown.slice(0, 5), [['99.16', '5.2e-14'], ['95.40', '0.003'],
+                                         ['69.53', '6.9'], ['96.52', '7.9e-10'],
+                                         ['0.11', '0.51']]);
+    assert.deepEqual(shown[5], ['', '5e-52']);
+    assert.equal(shown[shown.length - 1], null);
+
+    // The detail's pair carries them too.
+    const second = judgePair(m, items[0], 2, 0);
+    assert.equal(second.figures.Prob.written, '95.40');
+  } finally {
+    fs.rmSync(dir, {recursive: true, force: true});
+  }
+});
+
 test('generated alignments give hcabatch\'s, hcapair\'s and hcaplot\'s bytes', () => {
   const dir = native.freshDirectory();
   try {

@@ -133,6 +133,65 @@ test('a FASTA file of three sequences gives a row for each pair; a row shows its
             'pair picture differs');
 });
 
+// The name's "FILE#N" of each row in view, in the order shown.
+async function shownHits() {
+  return (await shownRows()).map(r => r.cells[1].split(' ')[0]);
+}
+
+test('a search\'s hits show its Prob and E-value as written, and sort on either', async () => {
+  const data = path.join(native.source, 'tests', 'formats', 'data', 'hhr');
+  const figureHeaders = () => page.$$eval(
+      '#results th.figure', all => all.map(th => th.offsetParent ? th.textContent : null));
+  await page.click('#clear');
+  await drop({'close-pair.aln': fs.readFileSync(
+                  path.join(native.source, 'examples', 'close-pair.aln'))});
+  // A table of plain pairs keeps its columns.
+  assert.deepEqual(await figureHeaders(), [null, null]);
+  assert.equal((await shownRows())[0].cells.length, 9);
+
+  await page.click('#clear');
+  await drop({'cut.hhr': fs.readFileSync(path.join(data, 'hhblits_example_cut.hhr')),
+              'alt2.hhr': fs.readFileSync(path.join(data, 'hhalign_alt2.hhr')),
+              'close-pair.aln': fs.readFileSync(
+                  path.join(native.source, 'examples', 'close-pair.aln'))});
+  assert.deepEqual(await figureHeaders(), ['Prob', 'E-value']);
+  const rows = await shownRows();
+  assert.deepEqual(rows.map(r => [r.cells[1].split(' ')[0], r.format, ...r.cells.slice(-2)]),
+                   [['cut.hhr#1', 'hhr', '99.16', '5.2e-14'],
+                    ['cut.hhr#2', 'hhr', '95.40', '0.003'],
+                    ['cut.hhr#3', 'hhr', '69.53', '6.9'],
+                    ['alt2.hhr#1', 'hhr', '96.52', '7.9e-10'],
+                    ['alt2.hhr#2', 'hhr', '0.11', '0.51'],
+                    ['close-pair.aln', '', '', '']]);
+  assert.ok(rows.every(r => r.cells.length === 11));
+
+  const FILE_ORDER = ['cut.hhr#1', 'cut.hhr#2', 'cut.hhr#3', 'alt2.hhr#1', 'alt2.hhr#2',
+                      'close-pair.aln'];
+  // Each click, what it shows; the pair without figures stays last.
+  const clicks = [
+    ['prob', 'descending', ['cut.hhr#1', 'alt2.hhr#1', 'cut.hhr#2', 'cut.hhr#3',
+                            'alt2.hhr#2', 'close-pair.aln']],
+    ['prob', 'ascending', ['alt2.hhr#2', 'cut.hhr#3', 'cut.hhr#2', 'alt2.hhr#1',
+                           'cut.hhr#1', 'close-pair.aln']],
+    ['evalue', 'ascending', ['cut.hhr#1', 'alt2.hhr#1', 'cut.hhr#2', 'alt2.hhr#2',
+                             'cut.hhr#3', 'close-pair.aln']],
+    ['evalue', 'descending', ['cut.hhr#3', 'alt2.hhr#2', 'cut.hhr#2', 'alt2.hhr#1',
+                              'cut.hhr#1', 'close-pair.aln']],
+    ['order', 'ascending', FILE_ORDER],
+  ];
+  for (const [key, sort, want] of clicks) {
+    await page.click(`th button[data-key="${key}"]`);
+    assert.deepEqual(await shownHits(), want, `${key} ${sort}`);
+    assert.equal(await page.$eval(`th button[data-key="${key}"]`,
+                                  b => b.parentElement.getAttribute('aria-sort')), sort);
+  }
+  // Sorting moves rows and changes none.
+  assert.deepEqual(await shownRows(), rows);
+
+  await page.click('#clear');
+  assert.deepEqual(await figureHeaders(), [null, null]);
+});
+
 test('the page asked for nothing but itself and logged no error', () => {
   assert.deepEqual(browser.others, []);
   assert.deepEqual(browser.errors, []);
