@@ -1,6 +1,8 @@
 // HH-suite search results (.hhr from hhblits, hhsearch, hhalign): each call
-// reads one hit, the query's row against the template's, leaving out the
-// consensus, secondary structure and confidence lines between them.
+// reads one hit, the query's row against the template's, with the secondary
+// structure tracks (ss_pred, ss_dssp) that stand in register with them; the
+// consensus, ss_conf and confidence lines between them are left out.
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +30,101 @@ bool hit_line(std::string_view line) {
 // secondary structure tracks (ss_pred, ss_conf, ss_dssp).
 bool track_line(std::string_view name) {
   return name == "Consensus" || starts_with(name, "ss_");
+}
+
+// The tracks kept, in the order of Tracks' fields.
+struct TrackName {
+  char side;          // 'Q' or 'T'
+  const char* name;   // as the line names it
+  const char* whose;  // for messages
+};
+constexpr TrackName track_names[4] = {
+    {'Q', "ss_pred", "the query's ss_pred track"},
+    {'Q', "ss_dssp", "the query's ss_dssp track"},
+    {'T', "ss_pred", "the template's ss_pred track"},
+    {'T', "ss_dssp", "the template's ss_dssp track"},
+};
+
+// Which track a "Q|T NAME" line carries; -1 for a line kept out (consensus,
+// ss_conf).
+int track_number(char side, std::string_view name) {
+  for (int i = 0; i < 4; ++i)
+    if (track_names[i].side == side && name == track_names[i].name) return i;
+  return -1;
+}
+
+std::string& track_text(Tracks& tracks, int which) {
+  switch (which) {
+    case 0:
+      return tracks.query_ss_pred;
+    case 1:
+      return tracks.query_ss_dssp;
+    case 2:
+      return tracks.template_ss_pred;
+    default:
+      return tracks.template_ss_dssp;
+  }
+}
+
+// A track line read before its block's row line, held until that row is
+// read: hhsearch writes the query's tracks above its row.
+struct HeldTrack {
+  int which;           // 0..3, as track_names
+  long line;           // its line number
+  std::size_t offset;  // where its letters begin in the line; npos for none
+  std::string text;    // its letters
+};
+
+// How a hit's tracks stand while its blocks are read.
+struct TrackReading {
+  std::vector<HeldTrack> held;
+  long first_line[4] = {};  // each track's first line; 0 while unseen
+  bool dropped[4] = {};
+};
+
+// A track is decoration: one out of register with its row is left out with
+// a warning, and the pair, judged from its rows alone, stays sound.
+void drop_track(Pair& out, TrackReading& reading, int which, long line,
+                const char* why) {
+  if (reading.dropped[which]) return;
+  reading.dropped[which] = true;
+  track_text(out.tracks, which).clear();
+  out.dropped_tracks.push_back(
+      {line, std::string(track_names[which].whose) + why + "; left out"});
+}
+
+const char out_of_register[] = " is out of register with its row";
+const char not_every_block[] = " is missing from some of its row's blocks";
+
+// Adds one block's track letters, which must stand at the offset of the
+// row's letters in their own line and span the same `columns`; `row` holds
+// this block's segment already.
+void add_track(Pair& out, TrackReading& reading, const HeldTrack& line,
+               std::size_t row_offset, long columns, const Row& row) {
+  const int which = line.which;
+  if (reading.dropped[which]) return;
+  if (!reading.first_line[which]) reading.first_line[which] = line.line;
+  std::string& track = track_text(out.tracks, which);
+  if (line.offset != row_offset ||
+      line.text.size() != static_cast<std::size_t>(columns))
+    return drop_track(out, reading, which, line.line, out_of_register);
+  if (track.size() + line.text.size() != row.text.size())
+    return drop_track(out, reading, which, line.line, not_every_block);
+  track += line.text;
+}
+
+// Adds the held lines of one side now that its row line is read.
+void add_held_tracks(Pair& out, TrackReading& reading, char side,
+                     std::size_t row_offset, long columns, const Row& row) {
+  auto& held = reading.held;
+  for (const HeldTrack& line : held)
+    if (track_names[line.which].side == side)
+      add_track(out, reading, line, row_offset, columns, row);
+  held.erase(std::remove_if(held.begin(), held.end(),
+                            [side](const HeldTrack& line) {
+                              return track_names[line.which].side == side;
+                            }),
+             held.end());
 }
 
 // Leaves the next hit's "No N" line (or the next query's "Query" line) to be
@@ -139,6 +236,9 @@ Got read_hhr(LineReader& in, Row& query, Pair& out, Fault& fault) {
                          // row; 0 when none does
   bool any = false;
   std::string message;
+  TrackReading tracks;
+  // Where the latest row line of each side has its letters.
+  std::size_t query_offset = 0, template_offset = 0;
   for (;;) {
     if (!next_line(in)) break;
     std::string_view line = in.line;
@@ -151,7 +251,24 @@ Got read_hhr(LineReader& in, Row& query, Pair& out, Fault& fault) {
     // carry no residues.
     if (!starts_with(line, "Q ") && !starts_with(line, "T ")) continue;
     std::vector<std::string_view> word = words(line);
-    if (word.size() >= 2 && track_line(word[1])) continue;
+    if (word.size() >= 2 && track_line(word[1])) {
+      int which = track_number(line[0], word[1]);
+      if (which < 0) continue;
+      HeldTrack track{which, in.number, std::string_view::npos, {}};
+      if (word.size() == 3) {
+        track.offset = static_cast<std::size_t>(word[2].data() - line.data());
+        track.text = std::string(word[2]);
+      }
+      // A query's track before its row waits for it; one after belongs to
+      // the row above, as does a template's after its row.
+      if (line[0] == 'Q' && query_waits)
+        add_track(out, tracks, track, query_offset, q.columns, out.a);
+      else if (line[0] == 'T' && !query_waits && any)
+        add_track(out, tracks, track, template_offset, t.columns, out.b);
+      else
+        tracks.held.push_back(std::move(track));
+      continue;
+    }
     if (line[0] == 'Q') {
       if (query_waits)
         return hit_fault(in,
@@ -160,6 +277,8 @@ Got read_hhr(LineReader& in, Row& query, Pair& out, Fault& fault) {
                          fault);
       if (!add_row_line(in, q, message)) return hit_fault(in, message, fault);
       query_waits = in.number;
+      query_offset = static_cast<std::size_t>(word[3].data() - line.data());
+      add_held_tracks(out, tracks, 'Q', query_offset, q.columns, out.a);
       continue;
     }
     if (!query_waits)
@@ -177,6 +296,8 @@ Got read_hhr(LineReader& in, Row& query, Pair& out, Fault& fault) {
                        fault);
     query_waits = 0;
     any = true;
+    template_offset = static_cast<std::size_t>(word[3].data() - line.data());
+    add_held_tracks(out, tracks, 'T', template_offset, t.columns, out.b);
   }
   if (query_waits) {
     fault.line = query_waits;
@@ -187,6 +308,14 @@ Got read_hhr(LineReader& in, Row& query, Pair& out, Fault& fault) {
     fault.line = out.line;
     fault.message = "the hit has no alignment rows";
     return Got::fault;
+  }
+  for (const HeldTrack& line : tracks.held)
+    drop_track(out, tracks, line.which, line.line, " has no row line after it");
+  for (int which = 0; which < 4; ++which) {
+    const Row& row = track_names[which].side == 'Q' ? out.a : out.b;
+    if (tracks.first_line[which] && !tracks.dropped[which] &&
+        track_text(out.tracks, which).size() != row.text.size())
+      drop_track(out, tracks, which, tracks.first_line[which], not_every_block);
   }
   return Got::item;
 }

@@ -54,10 +54,25 @@ struct Row {
   long end = 0;    // and the last's; both 0 where the file does not say
 };
 
+// What is wrong, and where.
+struct Fault {
+  long line = 0;  // 1-based; 0 when no line is to blame (the file as a whole)
+  std::string message;  // lower case, no line feed: "rows differ in length"
+};
+
 // A figure of the search tool's own, as written ("Prob", "99.8").
 struct Figure {
   std::string name;
   std::string value;
+};
+
+// The secondary structure an HH-suite hit shows beside its rows (its
+// "ss_pred" and "ss_dssp" lines), one character per column, as written. Each
+// is empty or exactly as long as its row; project_pair drops from it the
+// columns it drops from the rows. Nothing judged reads them.
+struct Tracks {
+  std::string query_ss_pred, query_ss_dssp;        // beside row a
+  std::string template_ss_pred, template_ss_dssp;  // beside row b
 };
 
 // One pair of aligned rows and what its file says about it.
@@ -67,6 +82,10 @@ struct Pair {
   long line = 0;    // the file's line where the pair begins (1-based)
   Row a, b;         // a: the query or reference; b: the other sequence
   std::vector<Figure> figures;  // the tool's own figures, in file order
+  Tracks tracks;                // empty but for an .hhr hit that shows them
+  // Tracks the file shows out of register with their rows, and so left out
+  // of `tracks`: where and why, for a warning. The pair itself is sound.
+  std::vector<Fault> dropped_tracks;
   // For an own format file, its bytes as read, which the judge takes; empty
   // for any other (own_format_text makes its records from the rows).
   std::string text;
@@ -76,12 +95,6 @@ struct Pair {
 struct Alignment {
   std::vector<Row> rows;  // in file order
   long line = 0;          // the file's line where it begins
-};
-
-// What is wrong, and where.
-struct Fault {
-  long line = 0;  // 1-based; 0 when no line is to blame (the file as a whole)
-  std::string message;  // lower case, no line feed: "rows differ in length"
 };
 
 // --- Lines -----------------------------------------------------------------

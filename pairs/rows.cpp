@@ -1,5 +1,6 @@
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
 #include "alignment/stored_bytes.h"
 #include "pairs/pairs.h"
@@ -142,6 +143,24 @@ bool some_double_gap(const char* a, const char* b, std::size_t n) {
   return false;
 }
 
+// Drops from a track the columns where both judged rows hold a gap, as the
+// rows are about to lose them; a track out of step with its rows (which no
+// reader hands over) is dropped whole rather than read past its end.
+void drop_double_gaps(std::string& track, const std::string& a,
+                      const std::string& b) {
+  if (track.empty()) return;
+  if (track.size() != a.size()) {
+    track.clear();
+    return;
+  }
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    track[kept] = track[i];
+    kept += !(a[i] == '-' && b[i] == '-');
+  }
+  track.resize(kept);
+}
+
 bool same_length(const Pair& pair, Fault& fault) {
   if (pair.a.text.size() == pair.b.text.size()) return true;
   fault.line = pair.line;
@@ -169,6 +188,10 @@ bool project_judged_pair(Pair& pair, std::size_t refused_a,
   }
   const std::size_t n = a.size();
   if (!some_double_gap(a.data(), b.data(), n)) return true;
+  for (std::string* track :
+       {&pair.tracks.query_ss_pred, &pair.tracks.query_ss_dssp,
+        &pair.tracks.template_ss_pred, &pair.tracks.template_ss_dssp})
+    drop_double_gaps(*track, a, b);
   char* x = a.data();
   char* y = b.data();
   std::size_t kept = 0;

@@ -136,6 +136,60 @@ PairGeometry pair_geometry(const Judgement& judgement, int block_width) {
   return g;
 }
 
+namespace {
+
+// Case is left aside: lower case marks a less confident prediction.
+bool structure_of(char letter, Structure& kind) {
+  switch (letter) {
+    case '-':
+    case '.':
+      return false;
+    case 'H':
+    case 'h':
+    case 'G':
+    case 'g':
+    case 'I':
+    case 'i':
+      kind = Structure::helix;
+      return true;
+    case 'E':
+    case 'e':
+    case 'B':
+    case 'b':
+      kind = Structure::strand;
+      return true;
+    default:
+      kind = Structure::coil;
+      return true;
+  }
+}
+
+void add_track(std::vector<StructureTrack>& out, const char* label,
+               const std::string& text, int columns) {
+  if (text.empty()) return;
+  StructureTrack track{label, {}};
+  const int n = std::min(static_cast<int>(text.size()), columns);
+  for (int c = 0; c < n; ++c) {
+    Structure kind;
+    if (!structure_of(text[c], kind)) continue;
+    if (!track.runs.empty() && track.runs.back().last == c - 1 &&
+        track.runs.back().kind == kind)
+      track.runs.back().last = c;
+    else
+      track.runs.push_back({c, c, kind});
+  }
+  out.push_back(std::move(track));
+}
+
+}  // namespace
+
+void add_structure_tracks(PairGeometry& g, const Tracks& tracks) {
+  add_track(g.tracks[0], "ss_pred", tracks.query_ss_pred, g.columns);
+  add_track(g.tracks[0], "ss_dssp", tracks.query_ss_dssp, g.columns);
+  add_track(g.tracks[1], "ss_pred", tracks.template_ss_pred, g.columns);
+  add_track(g.tracks[1], "ss_dssp", tracks.template_ss_dssp, g.columns);
+}
+
 std::vector<int> block_copies(const PairGeometry& g, int block_width) {
   std::vector<int> copies;
   for (int first = 0; first < g.columns; first += block_width) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "judge/judge.h"
+#include "pairs/pairs.h"
 #include "plot/helix.h"
 
 namespace hcapair {
@@ -69,6 +70,27 @@ struct PairBlock {
   BlockBand bands[2];  // first record, second record
 };
 
+// What a secondary structure letter shows.
+enum class Structure {
+  helix,   // H, and G, I from DSSP
+  strand,  // E, and B from DSSP
+  coil,    // any other letter (C, T, S, ...)
+};
+
+// Columns first..last, both inclusive, of one kind in one track.
+struct StructureRun {
+  int first, last;
+  Structure kind;
+};
+
+// One secondary structure track drawn beside a net, in register with it.
+struct StructureTrack {
+  const char* label;  // "ss_pred" or "ss_dssp"
+  // In column order, within the alignment's columns; columns whose letter is
+  // a gap ('-', '.') lie in none.
+  std::vector<StructureRun> runs;
+};
+
 struct PairGeometry {
   HelixPlot plots[2];   // first record (drawn above), second (below)
   int columns;          // alignment columns: the longer stored length, >= 1
@@ -79,10 +101,18 @@ struct PairGeometry {
   int block_width;                     // columns per block, >= 1
   int blocks;                          // blocks the columns wrap into, >= 1
   std::vector<PairBlock> block_items;  // `blocks` entries, in column order
+  // The tracks beside the first net (its sequence's: ss_pred, then ss_dssp)
+  // and beside the second; empty unless add_structure_tracks gave some.
+  std::vector<StructureTrack> tracks[2];
 };
 
 // `judgement` must not have stopped; `block_width` must be at least 1.
 PairGeometry pair_geometry(const Judgement& judgement, int block_width);
+
+// Adds the pair's non-empty tracks, query's beside the first net and
+// template's beside the second; each must be as long as the pair's
+// projected rows, whose judgement `g` was made from.
+void add_structure_tracks(PairGeometry& g, const Tracks& tracks);
 
 // Copies each block's two bands would need at another block width, in block
 // order: the pair's first band, then its second, block after block. Cheap

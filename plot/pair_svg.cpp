@@ -30,22 +30,39 @@ constexpr int title_font = 14;
 constexpr int title_line = 20;
 constexpr int key_line = 20;
 constexpr int key_lines = 13;  // the heading, 11 samples and the closing note
-constexpr int key_height = 16 + key_lines * key_line;
-constexpr int min_width = 840;  // room for the title's figures and the key
+constexpr int key_track_lines = 3;  // helix, strand and coil, with tracks
+constexpr int track_row = 12;       // one secondary structure track
+constexpr int min_width = 840;      // room for the title's figures and the key
 
 const char cluster_outline[] = "#1b5e20";
 const char cluster_fill[] = "#c8e6b8";
 const char window_shade[] = "#e3ecf7";
 const char common_mark[] = "#f4a340";
 const char gap_shade[] = "#ececec";
+const char helix_colour[] = "#c62828";
+const char strand_colour[] = "#1565c0";
+const char coil_colour[] = "#888";
+
+int key_height(bool tracks) {
+  return 16 + (key_lines + (tracks ? key_track_lines : 0)) * key_line;
+}
+
+// Pixels a block holds for one net's tracks: their rows, and a little room
+// between them and the net's frame.
+int track_room(const std::vector<StructureTrack>& tracks) {
+  return tracks.empty() ? 0 : static_cast<int>(tracks.size()) * track_row + 4;
+}
+int track_room(const PairGeometry& g) {
+  return track_room(g.tracks[0]) + track_room(g.tracks[1]);
+}
 
 int band_height(int copies) {
   return copies * turn_levels * level_height + 2 * band_margin;
 }
 
-int block_height(int copies_a, int copies_b) {
+int block_height(int copies_a, int copies_b, int tracks) {
   return pad + band_height(copies_a) + pad + axis_height + pad +
-         band_height(copies_b) + pad;
+         band_height(copies_b) + pad + tracks;
 }
 
 // The symbols' shapes, centred on 0,0; <use> places them.
@@ -77,15 +94,23 @@ const char* symbol_id(ResidueSymbol symbol) {
 // Where one block's parts lie.
 struct Block {
   const PairBlock& items;
-  int top;  // y of the block's top edge
+  int top;        // y of the block's top edge
+  int above = 0;  // pixels of the first net's tracks, above it
+  int below = 0;  // pixels of the second net's tracks, below it
   int band_top(int plot) const {
-    return plot == 0 ? top + pad : axis_top() + axis_height + pad;
+    return plot == 0 ? top + pad + above : axis_top() + axis_height + pad;
   }
   int axis_top() const {
-    return top + pad + band_height(items.bands[0].copies) + pad;
+    return top + pad + above + band_height(items.bands[0].copies) + pad;
+  }
+  // y of the first track row beside net `plot`.
+  int tracks_top(int plot) const {
+    return plot == 0 ? top + pad
+                     : band_top(1) + band_height(items.bands[1].copies) + 4;
   }
   int height() const {
-    return block_height(items.bands[0].copies, items.bands[1].copies);
+    return block_height(items.bands[0].copies, items.bands[1].copies,
+                        above + below);
   }
 };
 
@@ -201,6 +226,54 @@ void put_band(std::string& out, const PairBlock& block, const BlockBand& band,
       symbols, "</g>\n</g></g>\n");
 }
 
+// A helix as a rounded bar, a strand as an arrow (its head where the run
+// ends, not where a block cuts it), coil as a thin line; `y` is the row's
+// middle.
+void put_structure(std::string& out, const StructureRun& run, int x0, int x1,
+                   int y, bool ends_here) {
+  switch (run.kind) {
+    case Structure::helix:
+      put(out, "<rect x=\"", x0, "\" y=\"", y - 5, "\" width=\"", x1 - x0,
+          "\" height=\"10\" rx=\"4\" fill=\"", helix_colour, "\"/>");
+      break;
+    case Structure::strand:
+      if (ends_here && x1 - x0 >= 6)
+        put(out, "<path d=\"M", x0, " ", y - 3, "H", x1 - 6, "V", y - 5, "L",
+            x1, " ", y, " ", x1 - 6, " ", y + 5, "V", y + 3, "H", x0,
+            "Z\" fill=\"", strand_colour, "\"/>");
+      else
+        put(out, "<rect x=\"", x0, "\" y=\"", y - 3, "\" width=\"", x1 - x0,
+            "\" height=\"6\" fill=\"", strand_colour, "\"/>");
+      break;
+    case Structure::coil:
+      put(out, "<path d=\"M", x0, " ", y, "H", x1, "\" stroke=\"", coil_colour,
+          "\"/>");
+      break;
+  }
+}
+
+// One net's tracks in one block, each row labelled in the left margin.
+void put_tracks(std::string& out, const std::vector<StructureTrack>& tracks,
+                const PairBlock& items, int top) {
+  if (tracks.empty()) return;
+  out += "<g class=\"tracks\">";
+  for (std::size_t i = 0; i < tracks.size(); ++i) {
+    const int y = top + static_cast<int>(i) * track_row + track_row / 2;
+    put(out, "<text x=\"", left - 4, "\" y=\"", y + 3,
+        "\" font-size=\"9\" text-anchor=\"end\" fill=\"#333\">",
+        tracks[i].label, "</text>");
+    for (const StructureRun& run : tracks[i].runs) {
+      if (run.last < items.first || run.first > items.last) continue;
+      int from = std::max(run.first, items.first);
+      int to = std::min(run.last, items.last);
+      put_structure(out, run, left + (from - items.first) * column_width,
+                    left + (to + 1 - items.first) * column_width, y,
+                    run.last <= items.last);
+    }
+  }
+  out += "</g>\n";
+}
+
 void put_block(std::string& out, const PairGeometry& g, const Block& block) {
   const PairBlock& items = block.items;
   int width = (items.last - items.first + 1) * column_width;
@@ -243,6 +316,7 @@ void put_block(std::string& out, const PairGeometry& g, const Block& block) {
         "\" font-size=\"16\" font-weight=\"bold\" text-anchor=\"middle\">",
         p == 0 ? "A" : "B", "</text>\n");
     put_band(out, items, band, g.plots[p], top);
+    put_tracks(out, g.tracks[p], items, block.tracks_top(p));
   }
 
   // Column numbers every 10, counted from 1 as sequence viewers count.
@@ -331,7 +405,7 @@ void put_key_letter(std::string& out, int x, int y, char letter) {
       std::string_view(&letter, 1), "</text>");
 }
 
-void put_key(std::string& out, int top) {
+void put_key(std::string& out, int top, bool tracks) {
   put(out, "<g font-size=\"12\">\n<text x=\"", margin, "\" y=\"", top + 4,
       "\" font-weight=\"bold\">Key</text>\n");
   int y = top + 4 + key_line;
@@ -406,6 +480,23 @@ void put_key(std::string& out, int top) {
       "\" height=\"12\" fill=\"", common_mark, "\" fill-opacity=\"0.45\"/>");
   put_key_line(out, line, s,
                "shared hydrophobic column (counted in Common Hydrophobic)");
+  if (tracks) {
+    const StructureRun samples[] = {{0, 0, Structure::helix},
+                                    {0, 0, Structure::strand},
+                                    {0, 0, Structure::coil}};
+    const char* meanings[] = {
+        "ss_pred, ss_dssp: helix (H; G, I in ss_dssp), A's track above its "
+        "net, B's below",
+        "strand (E; B in ss_dssp)",
+        "coil or other; nothing where the track has a gap",
+    };
+    for (int i = 0; i < key_track_lines; ++i) {
+      line = next();
+      s.clear();
+      put_structure(s, samples[i], 20, 44, line, true);
+      put_key_line(out, line, s, meanings[i]);
+    }
+  }
   put(out, "<text x=\"", margin, "\" y=\"", next() + 4,
       "\">Each copy of the net is one helix turn, 100\xC2\xB0 per residue; "
       "two copies, more where a cluster winds further. Columns count from "
@@ -413,10 +504,11 @@ void put_key(std::string& out, int top) {
 }
 
 // The picture's height for the block heights given, title and key included.
-long picture_height(int figure_line_count, const std::vector<int>& copies) {
-  long height = title_height(figure_line_count) + key_height;
+long picture_height(int figure_line_count, const std::vector<int>& copies,
+                    int tracks) {
+  long height = title_height(figure_line_count) + key_height(tracks > 0);
   for (std::size_t i = 0; i + 1 < copies.size(); i += 2)
-    height += block_height(copies[i], copies[i + 1]) + block_gap;
+    height += block_height(copies[i], copies[i + 1], tracks) + block_gap;
   return height;
 }
 
@@ -428,7 +520,8 @@ PictureSize size_at(const Judgement& judgement, const PairGeometry& g,
                     int block_width, const std::vector<int>& copies) {
   int width = picture_width(g.columns, block_width);
   auto lines = figure_lines(pair_figures(judgement), width - 2 * margin);
-  return {width, picture_height(static_cast<int>(lines.size()), copies)};
+  return {width, picture_height(static_cast<int>(lines.size()), copies,
+                                track_room(g))};
 }
 
 }  // namespace
@@ -514,10 +607,12 @@ std::string pair_svg(const Judgement& judgement, const PairGeometry& g,
   int top = title_height(static_cast<int>(lines.size()));
   for (const PairBlock& items : g.block_items) {
     Block block{items, top};
+    block.above = track_room(g.tracks[0]);
+    block.below = track_room(g.tracks[1]);
     put_block(out, g, block);
     top += block.height() + block_gap;
   }
-  put_key(out, top);
+  put_key(out, top, track_room(g) > 0);
   close_svg(out);
   return out;
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,6 +58,80 @@ TEST(Hcaplot, pair_picture_of_a_small_alignment_matches_its_golden_file) {
   EXPECT_EQ(run.errors, "");
   EXPECT_EQ(hcapair_test::xml_fault(run.console), "");
   expect_golden(run.console, "small-pair.svg");
+}
+
+// The golden pair as an HH-suite hit; `tracks` are lines set after the
+// query's row line (at its letters' offset, 15) and after the template's.
+std::string small_pair_hhr(const std::string& query_tracks,
+                           const std::string& template_tracks) {
+  return "Query         query <toy> & \xB4 domain 1-38\n"
+         "Match_columns 38\n\n No Hit\n  1 homolog\n\n"
+         "No 1\n>homolog 2\nProbab=90.0  E-value=1  Score=10.0\n\n" +
+         query_tracks +
+         "Q query      1 MLKPLIVGTSAWFLLAMKELLIVPGSTTYVLEKQLLAD   38 (38)\n"
+         "T homolog    1 --KP-IVGTSAWFLIAMKE--IVPGSTTYVLEKQAL--   31 (31)\n" +
+         template_tracks;
+}
+
+// Tracks are drawn only where the file has them: a hit without them, or
+// whose only track is out of register (with a warning), draws the golden
+// picture of its own two records byte for byte.
+TEST(Hcaplot, pair_picture_of_an_hhr_hit_draws_its_secondary_structure) {
+  TempDir dir;
+  const std::string pred = "CCHHHHHHHHHHCCCEEEEECCHHHHHHHHHCCEEEEC";
+  const std::string dssp = "--CC-HHHHHHHTT--SEEEEEGGGHHHHHHBTTSS--";
+  ASSERT_EQ(pred.size(), 38u);
+  ASSERT_EQ(dssp.size(), 38u);
+  write_file(dir.file("plain.hhr"), small_pair_hhr("", ""));
+  write_file(dir.file("shifted.hhr"),
+             small_pair_hhr("Q ss_pred       " + pred + "\n", ""));
+  write_file(dir.file("tracks.hhr"),
+             small_pair_hhr(
+                 "Q ss_pred      " + pred + "\n",
+                 "T ss_pred      " + pred + "\nT ss_dssp      " + dssp + "\n"));
+  for (const char* name : {"plain.hhr", "shifted.hhr"}) {
+    SCOPED_TRACE(name);
+    auto run = hcaplot(dir.path, {"pair", name, "--width", "20"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.errors,
+              name == "plain.hhr"s
+                  ? ""
+                  : hcapair_test::as_written(
+                        "hcaplot: shifted.hhr: warning: line 11: the query's "
+                        "ss_pred track is out of register with its row; left "
+                        "out\n"));
+    EXPECT_TRUE(run.console == read_file(golden("small-pair.svg")));
+  }
+  auto run = hcaplot(dir.path, {"pair", "tracks.hhr", "--width", "20"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.errors, "");
+  const std::string& svg = run.console;
+  EXPECT_EQ(hcapair_test::xml_fault(svg), "");
+  // Two blocks, each with the query's track above its net and the
+  // template's two below.
+  auto count = [&svg](const std::string& text) {
+    int n = 0;
+    for (std::size_t at = svg.find(text); at != std::string::npos;
+         at = svg.find(text, at + 1))
+      ++n;
+    return n;
+  };
+  EXPECT_EQ(count("<g class=\"tracks\">"), 4);
+  EXPECT_EQ(count(">ss_pred</text>"), 4);
+  EXPECT_EQ(count(">ss_dssp</text>"), 2);
+  EXPECT_EQ(count("strand (E; B in ss_dssp)"), 1);
+  // Columns 1-20 of the query's ss_pred, in pixels from x = 48, 12 a
+  // column: coil 1-2, a helix 3-12, coil 13-15, and a strand 16-20 whose
+  // head ends the block; the next block opens with its coil.
+  std::size_t first = svg.find("<g class=\"tracks\">");
+  std::string block = svg.substr(first, svg.find("</g>", first) - first);
+  EXPECT_TRUE(std::regex_search(
+      block, std::regex("<path d=\"M48 (\\d+)H72\" stroke=\"#888\"/>"
+                        "<rect x=\"72\" y=\"\\d+\" width=\"120\" "
+                        "height=\"10\" rx=\"4\" fill=\"#c62828\"/>"
+                        "<path d=\"M192 \\1H228\" stroke=\"#888\"/>"
+                        "<path d=\"M228 \\d+H282V\\d+L288 \\1 ")))
+      << block;
 }
 
 TEST(Hcaplot, table_picture_of_a_small_table_matches_its_golden_file) {

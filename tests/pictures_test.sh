@@ -55,6 +55,13 @@ for example in "$source_dir"/examples/*.aln; do
   "$hcaplot" pair "$example" --width 37 -o "$work/$name-37.svg"
   check_picture "$work/$name-37.svg"
 done
+# An .hhr hit with its secondary structure tracks, at the width that cuts a
+# strand of arrows and bars at block edges as well.
+for width in 100 37; do
+  "$hcaplot" pair "$source_dir/examples/globin-tracks.hhr" --width "$width" -o "$work/tracks-$width.svg"
+  check_picture "$work/tracks-$width.svg"
+  grep -q '<g class="tracks">' "$work/tracks-$width.svg" || fail "the .hhr hit's tracks are not drawn"
+done
 for shown in "$source_dir"/tests/pictures/*.aln; do
   name=$(basename "$shown" .aln)
   "$hcaplot" pair "$shown" -o "$work/$name.svg"
@@ -84,7 +91,7 @@ commands=$(awk '/^<!-- picture commands -->/ { on = 1; next }
 [ -n "$commands" ] || fail "README.md shows no picture commands"
 (cd "$work/readme" && bash -euo pipefail -c "$commands") ||
   fail "the README's picture commands failed"
-for svg in close-pair batch-table; do
+for svg in close-pair batch-table hhr-tracks; do
   [ -f "$work/readme/docs/$svg.png" ] || fail "the README's commands made no docs/$svg.png"
   check_picture "$work/readme/docs/$svg.svg"
 done

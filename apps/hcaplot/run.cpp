@@ -275,6 +275,10 @@ int draw_pair(const Options& options, std::FILE* out, std::FILE* err) {
     find_warnings(*judgement, chosen.pair.text, fasta_format_hint, warnings);
     for (const std::string& warning : warnings)
       report(err, chosen.name, "warning: " + warning);
+    for (const Fault& dropped : chosen.pair.dropped_tracks)
+      report(err, chosen.name,
+             "warning: line " + std::to_string(dropped.line) + ": " +
+                 dropped.message);
     if (judgement->stop != Stop::none)
       chosen.message = stop_message(*judgement);
   }
@@ -287,6 +291,7 @@ int draw_pair(const Options& options, std::FILE* out, std::FILE* err) {
     caption =
         "pair " + std::to_string(options.pair) + " of " + std::to_string(count);
   PairGeometry geometry = pair_geometry(*judgement, options.block_width);
+  add_structure_tracks(geometry, chosen.pair.tracks);
   PictureSize size = pair_picture_size(*judgement, geometry);
   if (size.width > max_picture_side || size.height > max_picture_side) {
     // Renderers refuse larger pictures; say which width would do.

@@ -116,6 +116,119 @@ TEST(Hhr, RulesForHits) {
   for (const Case& c : cases) EXPECT_EQ(read_all(c.text), c.results) << c.what;
 }
 
+// The first result's tracks, "qp qd tp td" with '_' for an empty one, then
+// each dropped track as "line N: MESSAGE"; or the fault.
+std::vector<std::string> track_results(const std::string& text) {
+  TextLines in(text);
+  Row query;
+  Pair pair;
+  Fault fault;
+  if (read_hhr(in.lines, query, pair, fault) != Got::item)
+    return {"line " + std::to_string(fault.line) + ": " + fault.message};
+  std::string shown;
+  for (const std::string* track :
+       {&pair.tracks.query_ss_pred, &pair.tracks.query_ss_dssp,
+        &pair.tracks.template_ss_pred, &pair.tracks.template_ss_dssp})
+    shown += (shown.empty() ? "" : " ") + (track->empty() ? "_" : *track);
+  std::vector<std::string> out{shown};
+  for (const Fault& dropped : pair.dropped_tracks)
+    out.push_back("line " + std::to_string(dropped.line) + ": " +
+                  dropped.message);
+  return out;
+}
+
+// The tracks kept in register with their rows across blocks, wherever
+// hhsearch puts them, and those left out (with the pair still read).
+TEST(Hhr, SecondaryStructureTracks) {
+  const std::string top = std::string(head) + hit1;  // rows from line 10
+  const std::string block1 =
+      "Q ss_pred       CCH-\n"
+      "Q ss_dssp       CTH-\n"
+      "Q QSEQ        2 AC-D   4 (6)\n"
+      "Q Consensus   2 ac-d   4 (6)\n"
+      "                |+ =\n"
+      "T Consensus   5 acke   8 (9)\n"
+      "T TSEQ        5 ACKE   8 (9)\n"
+      "T ss_dssp       EB-H\n"
+      "T ss_pred       eEhH\n"
+      "T ss_conf       7899\n"
+      "Confidence      5678\n\n";
+  const std::string block2 =
+      "Q ss_pred       HH\nQ ss_dssp       GI\n"
+      "Q QSEQ        5 EF     6 (6)\n"
+      "T TSEQ        9 E-     9 (9)\n"
+      "T ss_dssp       S-\nT ss_pred       C-\n";
+  const std::vector<Case> cases = {
+      {"two blocks, each track joined across them",
+       top + block1 + block2,
+       {"CCH-HH CTH-GI eEhHC- EB-HS-"}},
+      {"a template's tracks above its row",
+       top + "Q QSEQ    1 KL 2 (6)\nT ss_pred   HE\nT TSEQ    1 KL 2 (9)\n",
+       {"_ _ HE _"}},
+      {"no tracks", top + "Q QSEQ 1 K 1 (6)\nT TSEQ 1 K 1 (9)\n", {"_ _ _ _"}},
+      {"a track shifted by a column",
+       top + "Q ss_pred        CCH-\n" + block1.substr(21),
+       {"_ CTH- eEhH EB-H",
+        "line 10: the query's ss_pred track is out of register with its row; "
+        "left out"}},
+      {"a track shorter than its row, and one of two words",
+       top + "Q ss_pred       CCH\nQ ss_dssp       CT H-\n" + block1.substr(42),
+       {"_ _ eEhH EB-H",
+        "line 10: the query's ss_pred track is out of register with its row; "
+        "left out",
+        "line 11: the query's ss_dssp track is out of register with its row; "
+        "left out"}},
+      {"tracks missing from the last block, or from the first",
+       top + block1 + "Q QSEQ        5 EF     6 (6)\n" +
+           "T TSEQ        9 E-     9 (9)\nT ss_dssp       S-\n",
+       {"_ _ _ EB-HS-",
+        "line 10: the query's ss_pred track is missing from some of its "
+        "row's blocks; left out",
+        "line 11: the query's ss_dssp track is missing from some of its "
+        "row's blocks; left out",
+        "line 18: the template's ss_pred track is missing from some of its "
+        "row's blocks; left out"}},
+      {"a track first seen in the second block",
+       top + "Q QSEQ 1 K 1 (6)\nT TSEQ 1 K 1 (9)\n" +
+           "Q ss_pred   H\nQ QSEQ    2 K 2 (6)\nT TSEQ 2 K 2 (9)\n",
+       {"_ _ _ _",
+        "line 12: the query's ss_pred track is missing from some of its "
+        "row's blocks; left out"}},
+      {"a query's track after the last block",
+       top + "Q QSEQ 1 K 1 (6)\nT TSEQ 1 K 1 (9)\nQ ss_pred   H\n",
+       {"_ _ _ _",
+        "line 12: the query's ss_pred track has no row line after it; left "
+        "out"}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(track_results(c.text), c.results) << c.what;
+}
+
+// Tracks lose the columns the rows lose, and only those.
+TEST(Hhr, ProjectionDropsTheRowsColumnsFromTheTracks) {
+  struct Projected {
+    const char *a, *b, *track, *kept;
+  };
+  const Projected cases[] = {
+      {"A--C", "A.-D", "HxyE", "HE"},
+      {"AC-D", "A-KD", "HEC-", "HEC-"},
+      {"A-CDEFGHIK", "A-CDEFGHI.", "HHHHHHHHHE", "HHHHHHHHE"},
+  };
+  for (const Projected& c : cases) {
+    Pair pair;
+    pair.a.text = c.a;
+    pair.b.text = c.b;
+    pair.tracks.query_ss_pred = c.track;
+    pair.tracks.template_ss_dssp = c.track;
+    Fault fault;
+    ASSERT_TRUE(project_pair(pair, fault)) << fault.message;
+    EXPECT_EQ(pair.tracks.query_ss_pred, c.kept) << c.a;
+    EXPECT_EQ(pair.tracks.template_ss_dssp, c.kept) << c.a;
+    EXPECT_EQ(pair.tracks.query_ss_dssp, "");
+    EXPECT_EQ(pair.a.text.size(), pair.tracks.query_ss_pred.size());
+  }
+}
+
 TEST(Hhr, NamesAndFigures) {
   std::string text = std::string(head) +
                      "No 1\n>TSEQ  a template; more words \n"
@@ -224,6 +337,59 @@ TEST(Hhr, HhblitsExampleCut) {
   EXPECT_EQ(pairs_detected(bytes), 3);
 }
 
+// The tracks of each hit as awk reads them, apart from the reader: the
+// letters of every "Q|T ss_pred|ss_dssp" line of the hit joined, one hit a
+// line, "qp qd tp td" with '_' for an empty one. `input` is a shell command
+// that writes the file.
+std::vector<std::string> awk_tracks(const std::string& input) {
+  const std::string script =
+      "/^No [0-9]+ *$/ { n++ }"
+      " /^[QT] ss_(pred|dssp) / && NF == 3 { t[n, $1 $2] = t[n, $1 $2] $3 }"
+      " function s(x) { return x == \"\" ? \"_\" : x }"
+      " END { for (i = 1; i <= n; i++) print s(t[i, \"Qss_pred\"]) \" \""
+      " s(t[i, \"Qss_dssp\"]) \" \" s(t[i, \"Tss_pred\"]) \" \""
+      " s(t[i, \"Tss_dssp\"]) }";
+  std::vector<std::string> out;
+  FILE* pipe = popen((input + " | awk '" + script + "'").c_str(), "r");
+  if (!pipe) return out;
+  std::string text;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    text.append(buffer, n);
+  pclose(pipe);
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) out.push_back(line);
+  return out;
+}
+
+// Each pair's tracks as read, in the form awk_tracks gives; the pairs must
+// drop none.
+std::vector<std::string> read_tracks(const std::vector<Pair>& pairs) {
+  std::vector<std::string> out;
+  for (const Pair& pair : pairs) {
+    EXPECT_TRUE(pair.dropped_tracks.empty()) << pair.line;
+    std::string shown;
+    for (const std::string* track :
+         {&pair.tracks.query_ss_pred, &pair.tracks.query_ss_dssp,
+          &pair.tracks.template_ss_pred, &pair.tracks.template_ss_dssp})
+      shown += (shown.empty() ? "" : " ") + (track->empty() ? "_" : *track);
+    out.push_back(shown);
+  }
+  return out;
+}
+
+TEST(Hhr, HhalignTracksAsAwkReadsThem) {
+  const std::string path =
+      std::string(HCAPAIR_FORMATS_DATA) + "/hhr/hhalign_tracks.hhr";
+  std::vector<Pair> pairs = read_pairs(data_file("hhr/hhalign_tracks.hhr"));
+  ASSERT_EQ(pairs.size(), 1u);
+  EXPECT_EQ(read_tracks(pairs), awk_tracks("cat '" + path + "'"));
+  const Tracks& tracks = pairs[0].tracks;
+  EXPECT_EQ(tracks.query_ss_pred.size(), pairs[0].a.text.size());
+  EXPECT_EQ(tracks.template_ss_dssp.substr(0, 20), "CCHHHHHHHHHHHHTTCH--");
+  EXPECT_EQ(tracks.query_ss_dssp.substr(0, 4), "CCHH");
+}
+
 std::string file_bytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream bytes;
@@ -279,8 +445,11 @@ TEST(Hhr, BiopythonHhpredFiles) {
     SCOPED_TRACE(file.name);
     std::string bytes = gunzipped(folder + file.name);
     ASSERT_FALSE(bytes.empty());
-    EXPECT_EQ(static_cast<long>(read_pairs(bytes).size()), file.pairs);
+    std::vector<Pair> pairs = read_pairs(bytes);
+    EXPECT_EQ(static_cast<long>(pairs.size()), file.pairs);
     EXPECT_EQ(pairs_detected(bytes), file.pairs);
+    EXPECT_EQ(read_tracks(pairs),
+              awk_tracks("gzip -dc '" + folder + file.name + "'"));
   }
   // HHpred's rows come with ss_pred and ss_dssp tracks, and a template
   // whose rows are named by a member of its family.
