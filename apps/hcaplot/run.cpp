@@ -28,8 +28,8 @@ const char usage[] =
     "usage: hcaplot pair ALIGNMENT_FILE [--pair N] [--width N] [-o OUT.svg]\n"
     "       hcaplot table [RESULTS_FILE] [--log-length] [--label N]"
     " [-o OUT.svg]\n"
-    "       hcaplot msa ALIGNMENT_FILE [--query ID] [--conserved F] [--max N]"
-    " [--names LIST] [--width N] [-o OUT.svg]\n"
+    "       hcaplot msa ALIGNMENT_FILE [--query ID] [--conserved F] [--max N]\n"
+    "                   [--names LIST] [--width N] [-o OUT.svg]\n"
     "       hcaplot --help | --version\n";
 
 const char help[] =
