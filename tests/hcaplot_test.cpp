@@ -696,8 +696,9 @@ TEST(HcaplotMsa, labels_give_hcabatchs_verdict_and_log_p_for_each_pair) {
 }
 
 // Which sequences are drawn: all up to 100, the first N with --max, the ids
-// --names lists; the reference always, first. Beyond 100, and for an id the
-// file lacks, nothing is written and the message says what to do.
+// --names lists; the reference always, first. Beyond 100, for an id the
+// file lacks, and for a picture too tall to render, nothing is written and
+// the message says what to do.
 TEST(HcaplotMsa, sequences_are_chosen_by_max_or_names_and_at_most_100_drawn) {
   std::string many;
   for (int i = 1; i <= 250; ++i)
@@ -729,6 +730,12 @@ TEST(HcaplotMsa, sequences_are_chosen_by_max_or_names_and_at_most_100_drawn) {
        1,
        {},
        "hcaplot: many.fasta: --query: no sequence is named 'q0'\n"},
+      {{"many.fasta", "--max", "100", "--width", "8"},
+       2,
+       {},
+       "hcaplot: many.fasta: --width 8 makes a picture 50844 pixels tall, "
+       "more than the 32767 renderers accept; draw fewer sequences (--max, "
+       "--names) or give a larger --width\n"},
       {{"one.fasta"},
        1,
        {},
