@@ -106,7 +106,11 @@ ConservedClusters conserved_clusters(const std::vector<HelixPlot>& plots,
 FamilyGeometry family_geometry(const std::vector<std::string>& rows,
                                double fraction, int block_width) {
   FamilyGeometry g;
-  g.columns = static_cast<int>(rows.front().size());
+  // Rows of one alignment share a length; an own format pair's two records
+  // need not, and the shorter one ends in columns without residues.
+  g.columns = 0;
+  for (const std::string& row : rows)
+    g.columns = std::max(g.columns, static_cast<int>(row.size()));
   g.block_width = block_width;
   std::vector<std::vector<HelixTriangle>> triangles;
   for (const std::string& row : rows) {

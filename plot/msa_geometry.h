@@ -47,7 +47,7 @@ struct FamilyGeometry {
 };
 
 // `rows`: the drawn sequences' letters as the judge takes them (capitals and
-// '-'), all of one length of at least 1, the reference first.
+// '-'), the longest at least 1 long, the reference first.
 FamilyGeometry family_geometry(const std::vector<std::string>& rows,
                                double fraction, int block_width);
 

@@ -736,6 +736,11 @@ TEST(HcaplotMsa, sequences_are_chosen_by_max_or_names_and_at_most_100_drawn) {
        "hcaplot: many.fasta: --width 8 makes a picture 50844 pixels tall, "
        "more than the 32767 renderers accept; draw fewer sequences (--max, "
        "--names) or give a larger --width\n"},
+      {{"cut.aln"},
+       1,
+       {},
+       "hcaplot: cut.aln: Alignment file ended before record 2 was "
+       "complete\n"},
       {{"one.fasta"},
        1,
        {},
@@ -749,6 +754,7 @@ TEST(HcaplotMsa, sequences_are_chosen_by_max_or_names_and_at_most_100_drawn) {
     TempDir dir;
     write_file(dir.file("many.fasta"), many);
     write_file(dir.file("one.fasta"), ">q1\nAKDEVLIVLKDEGSTN\n");
+    write_file(dir.file("cut.aln"), ">a\nVVVLLL*\n>b\nVVV");
     std::vector<std::string> args = {"msa", "-o", "out.svg"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     auto run = hcaplot(dir.path, args);

@@ -52,8 +52,11 @@ bool read_family(const FamilyOptions& options, Alignment& alignment,
       : alignment.rows.size() < 2
           ? "the alignment holds " + std::to_string(alignment.rows.size()) +
                 " sequence; a family needs two"
-      : alignment.rows[0].text.empty() ? "the alignment holds no column"
-                                       : "";
+      // An own format pair's records, when they cannot be read, have the
+      // judge's own message (family_picture).
+      : alignment.rows[0].text.empty() && first.format != Format::own
+          ? "the alignment holds no column"
+          : "";
   if (message.empty()) return true;
   report(err, options.path, message);
   return false;
@@ -119,11 +122,12 @@ FamilyLabel judged_label(const FamilyOptions& options,
   judge_pair(pair, judgement);
   std::vector<std::string> warnings;
   find_warnings(judgement, pair.text, fasta_format_hint, warnings);
+  // Named as hcabatch names the pair: a file of one pair by its path.
+  std::string name = options.path;
+  if (alignment.rows.size() > 2)
+    name += "#" + std::to_string(number) + " " + pair.a.id + "/" + pair.b.id;
   for (const std::string& warning : warnings)
-    report(err,
-           options.path + "#" + std::to_string(number) + " " + pair.a.id + "/" +
-               pair.b.id,
-           "warning: " + warning);
+    report(err, name, "warning: " + warning);
   if (judgement.stop != Stop::none) {
     label.figures = stop_message(judgement);
     return label;
@@ -171,6 +175,12 @@ int family_picture(const FamilyOptions& options, std::string& svg,
                                   chosen[i], number, *judgement, err));
   }
 
+  // Records hcapair's own format cannot give are no rows to draw: the
+  // judge's message says what is wrong with them, as hcapair says it.
+  if (first.format == Format::own && labels.size() > 1 && !labels[1].judged) {
+    report(err, options.path, labels[1].figures);
+    return 1;
+  }
   FamilyGeometry geometry =
       family_geometry(letters, options.fraction, options.block_width);
   PictureSize size = family_picture_size(geometry);
