@@ -437,4 +437,33 @@ Got next_pair(PairReader& reader, Pair& out, Fault& fault) {
   return Got::item;
 }
 
+Got read_first_alignment(PairReader& reader, Alignment& out, Pair& first,
+                         Fault& fault) {
+  PairReaderState& state = *reader.state;
+  fault = Fault{};
+  first = Pair{};
+  if (multiple_alignment(reader.format)) {
+    Got got = read_alignment(reader, fault);
+    if (got == Got::item) out = std::move(state.alignment);
+    return got;
+  }
+  Got got = next_pair(reader, first, fault);
+  if (got != Got::item) return got;
+  out = Alignment{};
+  out.line = first.line;
+  out.rows = {first.a, first.b};
+  return Got::item;
+}
+
+bool pair_of_rows(const Alignment& alignment, std::size_t a, std::size_t b,
+                  long number, Pair& out, Fault& fault) {
+  out = Pair{};
+  out.number = number;
+  out.line = alignment.line;
+  out.a = alignment.rows[a];
+  out.b = alignment.rows[b];
+  clean_names(out);
+  return project_pair(out, fault);
+}
+
 }  // namespace hcapair

@@ -247,4 +247,18 @@ void start_pairs(PairReader& reader, ByteSource source,
 // a fault that ends the file (Got::fatal), or Got::end.
 Got next_pair(PairReader& reader, Pair& out, Fault& fault);
 
+// The file's first alignment whole, for a picture of every row in register,
+// in place of next_pair (a reader gives one or the other). A multiple
+// alignment gives its rows as read (A3M insertions laid out) and leaves
+// `first` empty (number 0); a file of pairs gives its first pair in `first`,
+// as next_pair would, and that pair's projected rows as the alignment.
+Got read_first_alignment(PairReader& reader, Alignment& out, Pair& first,
+                         Fault& fault);
+
+// The pair of rows `a` and `b` of an alignment as next_pair gives it (names
+// cleaned, rows projected), numbered `number`; false with `fault` set when
+// the rows cannot be projected.
+bool pair_of_rows(const Alignment& alignment, std::size_t a, std::size_t b,
+                  long number, Pair& out, Fault& fault);
+
 }  // namespace hcapair

@@ -50,6 +50,8 @@ void add_lines(std::vector<BlockLine>& out, const HelixPlot& plot,
                    helix_level(link.to) + turn_levels * (k + link.shift)});
 }
 
+}  // namespace
+
 BlockBand block_band(const HelixPlot& plot,
                      const std::vector<HelixTriangle>& triangles, int first,
                      int last) {
@@ -105,8 +107,6 @@ BlockBand block_band(const HelixPlot& plot,
   }
   return band;
 }
-
-}  // namespace
 
 PairGeometry pair_geometry(const Judgement& judgement, int block_width) {
   const AlignmentRecord& a = judgement.records[0].record;

@@ -65,6 +65,13 @@ struct BlockBand {
   std::vector<ColumnRun> gaps;
 };
 
+// What the sequence of `plot` shows in the block of columns first..last;
+// `triangles` are helix_triangles(plot). Each band of a picture is one of
+// these, whether the picture holds two sequences or many.
+BlockBand block_band(const HelixPlot& plot,
+                     const std::vector<HelixTriangle>& triangles, int first,
+                     int last);
+
 struct PairBlock {
   int first, last;     // alignment columns, both inclusive
   BlockBand bands[2];  // first record, second record

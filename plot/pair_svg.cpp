@@ -5,6 +5,7 @@
 #include <map>
 #include <string_view>
 
+#include "plot/helix_svg.h"
 #include "plot/svg.h"
 #include "plot/text.h"
 #include "report/format.h"
@@ -15,7 +16,7 @@ namespace hcapair {
 namespace {
 
 // Every length is a whole number of pixels.
-constexpr int column_width = 12;
+constexpr int column_width = helix_column_width;
 constexpr int level_height = 6;
 // Room inside a band's frame above its top row and below its bottom row, so
 // that letters and cluster fills keep clear of the frame.
@@ -54,6 +55,14 @@ int track_room(const std::vector<StructureTrack>& tracks) {
 }
 int track_room(const PairGeometry& g) {
   return track_room(g.tracks[0]) + track_room(g.tracks[1]);
+}
+
+// Conserved groups' fills, light enough for bold letters, none of them the
+// plain cluster green; a group takes them in turn.
+const char* const group_fills[] = {"#f9c98b", "#a9cdf0", "#e3b5e8", "#f5e08a",
+                                   "#f2aab0", "#9fe0d8", "#d9c7a6", "#c9c0f2"};
+const char* group_fill(int group) {
+  return group_fills[group % (sizeof group_fills / sizeof *group_fills)];
 }
 
 int band_height(int copies) {
@@ -114,10 +123,7 @@ struct Block {
   }
 };
 
-// Centre of a residue inside its band, relative to the band's top left.
-int local_x(const PairBlock& block, int column) {
-  return (column - block.first) * column_width + column_width / 2;
-}
+// Height of a residue's centre inside its band, from the band's top.
 int local_y(const BlockBand& band, int level) {
   return band_margin + (band.copies * turn_levels - 1 - level) * level_height +
          level_height / 2;
@@ -140,10 +146,11 @@ void put_zigzag(std::string& out, int x1, int y1, int x2, int y2) {
 // One cluster's outline: its links, triangles and member discs stroked wide,
 // then the same path stroked narrower in the fill colour, which leaves only
 // the outer edge of the union visible.
-void put_cluster(std::string& out, const std::string& path) {
+void put_cluster(std::string& out, const std::string& path,
+                 const char* fill = cluster_fill) {
   put(out, "<path d=\"", path, "\" fill=\"", cluster_outline, "\" stroke=\"",
       cluster_outline, "\" stroke-width=\"13\"/><path d=\"", path, "\" fill=\"",
-      cluster_fill, "\" stroke=\"", cluster_fill, "\" stroke-width=\"10\"/>\n");
+      fill, "\" stroke=\"", fill, "\" stroke-width=\"10\"/>\n");
 }
 
 void put_connectors(std::string& out, const std::string& path) {
@@ -151,11 +158,18 @@ void put_connectors(std::string& out, const std::string& path) {
       "\" stroke-width=\"1.5\" stroke-dasharray=\"3 2\"/>\n");
 }
 
-void put_band(std::string& out, const PairBlock& block, const BlockBand& band,
-              const HelixPlot& plot, int band_top) {
-  put(out, "<g transform=\"translate(", left, " ", band_top,
+// `groups`, when given, holds each cluster's conserved group or -1.
+void put_band(std::string& out, int first_column, const BlockBand& band,
+              const HelixPlot& plot, int band_left, int band_top,
+              const std::vector<int>* groups = nullptr) {
+  put(out, "<g transform=\"translate(", band_left, " ", band_top,
       ")\"><g clip-path=\"url(#band", band.copies, ")\">\n");
-  auto x = [&block](int column) { return local_x(block, column); };
+  auto x = [first_column](int column) {
+    return (column - first_column) * column_width + column_width / 2;
+  };
+  auto group = [groups](int cluster) {
+    return groups && cluster >= 0 ? (*groups)[cluster] : -1;
+  };
   auto y = [&band](int level) { return local_y(band, level); };
 
   std::string path;
@@ -188,7 +202,16 @@ void put_band(std::string& out, const PairBlock& block, const BlockBand& band,
   out +=
       "<g class=\"clusters\" stroke-linecap=\"round\" "
       "stroke-linejoin=\"round\">\n";
-  for (const auto& cluster : clusters) put_cluster(out, cluster.second);
+  for (const auto& cluster : clusters) {
+    int g = group(cluster.first);
+    if (g < 0) {
+      put_cluster(out, cluster.second);
+      continue;
+    }
+    put(out, "<g class=\"conserved\" data-group=\"", g + 1, "\">");
+    put_cluster(out, cluster.second, group_fill(g));
+    out += "</g>\n";
+  }
   out += "</g>\n";
   path.clear();
   for (const BlockLine& line : band.connectors) {
@@ -211,9 +234,13 @@ void put_band(std::string& out, const PairBlock& block, const BlockBand& band,
       put(symbols, "<use xlink:href=\"", id, "\" x=\"", mx, "\" y=\"", my,
           "\"/>");
     } else {
-      put(residue.symbol == ResidueSymbol::hydrophobic ? bold : letters,
-          "<text x=\"", mx, "\" y=\"", my + 4, "\">",
-          std::string_view(&residue.letter, 1), "</text>");
+      std::string& text =
+          residue.symbol == ResidueSymbol::hydrophobic ? bold : letters;
+      put(text, "<text x=\"", mx, "\" y=\"", my + 4);
+      // A conserved letter's halo is its own group's fill.
+      int g = group(residue.cluster);
+      if (g >= 0) put(text, "\" stroke=\"", group_fill(g));
+      put(text, "\">", std::string_view(&residue.letter, 1), "</text>");
     }
   }
   put(out,
@@ -315,7 +342,7 @@ void put_block(std::string& out, const PairGeometry& g, const Block& block) {
         left / 2, "\" y=\"", top + height / 2 + 6,
         "\" font-size=\"16\" font-weight=\"bold\" text-anchor=\"middle\">",
         p == 0 ? "A" : "B", "</text>\n");
-    put_band(out, items, band, g.plots[p], top);
+    put_band(out, items.first, band, g.plots[p], left, top);
     put_tracks(out, g.tracks[p], items, block.tracks_top(p));
   }
 
@@ -405,7 +432,10 @@ void put_key_letter(std::string& out, int x, int y, char letter) {
       std::string_view(&letter, 1), "</text>");
 }
 
-void put_key(std::string& out, int top, bool tracks) {
+// `tracks`: the secondary structure tracks' samples follow. `family`: the
+// family picture's key, whose last samples are the conserved groups' in
+// place of the pair's window and shared columns.
+void put_key(std::string& out, int top, bool tracks, bool family = false) {
   put(out, "<g font-size=\"12\">\n<text x=\"", margin, "\" y=\"", top + 4,
       "\" font-weight=\"bold\">Key</text>\n");
   int y = top + 4 + key_line;
@@ -469,17 +499,37 @@ void put_key(std::string& out, int top, bool tracks) {
       "\" width=\"16\" height=\"12\" fill=\"", gap_shade,
       "\" stroke=\"#999\"/>");
   put_key_line(out, line, s, "gap: no residue of this sequence in the column");
-  line = next();
-  s.clear();
-  put(s, "<rect x=\"24\" y=\"", line - 6,
-      "\" width=\"16\" height=\"12\" fill=\"", window_shade, "\"/>");
-  put_key_line(out, line, s, "common window");
-  line = next();
-  s.clear();
-  put(s, "<rect x=\"26\" y=\"", line - 6, "\" width=\"", column_width,
-      "\" height=\"12\" fill=\"", common_mark, "\" fill-opacity=\"0.45\"/>");
-  put_key_line(out, line, s,
-               "shared hydrophobic column (counted in Common Hydrophobic)");
+  if (family) {
+    line = next();
+    s.clear();
+    path.clear();
+    put(s, "<g stroke-linecap=\"round\">");
+    put(path, "M26 ", line + 3, "L38 ", line - 3);
+    put_cluster(s, path, group_fill(0));
+    s += "</g>";
+    put_key_letter(s, 26, line + 3, 'L');
+    put_key_letter(s, 38, line - 3, 'V');
+    put_key_line(out, line, s,
+                 "conserved cluster: one colour per group at the same columns");
+    line = next();
+    s.clear();
+    put(s, "<rect x=\"24\" y=\"", line - 6,
+        "\" width=\"16\" height=\"12\" fill=\"", group_fill(0),
+        "\" fill-opacity=\"0.35\"/>");
+    put_key_line(out, line, s, "columns of a conserved group, behind all rows");
+  } else {
+    line = next();
+    s.clear();
+    put(s, "<rect x=\"24\" y=\"", line - 6,
+        "\" width=\"16\" height=\"12\" fill=\"", window_shade, "\"/>");
+    put_key_line(out, line, s, "common window");
+    line = next();
+    s.clear();
+    put(s, "<rect x=\"26\" y=\"", line - 6, "\" width=\"", column_width,
+        "\" height=\"12\" fill=\"", common_mark, "\" fill-opacity=\"0.45\"/>");
+    put_key_line(out, line, s,
+                 "shared hydrophobic column (counted in Common Hydrophobic)");
+  }
   if (tracks) {
     const StructureRun samples[] = {{0, 0, Structure::helix},
                                     {0, 0, Structure::strand},
@@ -615,6 +665,23 @@ std::string pair_svg(const Judgement& judgement, const PairGeometry& g,
   put_key(out, top, track_room(g) > 0);
   close_svg(out);
   return out;
+}
+
+const char* const helix_symbol_definitions = symbol_definitions;
+const int helix_key_height = key_height(false);
+
+int helix_band_height(int copies) { return band_height(copies); }
+
+const char* conserved_group_fill(int group) { return group_fill(group); }
+
+void put_helix_band(std::string& out, int first_column, const BlockBand& band,
+                    const HelixPlot& plot, int band_left, int band_top,
+                    const std::vector<int>* groups) {
+  put_band(out, first_column, band, plot, band_left, band_top, groups);
+}
+
+void put_family_key(std::string& out, int top) {
+  put_key(out, top, false, true);
 }
 
 }  // namespace hcapair

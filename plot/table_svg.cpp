@@ -18,6 +18,8 @@ constexpr int note_line = 18;
 constexpr int point_radius = 3;
 constexpr int legend_font = 12;
 
+}  // namespace
+
 // Colours that stay apart for the common kinds of colour blindness.
 const char* verdict_colour(Verdict verdict) {
   switch (verdict) {
@@ -30,6 +32,8 @@ const char* verdict_colour(Verdict verdict) {
   }
   return "#0072b2";
 }
+
+namespace {
 
 const Verdict drawing_order[] = {
     Verdict::below_threshold, Verdict::too_many_gaps, Verdict::above_threshold};

@@ -13,6 +13,9 @@
 
 namespace hcapair {
 
+// A verdict's colour in every picture that colours verdicts.
+const char* verdict_colour(Verdict verdict);
+
 // The whole SVG document for `geometry`, the table_geometry of `table`;
 // `name`, the table's path, goes into the title.
 std::string table_svg(const ResultsTable& table, const TableGeometry& geometry,

@@ -249,6 +249,9 @@ const std::string usage =
     "usage: hcaplot pair ALIGNMENT_FILE [--pair N] [--width N] [-o OUT.svg]\n"
     "       hcaplot table [RESULTS_FILE] [--log-length] [--label N] [-o "
     "OUT.svg]\n"
+    "       hcaplot msa ALIGNMENT_FILE [--query ID] [--conserved F] [--max "
+    "N]\n"
+    "                   [--names LIST] [--width N] [-o OUT.svg]\n"
     "       hcaplot --help | --version\n";
 
 // The picture's width and height as its opening tag gives them.
@@ -360,6 +363,8 @@ TEST(Hcaplot, a_wrong_call_says_why_and_shows_the_usage_with_status_2) {
     std::string reason;
   };
   const std::string width = "--width takes a whole number from 1 to 2799";
+  const std::string conserved =
+      "--conserved takes a fraction above 0 and at most 1";
   // The parser's faults are worded as for every program, and an argument is
   // shown on one line whatever it holds.
   const std::vector<Case> cases = {
@@ -379,7 +384,24 @@ TEST(Hcaplot, a_wrong_call_says_why_and_shows_the_usage_with_status_2) {
       {{"pair", "a", "--log"}, "unknown option '--log'"},
       {{"pair", "a", "--a\nb"}, "unknown option '--a\\nb'"},
       {{"dr\naw"}, "unknown command 'dr\\naw'"},
-      {{"table", "--width", "50"}, "--width is for pair only"},
+      {{"table", "--width", "50"}, "--width is for pair and msa only"},
+      {{"table", "--query", "a"},
+       "--format, --query and --blast-fields are for pair and msa only"},
+      {{"msa", "a", "--pair", "2"}, "--pair and --pairs are for pair only"},
+      {{"msa"}, "msa takes one alignment file"},
+      {{"pair", "a", "--max", "3"},
+       "--conserved, --max and --names are for msa only"},
+      {{"msa", "a", "--conserved", "0"}, conserved},
+      {{"msa", "a", "--conserved", "1.01"}, conserved},
+      {{"msa", "a", "--conserved", "-0.5"}, conserved},
+      {{"msa", "a", "--conserved", "0.5x"}, conserved},
+      {{"msa", "a", "--conserved", "nan"}, conserved},
+      {{"msa", "a", "--max", "101"},
+       "--max takes a whole number from 1 to 100"},
+      {{"msa", "a", "--names", "x,,y"},
+       "--names takes ids separated by commas"},
+      {{"msa", "a", "--max", "2", "--names", "x"},
+       "--max and --names choose sequences each their own way; give one"},
       {{"table", "--colour"}, "unknown option '--colour'"},
       {{"table", "--label", "0"}, "--label takes a whole number from 1 to 50"},
       {{"table", "--label=51"}, "--label takes a whole number from 1 to 50"},
@@ -613,3 +635,225 @@ TEST(Hcaplot, table_points_cost_a_bounded_number_of_bytes) {
 }
 
 }  // namespace
+
+namespace family {
+
+std::string fixture(const std::string& name) {
+  return read_file(std::string(HCAPLOT_PICTURES) + "/" + name);
+}
+
+// The SVG's bands in drawing order, each from its opening tag to the next.
+std::vector<std::string> bands(const std::string& svg) {
+  const std::string opening = "<g transform=\"translate(";
+  std::vector<std::string> found;
+  for (std::size_t at = svg.find(opening); at != std::string::npos;) {
+    std::size_t next = svg.find(opening, at + 1);
+    found.push_back(svg.substr(at, next - at));
+    at = next;
+  }
+  return found;
+}
+
+std::string trimmed(const std::string& text) {
+  std::size_t from = text.find_first_not_of(' ');
+  std::size_t to = text.find_last_not_of(' ');
+  return from == std::string::npos ? "" : text.substr(from, to - from + 1);
+}
+
+std::vector<std::string> cells(const std::string& line) {
+  std::vector<std::string> out;
+  std::size_t at = 0;
+  for (std::size_t tab; (tab = line.find('\t', at)) != std::string::npos;
+       at = tab + 1)
+    out.push_back(line.substr(at, tab - at));
+  out.push_back(line.substr(at));
+  return out;
+}
+
+}  // namespace family
+
+// s1 to s4 hold a cluster at the same columns, s5 none: the cluster is
+// filled as conserved in the first four bands only, and its group's columns
+// (6 to 13, from 1) are shaded behind every row. s5's own cluster is not.
+TEST(HcaplotMsa, a_cluster_most_sequences_share_is_marked_conserved_in_them) {
+  TempDir dir;
+  write_file(dir.file("family.fasta"), family::fixture("family.fasta"));
+  auto run = hcaplot(dir.path, {"msa", "family.fasta", "-o", "family.svg"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.errors, "");
+  std::string svg = read_file(dir.file("family.svg"));
+  EXPECT_EQ(hcapair_test::xml_fault(svg), "");
+  std::vector<std::string> bands = family::bands(svg);
+  ASSERT_EQ(bands.size(), 5u);
+  for (std::size_t s = 0; s < bands.size(); ++s) {
+    SCOPED_TRACE("band " + std::to_string(s + 1));
+    EXPECT_EQ(bands[s].find("<g class=\"conserved\" data-group=\"1\">") !=
+                  std::string::npos,
+              s < 4);
+    EXPECT_EQ(bands[s].find("class=\"conserved\" data-group=\"2\""),
+              std::string::npos);
+  }
+  EXPECT_NE(
+      svg.find("<rect class=\"group\" data-group=\"1\" x=\"108\" y=\"64\" "
+               "width=\"96\""),
+      std::string::npos);
+  EXPECT_EQ(svg.find("data-group=\"2\""), std::string::npos);
+  EXPECT_NE(svg.find("at least 3 of 5 sequences"), std::string::npos);
+  // Asked for all five, no group is conserved, and none is shaded.
+  auto strict = hcaplot(dir.path, {"msa", "family.fasta", "--conserved", "1"});
+  EXPECT_EQ(strict.status, 0);
+  EXPECT_EQ(strict.console.find("data-group"), std::string::npos);
+}
+
+// Each band's label gives what hcabatch's row for that pair gives: the
+// verdict, in the table picture's colour, and -log P´ as printed; with the
+// first sequence as the reference, and with another one.
+TEST(HcaplotMsa, labels_give_hcabatchs_verdict_and_log_p_for_each_pair) {
+  const std::vector<std::pair<std::string, std::string>> colours = {
+      {"Above threshold", "#009e73"},
+      {"Too many gaps", "#e69f00"},
+      {"Below threshold", "#0072b2"}};
+  struct Case {
+    std::string file, text;
+    std::vector<std::string> query;
+  };
+  const std::vector<Case> cases = {
+      {"family.fasta", family::fixture("family.fasta"), {}},
+      {"family.fasta", family::fixture("family.fasta"), {"--query", "s4"}},
+      {"globins.sto",
+       read_file(std::string(HCAPAIR_EXAMPLES) + "/globins.sto"),
+       {}},
+      {"globins.sto",
+       read_file(std::string(HCAPAIR_EXAMPLES) + "/globins.sto"),
+       {"--query", "HBB_COLLI"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file + (c.query.empty() ? "" : " " + c.query[1]));
+    TempDir dir;
+    write_file(dir.file(c.file), c.text);
+    std::vector<std::string> args = {c.file};
+    args.insert(args.end(), c.query.begin(), c.query.end());
+    auto batch = hcapair_test::run_batch(dir.path, args);
+    ASSERT_EQ(batch.status, 0) << batch.errors;
+    args.insert(args.begin(), "msa");
+    auto run = hcaplot(dir.path, args);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    std::string table = read_file(dir.file("results.txt"));
+    std::vector<std::string> labels;
+    for (std::size_t at = table.find('\n') + 1; at < table.size();
+         at = table.find('\n', at) + 1) {
+      auto row = family::cells(table.substr(at, table.find('\n', at) - at));
+      ASSERT_EQ(row.size(), 15u);
+      std::string id = family::trimmed(row[0].substr(row[0].find('/') + 1));
+      std::string verdict =
+          family::trimmed(row[14].substr(0, row[14].find(':')));
+      std::string colour;
+      for (const auto& known : colours)
+        if (known.first == verdict) colour = known.second;
+      ASSERT_NE(colour, "") << verdict;
+      std::string label =
+          "fill=\"" + colour + "\"><tspan font-weight=\"bold\" fill=\"#000\">" +
+          id + "</tspan> \xC2\xB7 " + verdict + " \xC2\xB7 -log P\xC2\xB4 " +
+          family::trimmed(row[11]) + "</text>";
+      labels.push_back(label);
+    }
+    // Every band but the reference's is labelled, again in each block.
+    std::size_t drawn = family::bands(run.console).size();
+    ASSERT_EQ(drawn % (labels.size() + 1), 0u);
+    for (const std::string& label : labels) {
+      std::size_t times = 0;
+      for (std::size_t at = run.console.find(label); at != std::string::npos;
+           at = run.console.find(label, at + 1))
+        ++times;
+      EXPECT_EQ(times, drawn / (labels.size() + 1)) << label;
+    }
+  }
+}
+
+// Which sequences are drawn: all up to 100, the first N with --max, the ids
+// --names lists; the reference always, first. Beyond 100, for an id the
+// file lacks, and for a picture too tall to render, nothing is written and
+// the message says what to do.
+TEST(HcaplotMsa, sequences_are_chosen_by_max_or_names_and_at_most_100_drawn) {
+  std::string many;
+  for (int i = 1; i <= 250; ++i)
+    many += ">q" + std::to_string(i) + "\nAKDEVLIVLKDEGSTN\n";
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::vector<std::string> drawn;  // ids in band order
+    std::string message;
+  };
+  const std::string too_many =
+      "hcaplot: many.fasta: 250 sequences; a picture draws at most 100: "
+      "choose them with --max N (the first N) or --names LIST\n";
+  const std::vector<Case> cases = {
+      {{"many.fasta"}, 1, {}, too_many},
+      {{"many.fasta", "--max", "3"}, 0, {"q1", "q2", "q3"}, ""},
+      {{"many.fasta", "--max", "2", "--query", "q9"}, 0, {"q9", "q1"}, ""},
+      {{"many.fasta", "--max", "100"}, 0, {}, ""},
+      {{"many.fasta", "--names", "q200,q7"}, 0, {"q1", "q7", "q200"}, ""},
+      {{"many.fasta", "--names", "q7,q1", "--query", "q7"},
+       0,
+       {"q7", "q1"},
+       ""},
+      {{"many.fasta", "--names", "q7,q251"},
+       1,
+       {},
+       "hcaplot: many.fasta: --names: no sequence is named 'q251'\n"},
+      {{"many.fasta", "--query", "q0", "--max", "2"},
+       1,
+       {},
+       "hcaplot: many.fasta: --query: no sequence is named 'q0'\n"},
+      {{"many.fasta", "--max", "100", "--width", "8"},
+       2,
+       {},
+       "hcaplot: many.fasta: --width 8 makes a picture 50844 pixels tall, "
+       "more than the 32767 renderers accept; draw fewer sequences (--max, "
+       "--names) or give a larger --width\n"},
+      {{"cut.aln"},
+       1,
+       {},
+       "hcaplot: cut.aln: Alignment file ended before record 2 was "
+       "complete\n"},
+      {{"one.fasta"},
+       1,
+       {},
+       "hcaplot: one.fasta: the alignment holds 1 sequence; a family needs "
+       "two\n"},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const std::string& arg : c.args) shown += arg + " ";
+    SCOPED_TRACE(shown);
+    TempDir dir;
+    write_file(dir.file("many.fasta"), many);
+    write_file(dir.file("one.fasta"), ">q1\nAKDEVLIVLKDEGSTN\n");
+    write_file(dir.file("cut.aln"), ">a\nVVVLLL*\n>b\nVVV");
+    std::vector<std::string> args = {"msa", "-o", "out.svg"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    auto run = hcaplot(dir.path, args);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.console, "");
+    if (c.status != 0) {
+      EXPECT_EQ(run.errors, hcapair_test::as_written(c.message));
+      EXPECT_FALSE(file_exists(dir.file("out.svg")));
+      continue;
+    }
+    EXPECT_EQ(run.errors, "");
+    std::string svg = read_file(dir.file("out.svg"));
+    std::vector<std::string> bands = family::bands(svg);
+    if (c.drawn.empty()) {
+      EXPECT_EQ(bands.size(), 100u);
+      continue;
+    }
+    std::vector<std::string> drawn;
+    const std::string bold = "<tspan font-weight=\"bold\" fill=\"#000\">";
+    for (std::size_t at = svg.find(bold); at != std::string::npos;
+         at = svg.find(bold, at)) {
+      at += bold.size();
+      drawn.push_back(svg.substr(at, svg.find('<', at) - at));
+    }
+    EXPECT_EQ(drawn, c.drawn);
+  }
+}

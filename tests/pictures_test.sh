@@ -67,6 +67,15 @@ for shown in "$source_dir"/tests/pictures/*.aln; do
   "$hcaplot" pair "$shown" -o "$work/$name.svg"
   check_picture "$work/$name.svg"
 done
+# The constructed family, whole and wrapped narrow, so that labels and
+# conserved shading meet block edges; the shipped globins are drawn by the
+# README's commands below.
+"$hcaplot" msa "$source_dir/tests/pictures/family.fasta" -o "$work/msa-family.svg"
+check_picture "$work/msa-family.svg"
+"$hcaplot" msa "$source_dir/tests/pictures/family.fasta" --width 23 -o "$work/msa-family-23.svg"
+check_picture "$work/msa-family-23.svg"
+grep -q '<g class="conserved" data-group="1">' "$work/msa-family.svg" ||
+  fail "the family's shared cluster is not marked conserved"
 grep -q '<g class="connectors">' "$work/gap-in-cluster.svg" ||
   fail "the cluster across a gap is drawn without a connector"
 grep -q 'clip-path="url(#band[3-9])"' "$work/tall-cluster.svg" ||
@@ -91,7 +100,7 @@ commands=$(awk '/^<!-- picture commands -->/ { on = 1; next }
 [ -n "$commands" ] || fail "README.md shows no picture commands"
 (cd "$work/readme" && bash -euo pipefail -c "$commands") ||
   fail "the README's picture commands failed"
-for svg in close-pair batch-table hhr-tracks; do
+for svg in close-pair batch-table hhr-tracks family-msa; do
   [ -f "$work/readme/docs/$svg.png" ] || fail "the README's commands made no docs/$svg.png"
   check_picture "$work/readme/docs/$svg.svg"
 done

@@ -17,6 +17,7 @@
 
 #include "judge/judge.h"
 #include "plot/helix.h"
+#include "plot/msa_geometry.h"
 #include "plot/pair_geometry.h"
 #include "plot/pair_svg.h"
 #include "plot/table_svg.h"
@@ -41,6 +42,8 @@ std::ostream& operator<<(std::ostream& out, const HelixLink& link) {
 namespace {
 
 using namespace std::string_literals;
+using hcapair::conserved_clusters;
+using hcapair::ConservedClusters;
 using hcapair::HelixLink;
 using hcapair::HelixPlot;
 using hcapair_test::table_row;
@@ -396,6 +399,81 @@ struct TextCase {
   const char* name;
   std::string in, out;
 };
+
+// tests/pictures/family.fasta: s1 to s3 hold a cluster at columns 5-9
+// (0-based), s4 one at 8-12, sharing columns 8 and 9 with them; s5 has none
+// there and a cluster of its own at 20-23.
+const std::vector<std::string> family_rows = {
+    "AKDEAVLIVLAKDEGSTNQRAKDEAKDEAK", "AKDE-VLLVLAKDEGSTNQRAKDEAKDEAK",
+    "AKDEAILIVFAKDEGSTNQRAKDEAKDEAK", "AKDEAKDEVLIVLKDEGSTNQRAKDEAKDE",
+    "AKDEAKDEKDAKDEGSTNQRLIVLAKDEAK"};
+
+std::vector<HelixPlot> plots_of(const std::vector<std::string>& rows) {
+  std::vector<HelixPlot> plots;
+  for (const std::string& row : rows) plots.push_back(plot_of(row));
+  return plots;
+}
+
+// Four of five sequences hold the cluster at the same columns: conserved
+// for any fraction up to 4/5, one group spanning all four clusters' columns;
+// s5's cluster, alone at its columns, never is.
+TEST(ConservedClusters,
+     a_cluster_is_conserved_where_enough_sequences_share_a_column) {
+  const std::vector<HelixPlot> plots = plots_of(family_rows);
+  for (const HelixPlot& plot : plots) ASSERT_EQ(plot.cluster_count, 1);
+  struct Case {
+    double fraction;
+    bool conserved;
+  };
+  for (Case c : {Case{0.2, true}, Case{0.5, true}, Case{0.8, true},
+                 Case{0.81, false}, Case{1.0, false}}) {
+    SCOPED_TRACE(c.fraction);
+    ConservedClusters found = conserved_clusters(plots, c.fraction);
+    ASSERT_EQ(found.group.size(), 5u);
+    int group = c.conserved ? 0 : -1;
+    if (c.fraction <= 0.2) {
+      // One sequence is enough: s5's cluster is a group of its own.
+      EXPECT_EQ(found.group[4], std::vector<int>{1});
+      ASSERT_EQ(found.spans.size(), 2u);
+      EXPECT_EQ(found.spans[1].first, 20);
+      EXPECT_EQ(found.spans[1].last, 23);
+    } else {
+      EXPECT_EQ(found.group[4], std::vector<int>{-1});
+      EXPECT_EQ(found.spans.size(), c.conserved ? 1u : 0u);
+    }
+    for (int s = 0; s < 4; ++s)
+      EXPECT_EQ(found.group[s], std::vector<int>{group});
+    if (c.conserved) {
+      EXPECT_EQ(found.spans[0].first, 5);
+      EXPECT_EQ(found.spans[0].last, 12);
+    }
+  }
+  // 0.7 of 10 asks for 7 sequences, though 0.7 x 10 comes out above 7 in
+  // binary: seven copies of s1 and three of s5 make s1's cluster conserved.
+  std::vector<std::string> ten(7, family_rows[0]);
+  ten.insert(ten.end(), 3, family_rows[4]);
+  ConservedClusters seven = conserved_clusters(plots_of(ten), 0.7);
+  EXPECT_EQ(seven.group[0], std::vector<int>{0});
+  EXPECT_EQ(seven.group[9], std::vector<int>{-1});
+}
+
+// Two conserved clusters of one sequence at different columns are two
+// groups; a third sequence's cluster that shares a column with each joins
+// them into one.
+TEST(ConservedClusters, clusters_sharing_columns_join_one_group_transitively) {
+  std::vector<std::string> apart = {"VLIKDEKDEKDELIV", "VLIKDEKDEKDELIV"};
+  ConservedClusters two = conserved_clusters(plots_of(apart), 1.0);
+  EXPECT_EQ(two.group[0], (std::vector<int>{0, 1}));
+  EXPECT_EQ(two.spans.size(), 2u);
+  std::vector<std::string> bridged = {"VLKDEKDEKDEKDLV", "VLKDEKDEKDEKDLV",
+                                      "KVLLVLLVLLVLLVK"};
+  ConservedClusters one = conserved_clusters(plots_of(bridged), 1.0);
+  EXPECT_EQ(one.group[0], (std::vector<int>{0, 0}));
+  EXPECT_EQ(one.group[2], std::vector<int>{0});
+  ASSERT_EQ(one.spans.size(), 1u);
+  EXPECT_EQ(one.spans[0].first, 0);
+  EXPECT_EQ(one.spans[0].last, 14);
+}
 
 TEST(XmlText, escapes_markup_and_makes_outside_bytes_valid_utf8) {
   const std::string fffd = "\xEF\xBF\xBD";

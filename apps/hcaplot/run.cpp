@@ -1,9 +1,11 @@
 #include "apps/hcaplot/run.h"
 
+#include <cstdlib>
 #include <memory>
 #include <string_view>
 #include <vector>
 
+#include "apps/hcaplot/msa.h"
 #include "batch/input_files.h"
 #include "cli/messages.h"
 #include "cli/options.h"
@@ -26,6 +28,8 @@ const char usage[] =
     "usage: hcaplot pair ALIGNMENT_FILE [--pair N] [--width N] [-o OUT.svg]\n"
     "       hcaplot table [RESULTS_FILE] [--log-length] [--label N]"
     " [-o OUT.svg]\n"
+    "       hcaplot msa ALIGNMENT_FILE [--query ID] [--conserved F] [--max N]\n"
+    "                   [--names LIST] [--width N] [-o OUT.svg]\n"
     "       hcaplot --help | --version\n";
 
 const char help[] =
@@ -33,18 +37,32 @@ const char help[] =
     "  pair ALIGNMENT_FILE   the two sequences' hydrophobic cluster plots,\n"
     "                        aligned, with the judge's figures in the title\n"
     "  table [RESULTS_FILE]  one point per row of a results table (default\n"
-    "                        results.txt) against the threshold line\n\n"
+    "                        results.txt) against the threshold line\n"
+    "  msa ALIGNMENT_FILE    every sequence's plot stacked in alignment\n"
+    "                        register, each with its verdict against the\n"
+    "                        reference, and the conserved clusters marked\n\n"
     "  -o OUT.svg   write the picture to OUT.svg, whole or not at all,\n"
     "               instead of to standard output (which must then not\n"
     "               be a terminal)\n"
-    "  --width N    pair: columns per block, 1 to 2799 (default 100); a\n"
+    "  --width N    pair, msa: columns per block, 1 to 2799 (default 100); a\n"
     "               width whose picture would exceed 32767 pixels on a\n"
-    "               side is refused, naming the nearest that fits\n"
+    "               side is refused (for pair, naming the nearest that\n"
+    "               fits)\n"
     "  --pair N     pair: the file's Nth pair (default 1), for a file of\n"
     "               several (another tool's format is detected as hcabatch\n"
     "               detects it)\n"
     "  --format NAME, --query ID, --pairs first|all, --blast-fields LIST\n"
-    "               pair: how the file is read, as for hcabatch\n"
+    "               pair: how the file is read, as for hcabatch; msa\n"
+    "               takes --format, --blast-fields, and --query for its\n"
+    "               reference (default the first sequence)\n"
+    "  --conserved F  msa: a cluster is conserved when clusters at the same\n"
+    "               columns (sharing a column) are in at least F x N of\n"
+    "               the N sequences drawn; F above 0, at most 1 (default\n"
+    "               0.5)\n"
+    "  --max N      msa: draw the reference and the file's first others,\n"
+    "               N in all, 1 to 100; more than 100 need this or --names\n"
+    "  --names LIST msa: draw the reference and the sequences whose ids\n"
+    "               the comma-separated LIST names\n"
     "  --log-length table: window length on a logarithmic axis\n"
     "  --label N    table: name the N rows farthest above the threshold\n"
     "               and the N farthest below it, 1 to 50\n"
@@ -57,9 +75,12 @@ struct Options {
   std::string output;                 // empty: standard output
   int block_width = default_block_width;
   bool log_length = false;
-  long labels = 0;    // table: rows named on each side of the threshold
-  long pair = 1;      // which pair of the file, 1-based
-  PairOptions pairs;  // how the alignment file is read
+  long labels = 0;         // table: rows named on each side of the threshold
+  long pair = 1;           // which pair of the file, 1-based
+  PairOptions pairs;       // how the alignment file is read
+  double conserved = 0.5;  // msa: the conserved fraction, (0, 1]
+  long max = 0;            // msa: sequences drawn; 0 for all
+  std::vector<std::string> names;  // msa: ids drawn; empty for all
 };
 
 void report(std::FILE* err, std::string_view path, std::string_view message) {
@@ -82,6 +103,9 @@ enum Key {
   pairs_key,
   blast_fields_key,
   label_key,
+  conserved_key,
+  max_key,
+  names_key,
 };
 
 const std::vector<OptionRule> rules = {
@@ -96,7 +120,32 @@ const std::vector<OptionRule> rules = {
     {"pairs", 0, true, pairs_key},
     {"blast-fields", 0, true, blast_fields_key},
     {"label", 0, true, label_key},
+    {"conserved", 0, true, conserved_key},
+    {"max", 0, true, max_key},
+    {"names", 0, true, names_key},
 };
+
+// A fraction written as a plain decimal number, above 0 and at most 1.
+bool parse_fraction(const std::string& text, double* value) {
+  if (text.empty() || text.find_first_not_of("0123456789.") != text.npos)
+    return false;
+  char* end = nullptr;
+  *value = std::strtod(text.c_str(), &end);
+  return *end == '\0' && *value > 0 && *value <= 1;
+}
+
+// Ids separated by commas, none empty.
+bool parse_names(const std::string& text, std::vector<std::string>& names) {
+  std::size_t at = 0;
+  for (;;) {
+    std::size_t comma = text.find(',', at);
+    std::string id = text.substr(at, comma - at);
+    if (id.empty()) return false;
+    names.push_back(id);
+    if (comma == text.npos) return true;
+    at = comma + 1;
+  }
+}
 
 enum class Call { run, show_help, show_version, wrong };
 
@@ -106,6 +155,8 @@ Call parse(const std::vector<std::string>& args, Options& options,
   CommandLine line = parse_command_line(args, rules);
   bool width_given = false;
   bool pair_options_given = false;
+  bool reading_given = false;  // --format, --query, --blast-fields
+  bool family_given = false;   // --conserved, --max, --names
   for (const ParsedOption& option : line.options) {
     switch (option.key) {
       case help_key:
@@ -153,11 +204,11 @@ Call parse(const std::vector<std::string>& args, Options& options,
           wrong = "unknown format '" + shown_path(option.value) + "'";
           return Call::wrong;
         }
-        pair_options_given = true;
+        reading_given = true;
         break;
       case query_key:
         options.pairs.choice.query = option.value;
-        pair_options_given = true;
+        reading_given = true;
         break;
       case pairs_key:
         if (option.value != "first" && option.value != "all") {
@@ -174,9 +225,33 @@ Call parse(const std::vector<std::string>& args, Options& options,
           wrong = "--blast-fields: " + fault.message;
           return Call::wrong;
         }
-        pair_options_given = true;
+        reading_given = true;
         break;
       }
+      case conserved_key:
+        if (!parse_fraction(option.value, &options.conserved)) {
+          wrong = "--conserved takes a fraction above 0 and at most 1";
+          return Call::wrong;
+        }
+        family_given = true;
+        break;
+      case max_key:
+        if (!parse_whole_number(option.value, 1, most_family_sequences,
+                                &options.max)) {
+          wrong = "--max takes a whole number from 1 to " +
+                  std::to_string(most_family_sequences);
+          return Call::wrong;
+        }
+        family_given = true;
+        break;
+      case names_key:
+        options.names.clear();
+        if (!parse_names(option.value, options.names)) {
+          wrong = "--names takes ids separated by commas";
+          return Call::wrong;
+        }
+        family_given = true;
+        break;
     }
   }
   if (line.fault != OptionFault::none) {
@@ -189,18 +264,29 @@ Call parse(const std::vector<std::string>& args, Options& options,
   }
   options.command = line.operands[0];
   options.operands.assign(line.operands.begin() + 1, line.operands.end());
-  if (options.command != "pair" && options.command != "table") {
+  const bool msa = options.command == "msa";
+  if (options.command != "pair" && options.command != "table" && !msa) {
     wrong = "unknown command '" + shown_path(options.command) + "'";
     return Call::wrong;
   }
-  if (width_given && options.command != "pair") {
-    wrong = "--width is for pair only";
+  if (width_given && options.command == "table") {
+    wrong = "--width is for pair and msa only";
     return Call::wrong;
   }
   if (pair_options_given && options.command != "pair") {
-    wrong =
-        "--pair, --format, --query, --pairs and --blast-fields are for "
-        "pair only";
+    wrong = "--pair and --pairs are for pair only";
+    return Call::wrong;
+  }
+  if (reading_given && options.command == "table") {
+    wrong = "--format, --query and --blast-fields are for pair and msa only";
+    return Call::wrong;
+  }
+  if (family_given && !msa) {
+    wrong = "--conserved, --max and --names are for msa only";
+    return Call::wrong;
+  }
+  if (options.max > 0 && !options.names.empty()) {
+    wrong = "--max and --names choose sequences each their own way; give one";
     return Call::wrong;
   }
   if (options.log_length && options.command != "table") {
@@ -213,6 +299,10 @@ Call parse(const std::vector<std::string>& args, Options& options,
   }
   if (options.command == "pair" && options.operands.size() != 1) {
     wrong = "pair takes one alignment file";
+    return Call::wrong;
+  }
+  if (msa && options.operands.size() != 1) {
+    wrong = "msa takes one alignment file";
     return Call::wrong;
   }
   if (options.command == "table" && options.operands.size() > 1) {
@@ -366,6 +456,18 @@ int run_hcaplot(const std::vector<std::string>& args, std::FILE* out,
     return 2;
   }
   if (options.command == "pair") return draw_pair(options, out, err);
+  if (options.command == "msa") {
+    FamilyOptions family;
+    family.path = options.operands[0];
+    family.reading = options.pairs;
+    family.fraction = options.conserved;
+    family.max = options.max;
+    family.names = options.names;
+    family.block_width = options.block_width;
+    std::string svg;
+    int status = family_picture(family, svg, err);
+    return status != 0 ? status : emit(options, svg, out, err);
+  }
   return draw_table(options, out, err);
 }
 

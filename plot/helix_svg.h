@@ -1,0 +1,42 @@
+// The pieces of the pair picture that the family picture draws again: one
+// sequence's band of helix net, the symbols it uses and the key to them.
+// Defined in pair_svg.cpp, whose picture they were made for, so that both
+// pictures draw a sequence alike.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "plot/helix.h"
+#include "plot/pair_geometry.h"
+
+namespace hcapair {
+
+constexpr int helix_column_width = 12;  // pixels per alignment column
+
+// The <defs> entries a band's symbols refer to.
+extern const char* const helix_symbol_definitions;
+// Pixels the key takes, its heading included.
+extern const int helix_key_height;
+
+// Pixels of a band of `copies` copies of the net, its inner margins
+// included. A band is drawn clipped to the clip path "band<copies>", which
+// the picture defines as a rectangle of that height and its blocks' width.
+int helix_band_height(int copies);
+
+// The fill of conserved group `group` (0-based), one of a few in turn.
+const char* conserved_group_fill(int group);
+
+// Draws `band` (columns from `first_column` on) with its top left corner at
+// band_left, band_top. `groups`, when given, holds each cluster's conserved
+// group or -1: a conserved cluster is filled in its group's colour, inside
+// a <g class="conserved" data-group="N"> (N from 1).
+void put_helix_band(std::string& out, int first_column, const BlockBand& band,
+                    const HelixPlot& plot, int band_left, int band_top,
+                    const std::vector<int>* groups);
+
+// The key to the bands' symbols, heading at `top`, with the conserved
+// groups' samples in place of the pair picture's window and shared columns.
+void put_family_key(std::string& out, int top);
+
+}  // namespace hcapair
