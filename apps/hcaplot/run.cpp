@@ -4,7 +4,9 @@
 #include <string_view>
 #include <vector>
 
+#include "apps/hcaplot/matrix.h"
 #include "batch/input_files.h"
+#include "batch/jobs.h"
 #include "cli/messages.h"
 #include "cli/options.h"
 #include "judge/judge.h"
@@ -26,6 +28,8 @@ const char usage[] =
     "usage: hcaplot pair ALIGNMENT_FILE [--pair N] [--width N] [-o OUT.svg]\n"
     "       hcaplot table [RESULTS_FILE] [--log-length] [--label N]"
     " [-o OUT.svg]\n"
+    "       hcaplot matrix ALIGNMENT_FILE [--order file|cluster] [-j N]"
+    " [-o OUT.svg]\n"
     "       hcaplot --help | --version\n";
 
 const char help[] =
@@ -33,7 +37,10 @@ const char help[] =
     "  pair ALIGNMENT_FILE   the two sequences' hydrophobic cluster plots,\n"
     "                        aligned, with the judge's figures in the title\n"
     "  table [RESULTS_FILE]  one point per row of a results table (default\n"
-    "                        results.txt) against the threshold line\n\n"
+    "                        results.txt) against the threshold line\n"
+    "  matrix ALIGNMENT_FILE every pair of a multiple alignment judged as\n"
+    "                        hcabatch --pairs all judges it: -log P\xC2\xB4\n"
+    "                        minus the threshold as a heatmap\n\n"
     "  -o OUT.svg   write the picture to OUT.svg, whole or not at all,\n"
     "               instead of to standard output (which must then not\n"
     "               be a terminal)\n"
@@ -45,6 +52,12 @@ const char help[] =
     "               detects it)\n"
     "  --format NAME, --query ID, --pairs first|all, --blast-fields LIST\n"
     "               pair: how the file is read, as for hcabatch\n"
+    "               (matrix takes --format)\n"
+    "  --order file|cluster\n"
+    "               matrix: rows in the file's order (the default) or in\n"
+    "               the order of an average-linkage tree, drawn beside them\n"
+    "  -j, --jobs N matrix: judge on N threads; 0, the default, is one per\n"
+    "               processor\n"
     "  --log-length table: window length on a logarithmic axis\n"
     "  --label N    table: name the N rows farthest above the threshold\n"
     "               and the N farthest below it, 1 to 50\n"
@@ -57,9 +70,12 @@ struct Options {
   std::string output;                 // empty: standard output
   int block_width = default_block_width;
   bool log_length = false;
-  long labels = 0;    // table: rows named on each side of the threshold
-  long pair = 1;      // which pair of the file, 1-based
-  PairOptions pairs;  // how the alignment file is read
+  long labels = 0;       // table: rows named on each side of the threshold
+  long pair = 1;         // which pair of the file, 1-based
+  PairOptions pairs;     // how the alignment file is read
+  bool cluster = false;  // matrix: --order cluster
+  bool order_given = false;
+  std::size_t jobs = 0;  // matrix: worker threads; 0 until given
 };
 
 void report(std::FILE* err, std::string_view path, std::string_view message) {
@@ -82,6 +98,8 @@ enum Key {
   pairs_key,
   blast_fields_key,
   label_key,
+  order_key,
+  jobs_key,
 };
 
 const std::vector<OptionRule> rules = {
@@ -96,6 +114,8 @@ const std::vector<OptionRule> rules = {
     {"pairs", 0, true, pairs_key},
     {"blast-fields", 0, true, blast_fields_key},
     {"label", 0, true, label_key},
+    {"order", 0, true, order_key},
+    {"jobs", 'j', true, jobs_key},
 };
 
 enum class Call { run, show_help, show_version, wrong };
@@ -106,6 +126,7 @@ Call parse(const std::vector<std::string>& args, Options& options,
   CommandLine line = parse_command_line(args, rules);
   bool width_given = false;
   bool pair_options_given = false;
+  bool format_given = false;
   for (const ParsedOption& option : line.options) {
     switch (option.key) {
       case help_key:
@@ -153,7 +174,7 @@ Call parse(const std::vector<std::string>& args, Options& options,
           wrong = "unknown format '" + shown_path(option.value) + "'";
           return Call::wrong;
         }
-        pair_options_given = true;
+        format_given = true;
         break;
       case query_key:
         options.pairs.choice.query = option.value;
@@ -167,6 +188,25 @@ Call parse(const std::vector<std::string>& args, Options& options,
         options.pairs.choice.all = option.value == "all";
         pair_options_given = true;
         break;
+      case order_key:
+        if (option.value != "file" && option.value != "cluster") {
+          wrong = "--order takes file or cluster";
+          return Call::wrong;
+        }
+        options.cluster = option.value == "cluster";
+        options.order_given = true;
+        break;
+      case jobs_key: {
+        long n;
+        if (!parse_whole_number(option.value, 0, max_jobs, &n)) {
+          wrong = "-j needs a whole number from 0 to " +
+                  std::to_string(max_jobs) + ", not '" +
+                  shown_path(option.value) + "'";
+          return Call::wrong;
+        }
+        options.jobs = n == 0 ? default_jobs() : static_cast<std::size_t>(n);
+        break;
+      }
       case blast_fields_key: {
         Fault fault;
         if (!parse_blast_fields(option.value, options.pairs.blast_fields,
@@ -189,7 +229,8 @@ Call parse(const std::vector<std::string>& args, Options& options,
   }
   options.command = line.operands[0];
   options.operands.assign(line.operands.begin() + 1, line.operands.end());
-  if (options.command != "pair" && options.command != "table") {
+  if (options.command != "pair" && options.command != "table" &&
+      options.command != "matrix") {
     wrong = "unknown command '" + shown_path(options.command) + "'";
     return Call::wrong;
   }
@@ -198,9 +239,20 @@ Call parse(const std::vector<std::string>& args, Options& options,
     return Call::wrong;
   }
   if (pair_options_given && options.command != "pair") {
-    wrong =
-        "--pair, --format, --query, --pairs and --blast-fields are for "
-        "pair only";
+    wrong = "--pair, --query, --pairs and --blast-fields are for pair only";
+    return Call::wrong;
+  }
+  if (format_given && options.command == "table") {
+    wrong = "--format is for pair and matrix only";
+    return Call::wrong;
+  }
+  if ((options.order_given || options.jobs > 0) &&
+      options.command != "matrix") {
+    wrong = "--order and -j are for matrix only";
+    return Call::wrong;
+  }
+  if (options.command == "matrix" && options.operands.size() != 1) {
+    wrong = "matrix takes one alignment file";
     return Call::wrong;
   }
   if (options.log_length && options.command != "table") {
@@ -306,6 +358,20 @@ int draw_pair(const Options& options, std::FILE* out, std::FILE* err) {
   return emit(options, pair_svg(*judgement, geometry, caption), out, err);
 }
 
+int draw_matrix_picture(const Options& options, std::FILE* out,
+                        std::FILE* err) {
+  MatrixRequest request;
+  request.path = options.operands[0];
+  request.pairs = options.pairs;
+  request.cluster = options.cluster;
+  request.jobs = options.jobs > 0 ? options.jobs : default_jobs();
+  std::string svg;
+  int status = draw_matrix(request, svg, err);
+  if (svg.empty()) return status;
+  int written = emit(options, svg, out, err);
+  return written != 0 ? written : status;
+}
+
 int draw_table(const Options& options, std::FILE* out, std::FILE* err) {
   std::string path =
       options.operands.empty() ? results_file_name : options.operands[0];
@@ -361,6 +427,8 @@ int run_hcaplot(const std::vector<std::string>& args, std::FILE* out,
     return 2;
   }
   if (options.command == "pair") return draw_pair(options, out, err);
+  if (options.command == "matrix")
+    return draw_matrix_picture(options, out, err);
   return draw_table(options, out, err);
 }
 
