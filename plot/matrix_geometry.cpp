@@ -205,20 +205,44 @@ const std::vector<PngColour>& matrix_palette() {
   return palette;
 }
 
+int block_colour(const PairMatrix& matrix, const std::vector<int>& order,
+                 int row, int column, int size) {
+  const int n = static_cast<int>(order.size());
+  int best = -1;
+  bool not_judged = false, no_shared = false;
+  for (int r = row; r < std::min(n, row + size); ++r)
+    for (int c = column; c < std::min(n, column + size); ++c) {
+      if (r == c) continue;
+      int colour = cell_colour(matrix_cell(
+          matrix, static_cast<std::size_t>(order[static_cast<std::size_t>(r)]),
+          static_cast<std::size_t>(order[static_cast<std::size_t>(c)])));
+      if (colour == not_judged_colour)
+        not_judged = true;
+      else if (colour == no_shared_colour)
+        no_shared = true;
+      else
+        best = std::max(best, colour);
+    }
+  if (best >= 0) return best;
+  if (not_judged) return not_judged_colour;
+  return no_shared ? no_shared_colour : blank_colour;
+}
+
 MatrixLayout matrix_layout(const PairMatrix& matrix, std::vector<int> order,
                            bool tree, std::string_view title) {
   MatrixLayout g;
   g.n = static_cast<int>(matrix.names.size());
   g.order = std::move(order);
   g.image = g.n > most_shaped_cells;
-  g.cell = std::max(1, std::min(24, 1000 / g.n));
+  g.cell = std::max(1, std::min(24, widest_matrix / g.n));
+  g.side = std::min(g.n * g.cell, widest_matrix);
   // A name needs 9 pixels of height; below that only every few rows get
   // one, so that names never overlap.
   if (g.cell >= 9) {
     g.label_step = 1;
     g.label_font = std::min(12, g.cell - 1);
   } else {
-    g.label_step = (9 + g.cell - 1) / g.cell;
+    g.label_step = (9 * g.n + g.side - 1) / g.side;
     g.label_font = 8;
   }
   g.label_width = 0;
@@ -230,7 +254,6 @@ MatrixLayout matrix_layout(const PairMatrix& matrix, std::vector<int> order,
                                 g.order[static_cast<std::size_t>(row)])],
                             g.label_font)));
   g.tree_width = tree ? 120 : 0;
-  g.side = g.n * g.cell;
   g.left = 16 + (tree ? g.tree_width + 8 : 0);
   g.top = 64;
   g.legend_top = g.top + g.side + 4 + g.label_width + 24;
@@ -257,6 +280,11 @@ MatrixLayout matrix_layout(const PairMatrix& matrix, std::vector<int> order,
   if (g.label_step > 1)
     g.legend_lines.push_back("Names of every " + std::to_string(g.label_step) +
                              "th row and column.");
+  const int block = cells_per_pixel(g.n);
+  if (block > 1)
+    g.legend_lines.push_back(
+        "Each pixel shows the highest cell of a block of " +
+        std::to_string(block) + " x " + std::to_string(block) + ".");
   int legend_width = 0;
   for (const std::string& line : g.legend_lines)
     legend_width = std::max(legend_width, 34 + text_width(line, 12) + 16);

@@ -79,28 +79,26 @@ void put_cell_shapes(std::string& out, const PairMatrix& m,
         "\" stroke=\"#fff\" stroke-width=\"1\"/>\n");
 }
 
-// One pixel per cell, scaled up without smoothing: the picture's size then
-// grows with the compressed pixels alone.
+// One pixel per cell (per block of cells past widest_matrix sequences),
+// scaled up without smoothing: the picture's size then grows with the
+// compressed pixels alone, and stops growing at widest_matrix.
 void put_cell_image(std::string& out, const PairMatrix& m,
                     const MatrixLayout& g) {
+  const int block = cells_per_pixel(g.n);
+  const int pixels = (g.n + block - 1) / block;
   IndexedImage image;
-  image.width = image.height = g.n;
+  image.width = image.height = pixels;
   image.palette = matrix_palette();
   image.transparent = blank_colour;
-  image.pixels.resize(static_cast<std::size_t>(g.n) *
-                      static_cast<std::size_t>(g.n));
-  for (int r = 0; r < g.n; ++r)
-    for (int c = 0; c < g.n; ++c)
-      image.pixels[static_cast<std::size_t>(r) * static_cast<std::size_t>(g.n) +
+  image.pixels.resize(static_cast<std::size_t>(pixels) *
+                      static_cast<std::size_t>(pixels));
+  for (int r = 0; r < pixels; ++r)
+    for (int c = 0; c < pixels; ++c)
+      image.pixels[static_cast<std::size_t>(r) *
+                       static_cast<std::size_t>(pixels) +
                    static_cast<std::size_t>(c)] =
           static_cast<unsigned char>(
-              r == c ? blank_colour
-                     : cell_colour(matrix_cell(
-                           m,
-                           static_cast<std::size_t>(
-                               g.order[static_cast<std::size_t>(r)]),
-                           static_cast<std::size_t>(
-                               g.order[static_cast<std::size_t>(c)]))));
+              block_colour(m, g.order, r * block, c * block, block));
   put(out, "<image class=\"cells\" x=\"", g.left, "\" y=\"", g.top,
       "\" width=\"", g.side, "\" height=\"", g.side,
       "\" preserveAspectRatio=\"none\" image-rendering=\"optimizeSpeed\" "
@@ -116,7 +114,7 @@ void put_labels(std::string& out, const PairMatrix& m, const MatrixLayout& g) {
   put(out, "<g class=\"labels\" font-size=\"", font, "\" fill=\"#333\">\n");
   for (int r = 0; r < g.n; r += g.label_step) {
     put(out, "<text x=\"", g.left + g.side + 4, "\" y=\"",
-        g.top + r * g.cell + (g.cell + ascent) / 2, "\">");
+        g.top + (row_start(g, r) + row_start(g, r + 1) + ascent) / 2, "\">");
     put_name(out, name_of(m, g, r), font);
     out += "</text>\n";
   }
@@ -124,8 +122,8 @@ void put_labels(std::string& out, const PairMatrix& m, const MatrixLayout& g) {
     // Turned a quarter clockwise: the text runs down, its capitals to the
     // right of the baseline.
     put(out, "<text transform=\"translate(",
-        g.left + c * g.cell + (g.cell - ascent) / 2, " ", g.top + g.side + 4,
-        ") rotate(90)\">");
+        g.left + (row_start(g, c) + row_start(g, c + 1) - ascent) / 2, " ",
+        g.top + g.side + 4, ") rotate(90)\">");
     put_name(out, name_of(m, g, c), font);
     out += "</text>\n";
   }
@@ -140,7 +138,9 @@ void put_tree(std::string& out, const Dendrogram& tree, const MatrixLayout& g) {
   for (std::size_t r = 0; r < n; ++r) {
     std::size_t leaf = static_cast<std::size_t>(tree.leaves[r]);
     x[leaf] = leaf_x;
-    y[leaf] = g.top + static_cast<int>(r) * g.cell + g.cell / 2;
+    y[leaf] = g.top + (row_start(g, static_cast<int>(r)) +
+                       row_start(g, static_cast<int>(r) + 1)) /
+                          2;
   }
   out += "<path class=\"tree\" d=\"";
   for (std::size_t k = 0; k < tree.merges.size(); ++k) {
