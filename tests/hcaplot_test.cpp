@@ -174,6 +174,8 @@ const std::string usage =
     "usage: hcaplot pair ALIGNMENT_FILE [--pair N] [--width N] [-o OUT.svg]\n"
     "       hcaplot table [RESULTS_FILE] [--log-length] [--label N] [-o "
     "OUT.svg]\n"
+    "       hcaplot matrix ALIGNMENT_FILE [--order file|cluster] [-j N] [-o "
+    "OUT.svg]\n"
     "       hcaplot --help | --version\n";
 
 // The picture's width and height as its opening tag gives them.
