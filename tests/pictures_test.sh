@@ -88,6 +88,8 @@ for svg in close-pair batch-table; do
   [ -f "$work/readme/docs/$svg.png" ] || fail "the README's commands made no docs/$svg.png"
   check_picture "$work/readme/docs/$svg.svg"
 done
+[ -f "$work/readme/docs/family-matrix.png" ] || fail "the README's commands made no docs/family-matrix.png"
+check_picture "$work/readme/docs/family-matrix.svg"
 rows=$(tail -n +2 "$work/readme/build/pictures/results.txt" | wc -l)
 [ "$rows" -ge 200 ] || fail "the generated table holds $rows rows"
 grep -q '(300 rows)' "$work/readme/docs/batch-table.svg" ||
