@@ -248,6 +248,32 @@ TEST(Matrix, pairs_not_judged_are_marked_and_counted_with_status_1) {
   EXPECT_EQ(cells["a / c"], "not-judged");
 }
 
+TEST(Matrix, a_pair_without_a_shared_hydrophobic_column_is_marked_apart) {
+  TempDir dir;
+  write_file(dir.file("f.fasta"),
+             ">a\nLLLLVVVVLLLL\n>b\nKKKKEEEEKKKK\n>c\nLLLIVVVVLLIL\n");
+  ToolRun run = hcaplot(dir.path, {"matrix", "f.fasta", "-o", "m.svg"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  std::map<std::string, std::string> cells =
+      cells_of(read_file(dir.file("m.svg")));
+  EXPECT_EQ(cells["a / b"], "no-shared");
+  EXPECT_EQ(cells["c / b"], "no-shared");
+  EXPECT_NE(cells["a / c"], "no-shared");
+  EXPECT_NE(cells["a / c"], "not-judged");
+}
+
+TEST(Matrix, the_picture_is_the_same_on_any_number_of_threads) {
+  TempDir dir;
+  for (const char* jobs : {"1", "3"}) {
+    ToolRun run =
+        hcaplot(dir.path, {"matrix", globins, "--order", "cluster", "-j", jobs,
+                           "-o", std::string(jobs) + ".svg"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+  }
+  EXPECT_EQ(read_file(dir.file("1.svg")), read_file(dir.file("3.svg")));
+  EXPECT_NE(read_file(dir.file("1.svg")), "");
+}
+
 TEST(Matrix, a_wrong_call_says_why_with_status_2) {
   struct Case {
     std::vector<std::string> args;
