@@ -285,11 +285,11 @@ MatrixLayout matrix_layout(const PairMatrix& matrix, std::vector<int> order,
     g.legend_lines.push_back(
         "Each pixel shows the highest cell of a block of " +
         std::to_string(block) + " x " + std::to_string(block) + ".");
-  // The title's parts are measured apart, each rounded up: 2 pixels more
-  // leave room for that.
   int legend_width = 0;
   for (const std::string& line : g.legend_lines)
     legend_width = std::max(legend_width, 34 + text_width(line, 12) + 16);
+  // The title is drawn in parts, each measured rounded up: 2 pixels more
+  // leave room for that.
   g.width =
       std::max({g.left + g.side + 4 + g.label_width + 16, 400, legend_width,
                 std::min(widest_title, 32 + text_width(title, 16) + 2)});
