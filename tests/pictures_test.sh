@@ -104,6 +104,8 @@ for svg in close-pair batch-table hhr-tracks family-msa; do
   [ -f "$work/readme/docs/$svg.png" ] || fail "the README's commands made no docs/$svg.png"
   check_picture "$work/readme/docs/$svg.svg"
 done
+[ -f "$work/readme/docs/family-matrix.png" ] || fail "the README's commands made no docs/family-matrix.png"
+check_picture "$work/readme/docs/family-matrix.svg"
 rows=$(tail -n +2 "$work/readme/build/pictures/results.txt" | wc -l)
 [ "$rows" -ge 200 ] || fail "the generated table holds $rows rows"
 grep -q '(300 rows)' "$work/readme/docs/batch-table.svg" ||
@@ -132,5 +134,48 @@ points=$(grep -c '<circle cx.*<title>' "$work/big-table.svg")
 [ "$points" -le 300 ] || fail "the large table draws $points points for 300 places"
 grep -q '67 rows at this point' "$work/big-table.svg" ||
   fail "merged points do not count their rows"
+
+# The matrix of every pair: shapes with tooltips for a small family, one
+# embedded PNG past 100 sequences, whose size stops growing past 1,000.
+for order in file cluster; do
+  "$hcaplot" matrix --order "$order" "$source_dir/examples/globins.sto" -o "$work/globins-$order.svg"
+  check_picture "$work/globins-$order.svg"
+done
+[ "$(grep -c '<rect [^>]*data-value=' "$work/globins-file.svg")" -eq 90 ] ||
+  fail "the globins' matrix does not draw 90 cells"
+family() {  # N FILE: N related sequences of 120 columns, the same each run
+  python3 - "$1" >"$2" <<'PYTHON'
+import random, sys
+n = int(sys.argv[1])
+rng = random.Random(7)
+letters = "ACDEFGHIKLMNPQRSTVWY"
+root = [rng.choice(letters) for _ in range(120)]
+print("# STOCKHOLM 1.0")
+for i in range(n):
+    row = [c if rng.random() < 0.6 else rng.choice(letters + "--") for c in root]
+    print("s%d %s" % (i, "".join(row)))
+print("//")
+PYTHON
+}
+for n in 500 1000 1500; do
+  family "$n" "$work/family-$n.sto"
+  "$hcaplot" matrix --order cluster "$work/family-$n.sto" -o "$work/family-$n.svg"
+  grep -q 'xlink:href="data:image/png;base64,' "$work/family-$n.svg" ||
+    fail "the matrix of $n sequences embeds no image"
+done
+# Each name drawn alone makes the full check slow: the other two are only
+# rendered.
+check_picture "$work/family-500.svg"
+for n in 1000 1500; do
+  rsvg-convert "$work/family-$n.svg" -o "$work/family-$n.png" ||
+    fail "rsvg-convert cannot render the matrix of $n sequences"
+done
+size500=$(wc -c <"$work/family-500.svg")
+size1000=$(wc -c <"$work/family-1000.svg")
+size1500=$(wc -c <"$work/family-1500.svg")
+[ "$size500" -lt 3000000 ] && [ "$size1000" -lt 3000000 ] ||
+  fail "matrix pictures of $size500 and $size1000 bytes for 500 and 1,000 sequences"
+[ "$size1500" -le $((size1000 + size1000 / 10)) ] ||
+  fail "the matrix picture grows from $size1000 to $size1500 bytes past 1,000 sequences"
 
 echo "pictures: examples, golden files and README commands render"

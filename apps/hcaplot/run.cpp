@@ -5,8 +5,10 @@
 #include <string_view>
 #include <vector>
 
+#include "apps/hcaplot/matrix.h"
 #include "apps/hcaplot/msa.h"
 #include "batch/input_files.h"
+#include "batch/jobs.h"
 #include "cli/messages.h"
 #include "cli/options.h"
 #include "judge/judge.h"
@@ -30,6 +32,8 @@ const char usage[] =
     " [-o OUT.svg]\n"
     "       hcaplot msa ALIGNMENT_FILE [--query ID] [--conserved F] [--max N]\n"
     "                   [--names LIST] [--width N] [-o OUT.svg]\n"
+    "       hcaplot matrix ALIGNMENT_FILE [--order file|cluster] [-j N]"
+    " [-o OUT.svg]\n"
     "       hcaplot --help | --version\n";
 
 const char help[] =
@@ -40,7 +44,10 @@ const char help[] =
     "                        results.txt) against the threshold line\n"
     "  msa ALIGNMENT_FILE    every sequence's plot stacked in alignment\n"
     "                        register, each with its verdict against the\n"
-    "                        reference, and the conserved clusters marked\n\n"
+    "                        reference, and the conserved clusters marked\n"
+    "  matrix ALIGNMENT_FILE every pair of a multiple alignment judged as\n"
+    "                        hcabatch --pairs all judges it: -log P\xC2\xB4\n"
+    "                        minus the threshold as a heatmap\n\n"
     "  -o OUT.svg   write the picture to OUT.svg, whole or not at all,\n"
     "               instead of to standard output (which must then not\n"
     "               be a terminal)\n"
@@ -54,7 +61,8 @@ const char help[] =
     "  --format NAME, --query ID, --pairs first|all, --blast-fields LIST\n"
     "               pair: how the file is read, as for hcabatch; msa\n"
     "               takes --format, --blast-fields, and --query for its\n"
-    "               reference (default the first sequence)\n"
+    "               reference (default the first sequence);\n"
+    "               matrix takes --format\n"
     "  --conserved F  msa: a cluster is conserved when clusters at the same\n"
     "               columns (sharing a column) are in at least F x N of\n"
     "               the N sequences drawn; F above 0, at most 1 (default\n"
@@ -63,6 +71,11 @@ const char help[] =
     "               N in all, 1 to 100; more than 100 need this or --names\n"
     "  --names LIST msa: draw the reference and the sequences whose ids\n"
     "               the comma-separated LIST names\n"
+    "  --order file|cluster\n"
+    "               matrix: rows in the file's order (the default) or in\n"
+    "               the order of an average-linkage tree, drawn beside them\n"
+    "  -j, --jobs N matrix: judge on N threads; 0, the default, is one per\n"
+    "               processor\n"
     "  --log-length table: window length on a logarithmic axis\n"
     "  --label N    table: name the N rows farthest above the threshold\n"
     "               and the N farthest below it, 1 to 50\n"
@@ -70,7 +83,7 @@ const char help[] =
     "  --version    show the version and exit\n";
 
 struct Options {
-  std::string command;                // "pair" or "table"
+  std::string command;                // "pair", "table", "msa" or "matrix"
   std::vector<std::string> operands;  // the files named
   std::string output;                 // empty: standard output
   int block_width = default_block_width;
@@ -81,6 +94,9 @@ struct Options {
   double conserved = 0.5;  // msa: the conserved fraction, (0, 1]
   long max = 0;            // msa: sequences drawn; 0 for all
   std::vector<std::string> names;  // msa: ids drawn; empty for all
+  bool cluster = false;            // matrix: --order cluster
+  bool order_given = false;
+  std::size_t jobs = 0;  // matrix: worker threads; 0 until given
 };
 
 void report(std::FILE* err, std::string_view path, std::string_view message) {
@@ -106,6 +122,8 @@ enum Key {
   conserved_key,
   max_key,
   names_key,
+  order_key,
+  jobs_key,
 };
 
 const std::vector<OptionRule> rules = {
@@ -123,6 +141,8 @@ const std::vector<OptionRule> rules = {
     {"conserved", 0, true, conserved_key},
     {"max", 0, true, max_key},
     {"names", 0, true, names_key},
+    {"order", 0, true, order_key},
+    {"jobs", 'j', true, jobs_key},
 };
 
 // A fraction written as a plain decimal number, above 0 and at most 1.
@@ -155,7 +175,8 @@ Call parse(const std::vector<std::string>& args, Options& options,
   CommandLine line = parse_command_line(args, rules);
   bool width_given = false;
   bool pair_options_given = false;
-  bool reading_given = false;  // --format, --query, --blast-fields
+  bool format_given = false;   // --format
+  bool reading_given = false;  // --query, --blast-fields
   bool family_given = false;   // --conserved, --max, --names
   for (const ParsedOption& option : line.options) {
     switch (option.key) {
@@ -204,7 +225,7 @@ Call parse(const std::vector<std::string>& args, Options& options,
           wrong = "unknown format '" + shown_path(option.value) + "'";
           return Call::wrong;
         }
-        reading_given = true;
+        format_given = true;
         break;
       case query_key:
         options.pairs.choice.query = option.value;
@@ -218,6 +239,25 @@ Call parse(const std::vector<std::string>& args, Options& options,
         options.pairs.choice.all = option.value == "all";
         pair_options_given = true;
         break;
+      case order_key:
+        if (option.value != "file" && option.value != "cluster") {
+          wrong = "--order takes file or cluster";
+          return Call::wrong;
+        }
+        options.cluster = option.value == "cluster";
+        options.order_given = true;
+        break;
+      case jobs_key: {
+        long n;
+        if (!parse_whole_number(option.value, 0, max_jobs, &n)) {
+          wrong = "-j needs a whole number from 0 to " +
+                  std::to_string(max_jobs) + ", not '" +
+                  shown_path(option.value) + "'";
+          return Call::wrong;
+        }
+        options.jobs = n == 0 ? default_jobs() : static_cast<std::size_t>(n);
+        break;
+      }
       case blast_fields_key: {
         Fault fault;
         if (!parse_blast_fields(option.value, options.pairs.blast_fields,
@@ -265,11 +305,13 @@ Call parse(const std::vector<std::string>& args, Options& options,
   options.command = line.operands[0];
   options.operands.assign(line.operands.begin() + 1, line.operands.end());
   const bool msa = options.command == "msa";
-  if (options.command != "pair" && options.command != "table" && !msa) {
+  const bool matrix = options.command == "matrix";
+  if (options.command != "pair" && options.command != "table" && !msa &&
+      !matrix) {
     wrong = "unknown command '" + shown_path(options.command) + "'";
     return Call::wrong;
   }
-  if (width_given && options.command == "table") {
+  if (width_given && (options.command == "table" || matrix)) {
     wrong = "--width is for pair and msa only";
     return Call::wrong;
   }
@@ -277,12 +319,24 @@ Call parse(const std::vector<std::string>& args, Options& options,
     wrong = "--pair and --pairs are for pair only";
     return Call::wrong;
   }
-  if (reading_given && options.command == "table") {
-    wrong = "--format, --query and --blast-fields are for pair and msa only";
+  if (format_given && options.command == "table") {
+    wrong = "--format is for pair, msa and matrix only";
+    return Call::wrong;
+  }
+  if (reading_given && (options.command == "table" || matrix)) {
+    wrong = "--query and --blast-fields are for pair and msa only";
     return Call::wrong;
   }
   if (family_given && !msa) {
     wrong = "--conserved, --max and --names are for msa only";
+    return Call::wrong;
+  }
+  if ((options.order_given || options.jobs > 0) && !matrix) {
+    wrong = "--order and -j are for matrix only";
+    return Call::wrong;
+  }
+  if (matrix && options.operands.size() != 1) {
+    wrong = "matrix takes one alignment file";
     return Call::wrong;
   }
   if (options.max > 0 && !options.names.empty()) {
@@ -401,6 +455,20 @@ int draw_pair(const Options& options, std::FILE* out, std::FILE* err) {
   return emit(options, pair_svg(*judgement, geometry, caption), out, err);
 }
 
+int draw_matrix_picture(const Options& options, std::FILE* out,
+                        std::FILE* err) {
+  MatrixRequest request;
+  request.path = options.operands[0];
+  request.pairs = options.pairs;
+  request.cluster = options.cluster;
+  request.jobs = options.jobs > 0 ? options.jobs : default_jobs();
+  std::string svg;
+  int status = draw_matrix(request, svg, err);
+  if (svg.empty()) return status;
+  int written = emit(options, svg, out, err);
+  return written != 0 ? written : status;
+}
+
 int draw_table(const Options& options, std::FILE* out, std::FILE* err) {
   std::string path =
       options.operands.empty() ? results_file_name : options.operands[0];
@@ -468,6 +536,8 @@ int run_hcaplot(const std::vector<std::string>& args, std::FILE* out,
     int status = family_picture(family, svg, err);
     return status != 0 ? status : emit(options, svg, out, err);
   }
+  if (options.command == "matrix")
+    return draw_matrix_picture(options, out, err);
   return draw_table(options, out, err);
 }
 

@@ -1,0 +1,299 @@
+// hcaplot matrix: the cells against the rows hcabatch --pairs all writes for
+// the same file, the value a cell takes from a row, the tree's order with
+// its ties, the embedded PNG read back, and the command's failures.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "fuzzing/xml_check.h"
+#include "plot/matrix_geometry.h"
+#include "plot/png.h"
+#include "report/format.h"
+#include "report/results_reader.h"
+#include "stats/significance.h"
+#include "tool_runner.h"
+
+namespace {
+
+using hcapair_test::file_exists;
+using hcapair_test::read_file;
+using hcapair_test::TempDir;
+using hcapair_test::ToolRun;
+using hcapair_test::write_file;
+using namespace hcapair;
+
+ToolRun hcaplot(const std::string& dir, const std::vector<std::string>& args) {
+  return hcapair_test::run_tool_named("HCAPLOT_TEST_TOOL", HCAPLOT_BINARY, dir,
+                                      args);
+}
+
+const std::string globins = std::string(HCAPAIR_EXAMPLES) + "/globins.sto";
+
+// "A / B" -> the data-value of every cell shape, or its mark.
+std::map<std::string, std::string> cells_of(const std::string& svg) {
+  std::map<std::string, std::string> cells;
+  std::regex shape(
+      "<rect [^>]*data-(value|mark)=\"([^\"]*)\"><title>([^<]*): [^<]*"
+      "</title>");
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), shape);
+       it != std::sregex_iterator(); ++it)
+    cells[(*it)[3]] = (*it)[2];
+  return cells;
+}
+
+TEST(Matrix, every_cell_is_the_difference_of_the_two_cells_hcabatch_prints) {
+  for (const char* order : {"file", "cluster"}) {
+    TempDir dir;
+    ToolRun batch = hcapair_test::run_program(
+        HCABATCH_BINARY, dir.path,
+        {"-q", "--pairs", "all", "--table", "t.txt", globins});
+    ASSERT_EQ(batch.status, 0) << batch.errors;
+    ToolRun plot =
+        hcaplot(dir.path, {"matrix", globins, "--order", order, "-o", "m.svg"});
+    ASSERT_EQ(plot.status, 0) << plot.errors;
+    EXPECT_EQ(plot.errors, "");
+    std::string svg = read_file(dir.file("m.svg"));
+    EXPECT_EQ(hcapair_test::xml_fault(svg), "");
+    std::map<std::string, std::string> cells = cells_of(svg);
+    std::string table = read_file(dir.file("t.txt"));
+    ResultsTable rows = read_results_table(table);
+    ASSERT_EQ(rows.rows.size(), 45u);
+    EXPECT_EQ(cells.size(), 90u);  // both triangles, no diagonal
+    std::regex ids("#[0-9]+ (\\S+)/(\\S+)$");
+    for (const ResultsRow& row : rows.rows) {
+      std::string name(row.file);
+      std::smatch m;
+      ASSERT_TRUE(std::regex_search(name, m, ids)) << name;
+      // The two cells as printed, subtracted by hand from their digits.
+      std::string line = table.substr(table.find(name + " \t"));
+      line = line.substr(0, line.find('\n'));
+      std::vector<std::string> parts;
+      for (std::size_t at = 0;;) {
+        std::size_t tab = line.find('\t', at);
+        parts.push_back(line.substr(at, tab - at));
+        if (tab == std::string::npos) break;
+        at = tab + 1;
+      }
+      auto hundredths = [](std::string text) {
+        text = text.substr(text.find_first_not_of(' '));
+        text = text.substr(0, text.find(' '));
+        text.erase(text.find('.'), 1);
+        return std::stoll(text);
+      };
+      long long diff = hundredths(parts[column_log_p]) -
+                       hundredths(parts[column_threshold].substr(
+                           parts[column_threshold].find(": ") + 2));
+      std::string expected = format_fixed(static_cast<double>(diff) / 100, 2);
+      EXPECT_EQ(cells[m.str(1) + " / " + m.str(2)], expected) << name;
+      EXPECT_EQ(cells[m.str(2) + " / " + m.str(1)], expected) << name;
+    }
+  }
+}
+
+ResultsRow row_with(double log_p, double threshold) {
+  ResultsRow row{};
+  row.log_p = log_p;
+  row.threshold = threshold;
+  return row;
+}
+
+TEST(Matrix, a_cell_takes_the_printed_figures_and_marks_what_measures_nothing) {
+  // Unrounded, 20.006 - 15.004 prints 5.00; the table shows 20.01 and 15.00.
+  MatrixCell cell = cell_of_row(row_with(20.006, 15.004));
+  EXPECT_EQ(cell.kind, CellKind::scored);
+  EXPECT_EQ(cell_value_text(cell), "5.01");
+  EXPECT_EQ(cell_of_row(row_with(no_shared_sentinel, 22.1)).kind,
+            CellKind::no_shared);
+  EXPECT_EQ(cell_of_row(row_with(std::nan(""), 22.1)).kind,
+            CellKind::not_judged);
+  cell = cell_of_row(row_with(INFINITY, 22.1));
+  EXPECT_EQ(cell.kind, CellKind::scored);
+  EXPECT_EQ(cell_colour(cell), 2 * colour_steps);  // clamped red
+  EXPECT_EQ(cell_colour(cell_of_row(row_with(-40, 20))), 0);
+  EXPECT_EQ(cell_colour(cell_of_row(row_with(20, 20))), colour_steps);
+}
+
+PairMatrix matrix_of(std::vector<double> scores, std::size_t n) {
+  PairMatrix m;
+  for (std::size_t i = 0; i < n; ++i)
+    m.names.push_back("s" + std::to_string(i));
+  for (double s : scores) {
+    MatrixCell cell;
+    cell.kind = std::isnan(s) ? CellKind::not_judged : CellKind::scored;
+    cell.value = std::isnan(s) ? 0 : s;
+    m.cells.push_back(cell);
+  }
+  return m;
+}
+
+TEST(Matrix, average_linkage_merges_nearest_first_and_breaks_ties_by_index) {
+  // Pairs (0,1) (0,2) (0,3) (1,2) (1,3) (2,3): 1-3 and 0-2 closest and equal;
+  // the tie goes to the pair holding sequence 0.
+  Dendrogram tree = average_linkage(matrix_of({0, 10, 0, 0, 10, 0}, 4));
+  ASSERT_EQ(tree.merges.size(), 3u);
+  EXPECT_EQ(tree.merges[0].left, 0);
+  EXPECT_EQ(tree.merges[0].right, 2);
+  EXPECT_EQ(tree.merges[0].height, 0);
+  EXPECT_EQ(tree.merges[1].left, 1);
+  EXPECT_EQ(tree.merges[1].right, 3);
+  EXPECT_EQ(tree.merges[2].height, 10);  // every cross pair: d = 10 - 0
+  EXPECT_EQ(tree.leaves, (std::vector<int>{0, 2, 1, 3}));
+  // All equal: merged in index order, the file's order kept.
+  tree = average_linkage(matrix_of({5, 5, 5, 5, 5, 5}, 4));
+  EXPECT_EQ(tree.leaves, (std::vector<int>{0, 1, 2, 3}));
+  // A pair not judged lies as far as the lowest score: 2 joins last.
+  PairMatrix m = matrix_of({8, NAN, 3, NAN, 3, 1}, 4);
+  EXPECT_EQ(pair_distances(m), (std::vector<double>{0, 7, 5, 7, 5, 7}));
+  EXPECT_EQ(average_linkage(m).leaves, (std::vector<int>{0, 1, 3, 2}));
+}
+
+std::uint32_t u32(const std::string& s, std::size_t at) {
+  return static_cast<std::uint32_t>(static_cast<unsigned char>(s[at])) << 24 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(s[at + 1]))
+             << 16 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(s[at + 2]))
+             << 8 |
+         static_cast<unsigned char>(s[at + 3]);
+}
+
+TEST(Matrix, the_png_reads_back_as_its_pixels_palette_and_transparency) {
+  IndexedImage image;
+  image.width = 3;
+  image.height = 2;
+  image.pixels = {0, 1, 2, 2, 1, 0};
+  image.palette = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+  image.transparent = 1;
+  std::string png = png_bytes(image);
+  ASSERT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1A\n");
+  std::map<std::string, std::string> chunks;
+  std::vector<std::string> types;
+  for (std::size_t at = 8; at < png.size();) {
+    std::uint32_t length = u32(png, at);
+    std::string type = png.substr(at + 4, 4);
+    std::string data = png.substr(at + 8, length);
+    std::string body = png.substr(at + 4, 4 + length);
+    EXPECT_EQ(u32(png, at + 8 + length),
+              crc32(0, reinterpret_cast<const Bytef*>(body.data()),
+                    static_cast<uInt>(body.size())))
+        << type;
+    types.push_back(type);
+    chunks[type] = data;
+    at += 12 + length;
+  }
+  EXPECT_EQ(types,
+            (std::vector<std::string>{"IHDR", "PLTE", "tRNS", "IDAT", "IEND"}));
+  EXPECT_EQ(chunks["IHDR"],
+            std::string("\0\0\0\x03\0\0\0\x02\x08\x03\0\0\0", 13));
+  EXPECT_EQ(chunks["PLTE"], std::string("\xFF\0\0\0\xFF\0\0\0\xFF", 9));
+  EXPECT_EQ(chunks["tRNS"], std::string("\xFF\0", 2));
+  std::string raw(64, '\0');
+  uLongf size = raw.size();
+  ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(&raw[0]), &size,
+                       reinterpret_cast<const Bytef*>(chunks["IDAT"].data()),
+                       static_cast<uLong>(chunks["IDAT"].size())),
+            Z_OK);
+  raw.resize(size);
+  EXPECT_EQ(raw, std::string("\0\0\1\2\0\2\1\0", 8));
+  EXPECT_EQ(base64("Ma"), "TWE=");
+  EXPECT_EQ(base64("Man"), "TWFu");
+  EXPECT_EQ(base64("M"), "TQ==");
+}
+
+TEST(Matrix, a_file_that_gives_no_matrix_fails_and_leaves_no_picture) {
+  struct Case {
+    std::string text;
+    std::string message;  // what the error says, in part
+  };
+  const std::vector<Case> cases = {
+      {"# STOCKHOLM 1.0\nonly VVVLLL\n//\n", "holds 1 sequence"},
+      {std::string(read_file(std::string(HCAPAIR_EXAMPLES) +
+                             "/myoglobin-alpha.needle")),
+       "takes a multiple alignment"},
+      {"", "ended before record 1"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    write_file(dir.file("in"), c.text);
+    ToolRun run = hcaplot(dir.path, {"matrix", "in", "-o", "m.svg"});
+    EXPECT_EQ(run.status, 1) << c.message;
+    EXPECT_NE(run.errors.find("hcaplot: in: "), std::string::npos)
+        << run.errors;
+    EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
+    EXPECT_FALSE(file_exists(dir.file("m.svg")));
+  }
+}
+
+TEST(Matrix, pairs_not_judged_are_marked_and_counted_with_status_1) {
+  TempDir dir;
+  // The third row is too long to judge: its two pairs stop.
+  std::string long_row(2900, 'L');
+  std::string text = ">a\n" + std::string(2900, 'V') + "\n>b\n" +
+                     std::string(2900, 'I') + "\n>c\n" + long_row + "\n";
+  // Rows of one length, all too long: every pair stops.
+  write_file(dir.file("f.fasta"), text);
+  ToolRun run = hcaplot(dir.path, {"matrix", "f.fasta", "-o", "m.svg"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.errors.find("3 pairs were not judged and are marked"),
+            std::string::npos)
+      << run.errors;
+  std::map<std::string, std::string> cells =
+      cells_of(read_file(dir.file("m.svg")));
+  EXPECT_EQ(cells.size(), 6u);
+  EXPECT_EQ(cells["a / c"], "not-judged");
+}
+
+TEST(Matrix, a_pair_without_a_shared_hydrophobic_column_is_marked_apart) {
+  TempDir dir;
+  write_file(dir.file("f.fasta"),
+             ">a\nLLLLVVVVLLLL\n>b\nKKKKEEEEKKKK\n>c\nLLLIVVVVLLIL\n");
+  ToolRun run = hcaplot(dir.path, {"matrix", "f.fasta", "-o", "m.svg"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  std::map<std::string, std::string> cells =
+      cells_of(read_file(dir.file("m.svg")));
+  EXPECT_EQ(cells["a / b"], "no-shared");
+  EXPECT_EQ(cells["c / b"], "no-shared");
+  EXPECT_NE(cells["a / c"], "no-shared");
+  EXPECT_NE(cells["a / c"], "not-judged");
+}
+
+TEST(Matrix, the_picture_is_the_same_on_any_number_of_threads) {
+  TempDir dir;
+  for (const char* jobs : {"1", "3"}) {
+    ToolRun run =
+        hcaplot(dir.path, {"matrix", globins, "--order", "cluster", "-j", jobs,
+                           "-o", std::string(jobs) + ".svg"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+  }
+  EXPECT_EQ(read_file(dir.file("1.svg")), read_file(dir.file("3.svg")));
+  EXPECT_NE(read_file(dir.file("1.svg")), "");
+}
+
+TEST(Matrix, a_wrong_call_says_why_with_status_2) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"matrix", "a", "--order", "tree"}, "--order takes file or cluster"},
+      {{"matrix", "a", "b"}, "matrix takes one alignment file"},
+      {{"matrix"}, "matrix takes one alignment file"},
+      {{"matrix", "a", "-j", "300"}, "-j needs a whole number from 0 to 256"},
+      {{"pair", "a", "--order", "file"}, "--order and -j are for matrix only"},
+      {{"table", "--format", "fasta"}, "--format is for pair and matrix only"},
+      {{"matrix", "a", "--pair", "2"}, "are for pair only"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    ToolRun run = hcaplot(dir.path, c.args);
+    EXPECT_EQ(run.status, 2) << c.message;
+    EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
+  }
+}
+
+}  // namespace
