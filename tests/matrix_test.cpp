@@ -285,7 +285,7 @@ TEST(Matrix, a_wrong_call_says_why_with_status_2) {
       {{"matrix"}, "matrix takes one alignment file"},
       {{"matrix", "a", "-j", "300"}, "-j needs a whole number from 0 to 256"},
       {{"pair", "a", "--order", "file"}, "--order and -j are for matrix only"},
-      {{"table", "--format", "fasta"}, "--format is for pair and matrix only"},
+      {{"table", "--format", "fasta"}, "--format is for pair, msa and matrix only"},
       {{"matrix", "a", "--pair", "2"}, "are for pair only"},
   };
   for (const Case& c : cases) {
