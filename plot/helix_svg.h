@@ -24,6 +24,11 @@ extern const int helix_key_height;
 // the picture defines as a rectangle of that height and its blocks' width.
 int helix_band_height(int copies);
 
+// Defines, once in a picture, the clip path "band<copies>" of its bands of
+// `copies` copies, `width` pixels wide; `defined` remembers which are.
+void put_band_clip(std::string& out, std::vector<bool>& defined, int copies,
+                   int width);
+
 // The fill of conserved group `group` (0-based), one of a few in turn.
 const char* conserved_group_fill(int group);
 

@@ -212,18 +212,9 @@ std::string matrix_svg(const PairMatrix& matrix, const MatrixLayout& g,
   std::string out;
   open_svg(out, g.width, g.height);
   const std::string count = matrix_title_count(g.n);
-  const char* heading = matrix_title_heading;
-  std::string_view shown = fitting_text(
-      name, 16, g.width - 32 - text_width(heading, 16) - text_width(count, 16));
-  put(out, "<text x=\"16\" y=\"28\" font-size=\"16\">", heading);
-  append_xml_text(out, shown);
-  if (shown.size() < name.size()) {
-    out += "\xE2\x80\xA6<title>";
-    append_xml_text(out, name);
-    out += "</title>";
-  }
-  put(out, count,
-      "</text>\n<text x=\"16\" y=\"48\" font-size=\"12\" "
+  put_title_line(out, matrix_title_heading, name, count, g.width);
+  put(out,
+      "<text x=\"16\" y=\"48\" font-size=\"12\" "
       "fill=\"#333\">",
       tree ? "Rows and columns in the order of the tree"
            : "Rows and columns in the file's order",

@@ -197,15 +197,8 @@ std::string family_svg(const FamilyGeometry& g,
   // One clip per band height, each the band's own frame.
   std::vector<bool> clipped;
   for (const FamilyBlock& block : g.block_items)
-    for (const BlockBand& band : block.bands) {
-      if (clipped.size() <= static_cast<std::size_t>(band.copies))
-        clipped.resize(band.copies + 1, false);
-      if (clipped[band.copies]) continue;
-      clipped[band.copies] = true;
-      put(out, "<clipPath id=\"band", band.copies, "\"><rect width=\"",
-          shown * column_width, "\" height=\"", helix_band_height(band.copies),
-          "\"/></clipPath>\n");
-    }
+    for (const BlockBand& band : block.bands)
+      put_band_clip(out, clipped, band.copies, shown * column_width);
   put(out, helix_symbol_definitions, "</defs>\n");
   put_title(out, g, labels.front(), title, width);
   std::string label_text;

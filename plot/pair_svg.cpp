@@ -641,17 +641,10 @@ std::string pair_svg(const Judgement& judgement, const PairGeometry& g,
   open_svg(out, width, static_cast<int>(size.height));
   out += "<defs>\n";
   // One clip per band height, each the band's own frame.
-  std::vector<bool> clipped(1, false);
+  std::vector<bool> clipped;
   for (const PairBlock& block : g.block_items)
-    for (const BlockBand& band : block.bands) {
-      if (clipped.size() <= static_cast<std::size_t>(band.copies))
-        clipped.resize(band.copies + 1, false);
-      if (clipped[band.copies]) continue;
-      clipped[band.copies] = true;
-      put(out, "<clipPath id=\"band", band.copies, "\"><rect width=\"",
-          shown * column_width, "\" height=\"", band_height(band.copies),
-          "\"/></clipPath>\n");
-    }
+    for (const BlockBand& band : block.bands)
+      put_band_clip(out, clipped, band.copies, shown * column_width);
   put(out, symbol_definitions, "</defs>\n");
   put_title(out, judgement, lines, width, caption);
   int top = title_height(static_cast<int>(lines.size()));
@@ -671,6 +664,16 @@ const char* const helix_symbol_definitions = symbol_definitions;
 const int helix_key_height = key_height(false);
 
 int helix_band_height(int copies) { return band_height(copies); }
+
+void put_band_clip(std::string& out, std::vector<bool>& defined, int copies,
+                   int width) {
+  if (defined.size() <= static_cast<std::size_t>(copies))
+    defined.resize(copies + 1, false);
+  if (defined[copies]) return;
+  defined[copies] = true;
+  put(out, "<clipPath id=\"band", copies, "\"><rect width=\"", width,
+      "\" height=\"", band_height(copies), "\"/></clipPath>\n");
+}
 
 const char* conserved_group_fill(int group) { return group_fill(group); }
 

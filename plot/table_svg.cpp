@@ -196,18 +196,7 @@ std::string table_svg(const ResultsTable& table, const TableGeometry& g,
 
   std::string rows = " (";
   put(rows, static_cast<int>(table.rows.size()), " rows)");
-  const char heading[] = "hcapair results: ";
-  std::string_view shown = fitting_text(
-      name, 16, width - 32 - text_width(heading, 16) - text_width(rows, 16));
-  put(out, "<text x=\"16\" y=\"28\" font-size=\"16\">", heading);
-  append_xml_text(out, shown);
-  if (shown.size() < name.size()) {
-    // Shortened: the whole path shows as the text's tooltip.
-    out += "\xE2\x80\xA6<title>";
-    append_xml_text(out, name);
-    out += "</title>";
-  }
-  put(out, rows, "</text>\n");
+  put_title_line(out, "hcapair results: ", name, rows, width);
   put_axes(out, g);
   out += "<path d=\"";
   for (std::size_t i = 0; i < g.threshold_x.size(); ++i)

@@ -129,4 +129,20 @@ void append_xml_text(std::string& out, std::string_view bytes) {
   }
 }
 
+void put_title_line(std::string& out, std::string_view heading,
+                    std::string_view name, std::string_view tail, int width) {
+  std::string_view shown = fitting_text(
+      name, 16, width - 32 - text_width(heading, 16) - text_width(tail, 16));
+  out += "<text x=\"16\" y=\"28\" font-size=\"16\">";
+  out += heading;
+  append_xml_text(out, shown);
+  if (shown.size() < name.size()) {
+    out += "\xE2\x80\xA6<title>";
+    append_xml_text(out, name);
+    out += "</title>";
+  }
+  out += tail;
+  out += "</text>\n";
+}
+
 }  // namespace hcapair

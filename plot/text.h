@@ -32,4 +32,11 @@ int text_width(std::string_view bytes, int font_size);
 // leaves room for an ellipsis ("\xE2\x80\xA6") after it.
 std::string_view fitting_text(std::string_view bytes, int font_size, int width);
 
+// A picture's first title line, at 16 pixels from its left and 28 from its
+// top in a 16-pixel font: `heading`, `name` and `tail`, in a picture `width`
+// pixels wide. A name too long for the room is shortened with an ellipsis
+// and shows whole as the line's tooltip; the other two are shown whole.
+void put_title_line(std::string& out, std::string_view heading,
+                    std::string_view name, std::string_view tail, int width);
+
 }  // namespace hcapair
