@@ -65,14 +65,4 @@ int write_usage_error(std::FILE* stream, std::string_view program,
   return 2;
 }
 
-std::string with_reason(std::string_view message, std::string_view reason) {
-  std::string text(message);
-  if (!reason.empty()) {
-    text += " (";
-    text += reason;
-    text += ')';
-  }
-  return text;
-}
-
 }  // namespace hcapair

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "cli/options.h"
+#include "report/console.h"  // with_reason, which the messages add
 
 namespace hcapair {
 
@@ -34,10 +35,5 @@ void write_program_message(std::FILE* stream, std::string_view program,
 // wrong call; returns its exit status, 2.
 int write_usage_error(std::FILE* stream, std::string_view program,
                       std::string_view message, std::string_view usage);
-
-// `message` followed by the system's `reason` in brackets, as the programs
-// add it to a fixed message: "File failed to open (Permission denied)";
-// `message` alone when there is no reason.
-std::string with_reason(std::string_view message, std::string_view reason);
 
 }  // namespace hcapair

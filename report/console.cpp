@@ -12,6 +12,16 @@ const char path_breaks_row[] = "File name contains a tab or line break";
 const char results_failed_to_open[] = "Results file failed to open";
 const char results_not_written[] = "Results file could not be written";
 
+std::string with_reason(std::string_view message, std::string_view reason) {
+  std::string text(message);
+  if (!reason.empty()) {
+    text += " (";
+    text += reason;
+    text += ')';
+  }
+  return text;
+}
+
 namespace {
 
 // Room past the last step for its fixed-size copy; see append_steps.

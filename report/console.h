@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "judge/judge.h"
 
@@ -16,6 +17,11 @@ extern const char file_failed_to_open[];     // "File failed to open"
 extern const char path_breaks_row[];         // the path holds a tab or CR/LF
 extern const char results_failed_to_open[];  // "Results file failed to open"
 extern const char results_not_written[];     // the row did not reach the disk
+
+// `message` followed by the system's `reason` in brackets, as the programs
+// add it to a fixed message: "File failed to open (Permission denied)";
+// `message` alone when there is no reason.
+std::string with_reason(std::string_view message, std::string_view reason);
 
 // Appends exactly what the console shows for `judgement`. When judging
 // stopped, the stop message ends it, on a line of its own: a line feed goes

@@ -11,6 +11,8 @@
 #include "alignment/text_mode.h"
 #include "batch/input_pairs.h"
 #include "batch/judge_pair.h"
+#include "family/matrix.h"
+#include "family/msa.h"
 #include "judge/judge.h"
 #include "pairs/pairs.h"
 #include "plot/pair_geometry.h"
@@ -68,6 +70,14 @@ std::string figures_text(const std::vector<Figure>& figures) {
                                                       : ordered_json()}};
   }
   return object.dump();
+}
+
+// hcaplot's message lines without its name.
+std::string notes_text(const std::vector<FamilyNote>& notes) {
+  std::string text;
+  for (const FamilyNote& note : notes)
+    text += note.name + ": " + note.text + '\n';
+  return text;
 }
 
 // The slots every taken pair fills, and its status.
@@ -148,6 +158,49 @@ int web_skip() {
   return show_item();
 }
 
+int web_family(const char* bytes, std::size_t size, const char* path,
+               int cluster) {
+  for (int slot = web_family_picture; slot <= web_matrix_notes; ++slot)
+    slots[slot].clear();
+  const std::string_view whole(bytes, size);
+  FamilyOptions options;
+  options.path = path;
+  std::string_view rest = whole;
+  FamilyPicture family = draw_family(memory_source(&rest), false, options);
+  slots[web_family_picture] = std::move(family.svg);
+  slots[web_family_notes] = notes_text(family.notes);
+
+  // Every pair judged on this thread, one after another, as hcaplot's
+  // pipeline would hand them over in file order.
+  InputPairs inputs;
+  start_matrix_inputs(inputs, PairOptions());
+  bool given = false;
+  inputs.next_path = [&](std::string& next) {
+    if (given) return false;
+    given = true;
+    next = path;
+    return true;
+  };
+  inputs.open = [&](const std::string&, OpenedInput& opened) {
+    rest = whole;
+    opened.raw = memory_source(&rest);
+    return true;
+  };
+  if (!judgement) judgement = std::make_unique<Judgement>();
+  const JudgeWants wants = matrix_judge_wants();
+  MatrixGathering gathering;
+  for (;;) {
+    PairItem pair;
+    if (!next_input_pair(inputs, pair)) break;
+    judge_pair_item(pair, wants, *judgement);
+    if (!take_matrix_item(gathering, pair)) break;
+  }
+  MatrixPicture matrix = finish_matrix(gathering, path, cluster != 0);
+  slots[web_matrix_picture] = std::move(matrix.svg);
+  slots[web_matrix_notes] = notes_text(matrix.notes);
+  return matrix.sequences;
+}
+
 void web_clear_rows() {
   slots[web_rows].clear();
   slots[web_rows_crlf].clear();
@@ -179,15 +232,27 @@ const char* web_constants() {
   static const std::string text = [] {
     ordered_json constants;
     const std::pair<const char*, int> numbered[] = {
-        {"console", web_console},      {"row", web_row},
-        {"message", web_message},      {"picture", web_picture},
-        {"converted", web_converted},  {"rows", web_rows},
-        {"rowsCrlf", web_rows_crlf},   {"name", web_name},
-        {"format", web_format},        {"done", web_done},
-        {"judged", web_judged},        {"pathBreaksRow", web_path_breaks_row},
-        {"notOpened", web_not_opened}, {"stopped", web_stopped},
-        {"malformed", web_malformed},  {"warnings", web_warnings},
+        {"console", web_console},
+        {"row", web_row},
+        {"message", web_message},
+        {"picture", web_picture},
+        {"converted", web_converted},
+        {"rows", web_rows},
+        {"rowsCrlf", web_rows_crlf},
+        {"name", web_name},
+        {"format", web_format},
+        {"done", web_done},
+        {"judged", web_judged},
+        {"pathBreaksRow", web_path_breaks_row},
+        {"notOpened", web_not_opened},
+        {"stopped", web_stopped},
+        {"malformed", web_malformed},
+        {"warnings", web_warnings},
         {"figures", web_figures},
+        {"familyPicture", web_family_picture},
+        {"familyNotes", web_family_notes},
+        {"matrixPicture", web_matrix_picture},
+        {"matrixNotes", web_matrix_notes},
     };
     for (const auto& [name, value] : numbered) constants[name] = value;
     // The page shows these cells of a row, under its own names.
@@ -211,6 +276,7 @@ const char* web_constants() {
     ordered_json& figures = constants["figureColumns"];
     figures["prob"] = "Prob";
     figures["evalue"] = "E-value";
+    constants["familySequences"] = most_family_sequences;
     return constants.dump();
   }();
   return text.c_str();

@@ -37,7 +37,15 @@ enum WebSlot {
   // text's number, or null when it is not one (report/jsonl.h's rule)}, in
   // file order; empty when the file gives none or was not read.
   web_figures = 10,
-  web_slot_count = 11
+  // What web_family draws: the family picture and the matrix picture, SVG,
+  // each empty when the file gives none; and what each says of the file,
+  // one "NAME: message" line (line feed ended) for each of hcaplot's
+  // messages, empty when it says nothing.
+  web_family_picture = 11,
+  web_family_notes = 12,
+  web_matrix_picture = 13,
+  web_matrix_notes = 14,
+  web_slot_count = 15
 };
 
 // What became of a pair, as hcabatch reports it.
@@ -86,6 +94,14 @@ char* web_input(std::size_t size);
 // with `name` in its title; returns the number of lines that are not rows.
 int web_table_picture(const char* bytes, std::size_t size, const char* name);
 
+// Draws the family picture and the matrix picture of the file `bytes`
+// (`size` bytes) named `path`, as `hcaplot msa PATH` and `hcaplot matrix
+// PATH` draw them (with `--order cluster` when `cluster` is not 0), into
+// their slots. Returns the number of sequences in the matrix: 0 when the
+// file is no multiple alignment of two or more. Leaves the open file be.
+int web_family(const char* bytes, std::size_t size, const char* path,
+               int cluster);
+
 // `bytes` as a Windows text stream writes them (each LF as CR LF), into
 // web_converted.
 void web_crlf(const char* bytes, std::size_t size);
@@ -103,6 +119,7 @@ std::size_t web_text_size(int slot);
 // what parts the verdict from the threshold in the last cell; "verdicts", each
 // verdict's text by a short name; "blockWidth", hcaplot pair's columns per
 // block; "figureColumns", the names in web_figures of the figures the page
-// gives columns, by a short name.
+// gives columns, by a short name; "familySequences", the most sequences a
+// family picture draws.
 const char* web_constants();
 }

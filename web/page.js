@@ -396,6 +396,7 @@ function draw() {
   drawn = null;
   renderRows();
   showProgress();
+  updateFamilyList();
 }
 
 // ---- The results table -----------------------------------------------------
@@ -670,6 +671,8 @@ function onDetailMessage(event) {
       image.alt = '';
     }
     $('detail').dataset.state = 'shown';
+  } else if (answer.type === 'family' && answer.id === familyRequest) {
+    showFamily(answer);
   } else if (answer.type === 'table' && answer.id === tableRequest) {
     const url = setLink($('download-picture'),
                         new Blob([answer.picture], {type: 'image/svg+xml'}));
@@ -712,6 +715,84 @@ function requestTablePicture() {
   });
 }
 
+// ---- Family: a multiple alignment's pictures --------------------------------
+
+// A file is listed when it was read as a multiple alignment and gave two
+// pairs or more (the first sequence against each other one): three
+// sequences at least, the fewest whose family and matrix say more than the
+// pair's own row.
+const FAMILY_FORMATS = new Set(['fasta', 'a3m', 'clustal', 'stockholm', 'pir']);
+let familyList = [];   // indices in `items` of the files listed, in order
+let familyShown = '';  // "INDEX CLUSTER" of the pictures shown or asked for
+let familyRequest = 0;
+
+function isFamily(item) {
+  return Boolean(item.rows) && item.rows.length >= 2 &&
+         FAMILY_FORMATS.has(rows[item.rows[0]].format);
+}
+
+function updateFamilyList() {
+  const listed = [];
+  items.forEach((item, index) => { if (isFamily(item)) listed.push(index); });
+  if (listed.length === familyList.length && listed.every((v, i) => v === familyList[i]))
+    return;
+  familyList = listed;
+  const select = $('family-file'), chosen = select.value;
+  select.replaceChildren(...listed.map(i => new Option(items[i].path, String(i))));
+  if (chosen !== '' && listed.includes(Number(chosen))) select.value = chosen;
+  $('family-none').hidden = listed.length > 0;
+  $('family-shown').hidden = listed.length === 0;
+  if ($('tab-family').getAttribute('aria-selected') === 'true') requestFamily();
+}
+
+function clearFamilyPictures() {
+  for (const name of ['family', 'matrix']) {
+    setLink($('download-' + name), null);
+    $(name + '-picture').removeAttribute('src');
+    $(name + '-picture').alt = '';
+    $(name + '-notes').textContent = '';
+  }
+}
+
+// Asks the detail worker for the chosen file's pictures, unless they are
+// the ones shown: a matrix of hundreds of sequences takes a while.
+function requestFamily() {
+  const select = $('family-file');
+  if (select.value === '') return;
+  const index = Number(select.value), cluster = $('family-cluster').checked;
+  const key = `${index} ${cluster}`;
+  if (key === familyShown) return;
+  familyShown = key;
+  const item = items[index], id = ++familyRequest;
+  clearFamilyPictures();
+  $('panel-family').dataset.state = 'working';
+  readItem(item).then(read => {
+    if (id !== familyRequest) return;
+    if (!read.bytes) {
+      $('family-notes').textContent = read.message || 'The file could not be read again';
+      $('panel-family').dataset.state = 'shown';
+      return;
+    }
+    detailPost({type: 'family', id, cluster, item: {path: item.path, bytes: read.bytes}},
+               [read.bytes.buffer]);
+  });
+}
+
+function showFamily(answer) {
+  const index = Number(familyShown.split(' ')[0]), item = items[index];
+  const shown = [['family', answer.family, answer.familyNotes, 'Family picture of '],
+                 ['matrix', answer.matrix, answer.matrixNotes, 'Matrix of every pair of ']];
+  for (const [name, picture, notes, alt] of shown) {
+    $(name + '-notes').textContent = notes;
+    if (!picture || !item) continue;
+    const url = setLink($('download-' + name), new Blob([picture], {type: 'image/svg+xml'}));
+    $('download-' + name).download = `${baseName(item.path)}-${name}.svg`;
+    $(name + '-picture').src = url;
+    $(name + '-picture').alt = alt + item.path;
+  }
+  $('panel-family').dataset.state = 'shown';
+}
+
 function showTab(tab) {
   for (const t of document.querySelectorAll('[role="tab"]')) {
     const chosen = t === tab;
@@ -721,6 +802,7 @@ function showTab(tab) {
   }
   tab.focus();
   if (tab.id === 'tab-picture' && received === items.length) requestTablePicture();
+  if (tab.id === 'tab-family') requestFamily();
   // A hidden table has no height to draw rows into.
   if (tab.id === 'tab-results') { drawn = null; renderRows(); }
 }
@@ -764,6 +846,10 @@ function clearAll() {
   draw();
   setLink($('download-picture'), null);
   $('table-picture').removeAttribute('src');
+  familyShown = '';
+  ++familyRequest;
+  clearFamilyPictures();
+  delete $('panel-family').dataset.state;
 }
 
 // ---- Wiring ----------------------------------------------------------------
@@ -841,6 +927,8 @@ $('table-box').addEventListener('scroll', () => {
 window.addEventListener('resize', () => { drawn = null; renderRows(); });
 
 $('copy-trace').addEventListener('click', copyTrace);
+$('family-file').addEventListener('change', requestFamily);
+$('family-cluster').addEventListener('change', requestFamily);
 for (const tab of document.querySelectorAll('[role="tab"]')) {
   tab.addEventListener('click', () => showTab(tab));
   tab.addEventListener('keydown', event => {

@@ -1,8 +1,8 @@
 // The page's worker: judges the files the page has read with the core and
 // sends back, for each pair of each file, its row or its message, in the
 // order given; a file or pair that cannot be read or judged never stops the
-// others. Also draws a pair's trace and picture, and the table picture, on
-// request.
+// others. Also draws a pair's trace and picture, the table picture, and a
+// multiple alignment's family and matrix pictures, on request.
 'use strict';
 
 const encoder = new TextEncoder();
@@ -127,8 +127,22 @@ function tablePicture(m, request) {
   return slotBytes(m, constants(m).picture);
 }
 
+// The file's family picture and matrix picture, as hcaplot msa and hcaplot
+// matrix draw them (the matrix's rows in the tree's order when `cluster`),
+// each as SVG bytes or null, with what hcaplot says of each; `sequences` is
+// 0 for a file that is no multiple alignment.
+function familyPictures(m, item, cluster) {
+  const C = constants(m);
+  const input = placeInput(m, item.path, item.bytes);
+  const sequences = m._web_family(input.bytesAt, input.size, input.pathAt, cluster ? 1 : 0);
+  const picture = slot => m._web_text_size(slot) > 0 ? slotBytes(m, slot) : null;
+  return {sequences, family: picture(C.familyPicture), familyNotes: slotText(m, C.familyNotes),
+          matrix: picture(C.matrixPicture), matrixNotes: slotText(m, C.matrixNotes)};
+}
+
 // Under Node the functions above serve the tests and the benchmark.
-if (typeof module !== 'undefined') module.exports = {judgeBatch, judgePair, constants};
+if (typeof module !== 'undefined')
+  module.exports = {judgeBatch, judgePair, familyPictures, constants};
 
 let core = null;
 // Requests are served one after another, in the order they came.
@@ -158,6 +172,10 @@ function serve(event) {
     } else if (request.type === 'detail') {
       postMessage(Object.assign({type: 'detail', id: request.id},
                                 detail(m, request)));
+    } else if (request.type === 'family') {
+      const drawn = familyPictures(m, request.item, request.cluster);
+      postMessage(Object.assign({type: 'family', id: request.id}, drawn),
+                  [drawn.family, drawn.matrix].filter(b => b).map(b => b.buffer));
     } else if (request.type === 'table') {
       postMessage({type: 'table', id: request.id,
                    picture: tablePicture(m, request)});

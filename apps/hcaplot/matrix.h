@@ -1,6 +1,7 @@
 // hcaplot matrix: every pair of a multiple alignment judged through the
 // batch pipeline, as hcabatch --pairs all judges it, gathered into the
-// matrix picture. The file and its messages are the caller's to write.
+// matrix picture (family/matrix.h). The file and its messages are the
+// caller's to write.
 #pragma once
 
 #include <cstddef>

@@ -1,206 +1,27 @@
 #include "apps/hcaplot/msa.h"
 
-#include <algorithm>
-#include <memory>
-
 #include "batch/input_files.h"
 #include "cli/messages.h"
-#include "judge/judge.h"
-#include "pairs/input.h"
-#include "plot/msa_svg.h"
 #include "report/console.h"
-#include "report/format.h"
-#include "report/results_table.h"
-#include "report/warnings.h"
 
 namespace hcapair {
 
-namespace {
-
-void report(std::FILE* err, std::string_view path, std::string_view message) {
-  write_path_message(err, "hcaplot", path, message);
-}
-
-std::string located(const Fault& fault) {
-  if (fault.line <= 0) return fault.message;
-  return "line " + std::to_string(fault.line) + ": " + fault.message;
-}
-
-// Reads the file's first alignment; false once the reason is reported.
-bool read_family(const FamilyOptions& options, Alignment& alignment,
-                 Pair& first, std::FILE* err) {
+int family_picture(const FamilyOptions& options, std::string& svg,
+                   std::FILE* err) {
   InputPairs inputs;  // only for how a program opens its files
   open_as_files(inputs);
   OpenedInput opened;
   if (!inputs.open(options.path, opened)) {
-    report(err, options.path, with_reason(file_failed_to_open, opened.failure));
-    return false;
+    write_path_message(err, "hcaplot", options.path,
+                       with_reason(file_failed_to_open, opened.failure));
+    return 1;
   }
-  DecodedInput decoded;
-  start_decoded(decoded, opened.raw, opened.text_mode);
-  PairReader reader;
-  start_pairs(reader, decoded_source(decoded), options.reading);
-  Fault fault;
-  Got got = read_first_alignment(reader, alignment, first, fault);
-  std::string damage;
-  bool damaged = decoding_failed(decoded, damage);
+  FamilyPicture picture = draw_family(opened.raw, opened.text_mode, options);
   if (inputs.close) inputs.close();
-  std::string message =
-      damaged            ? damage
-      : got == Got::end  ? "the file holds no alignment"
-      : got != Got::item ? located(fault)
-      : alignment.rows.size() < 2
-          ? "the alignment holds " + std::to_string(alignment.rows.size()) +
-                " sequence; a family needs two"
-      // An own format pair's records, when they cannot be read, have the
-      // judge's own message (family_picture).
-      : alignment.rows[0].text.empty() && first.format != Format::own
-          ? "the alignment holds no column"
-          : "";
-  if (message.empty()) return true;
-  report(err, options.path, message);
-  return false;
-}
-
-// The rows drawn, the reference first, then the others in file order;
-// false once the reason is reported.
-bool choose_rows(const FamilyOptions& options, const Alignment& alignment,
-                 std::vector<std::size_t>& chosen, std::FILE* err) {
-  auto named = [&](const std::string& id) {
-    return std::find_if(alignment.rows.begin(), alignment.rows.end(),
-                        [&](const Row& row) { return row.id == id; }) -
-           alignment.rows.begin();
-  };
-  const long rows = static_cast<long>(alignment.rows.size());
-  const std::string& query = options.reading.choice.query;
-  for (const std::string& id : options.names)
-    if (named(id) == rows) {
-      report(err, options.path, "--names: no sequence is named '" + id + "'");
-      return false;
-    }
-  long reference = query.empty() ? 0 : named(query);
-  if (reference == rows) {
-    report(err, options.path, "--query: no sequence is named '" + query + "'");
-    return false;
-  }
-  chosen.assign(1, static_cast<std::size_t>(reference));
-  for (long r = 0; r < rows; ++r) {
-    if (r == reference) continue;
-    if (!options.names.empty() &&
-        std::find(options.names.begin(), options.names.end(),
-                  alignment.rows[r].id) == options.names.end())
-      continue;
-    if (options.max > 0 && static_cast<long>(chosen.size()) >= options.max)
-      break;
-    chosen.push_back(static_cast<std::size_t>(r));
-  }
-  if (static_cast<long>(chosen.size()) <= most_family_sequences) return true;
-  report(err, options.path,
-         std::to_string(chosen.size()) +
-             " sequences; a picture draws at most " +
-             std::to_string(most_family_sequences) +
-             ": choose them with --max N (the first N) or --names LIST");
-  return false;
-}
-
-// The label of row `row` against the reference, as hcabatch would judge
-// their pair: the file's own pair for a file of pairs read as written.
-FamilyLabel judged_label(const FamilyOptions& options,
-                         const Alignment& alignment, const Pair& first,
-                         std::size_t reference, std::size_t row, long number,
-                         Judgement& judgement, std::FILE* err) {
-  FamilyLabel label;
-  label.id = alignment.rows[row].id;
-  Pair pair;
-  Fault fault;
-  if (first.number != 0 && reference == 0) {
-    pair = first;
-  } else if (!pair_of_rows(alignment, reference, row, number, pair, fault)) {
-    label.figures = located(fault);
-    return label;
-  }
-  judge_pair(pair, judgement);
-  std::vector<std::string> warnings;
-  find_warnings(judgement, pair.text, fasta_format_hint, warnings);
-  // Named as hcabatch names the pair: a file of one pair by its path.
-  std::string name = options.path;
-  if (alignment.rows.size() > 2)
-    name += "#" + std::to_string(number) + " " + pair.a.id + "/" + pair.b.id;
-  for (const std::string& warning : warnings)
-    report(err, name, "warning: " + warning);
-  if (judgement.stop != Stop::none) {
-    label.figures = stop_message(judgement);
-    return label;
-  }
-  label.judged = true;
-  label.verdict = judgement.verdict;
-  label.figures = "-log P\xC2\xB4 ";
-  append_fixed(label.figures, judgement.significance.score,
-               results_columns[column_log_p].decimals);
-  return label;
-}
-
-}  // namespace
-
-int family_picture(const FamilyOptions& options, std::string& svg,
-                   std::FILE* err) {
-  Alignment alignment;
-  Pair first;
-  std::vector<std::size_t> chosen;
-  if (!read_family(options, alignment, first, err) ||
-      !choose_rows(options, alignment, chosen, err))
-    return 1;
-
-  std::vector<std::string> letters;
-  std::vector<FamilyLabel> labels;
-  auto judgement = std::make_unique<Judgement>();
-  for (std::size_t i = 0; i < chosen.size(); ++i) {
-    const Row& row = alignment.rows[chosen[i]];
-    letters.push_back(row.text);
-    std::size_t refused = judge_row_letters(letters.back());
-    if (refused != std::string::npos) {
-      report(err, options.path,
-             "sequence '" + row.id + "' holds a character no row may hold, " +
-                 "in column " + std::to_string(refused + 1));
-      return 1;
-    }
-    if (i == 0) {
-      labels.push_back({row.id, true, false, Verdict::below_threshold, ""});
-      continue;
-    }
-    // Numbered as hcabatch numbers the reference's pairs: by the other
-    // row's place in the file, the reference left out.
-    long number = static_cast<long>(chosen[i]) + (chosen[i] < chosen[0]);
-    labels.push_back(judged_label(options, alignment, first, chosen[0],
-                                  chosen[i], number, *judgement, err));
-  }
-
-  // Records hcapair's own format cannot give are no rows to draw: the
-  // judge's message says what is wrong with them, as hcapair says it.
-  if (first.format == Format::own && labels.size() > 1 && !labels[1].judged) {
-    report(err, options.path, labels[1].figures);
-    return 1;
-  }
-  FamilyGeometry geometry =
-      family_geometry(letters, options.fraction, options.block_width);
-  PictureSize size = family_picture_size(geometry);
-  if (size.width > max_picture_side || size.height > max_picture_side) {
-    bool wide = size.width > max_picture_side;
-    report(err, options.path,
-           "--width " + std::to_string(options.block_width) +
-               " makes a picture " +
-               std::to_string(wide ? size.width : size.height) +
-               (wide ? " pixels wide" : " pixels tall") + ", more than the " +
-               std::to_string(max_picture_side) + " renderers accept; " +
-               (wide ? "give a smaller --width"
-                     : "draw fewer sequences (--max, --names) or give a "
-                       "larger --width"));
-    return 2;
-  }
-  FamilyTitle title{options.path, static_cast<long>(alignment.rows.size()),
-                    options.fraction};
-  svg = family_svg(geometry, labels, title);
-  return 0;
+  for (const FamilyNote& note : picture.notes)
+    write_path_message(err, "hcaplot", note.name, note.text);
+  if (picture.status == 0) svg = std::move(picture.svg);
+  return picture.status;
 }
 
 }  // namespace hcapair

@@ -1,0 +1,126 @@
+#include "family/matrix.h"
+
+#include <cmath>
+
+#include "plot/matrix_svg.h"
+#include "report/console.h"
+#include "report/results_reader.h"
+#include "report/warnings.h"
+
+namespace hcapair {
+
+namespace {
+
+bool multiple_alignment(Format format) {
+  return format == Format::pir || format == Format::fasta ||
+         format == Format::a3m || format == Format::clustal ||
+         format == Format::stockholm;
+}
+
+// An item of the alignment's pairs, judged or not, names its two rows; an
+// item about the file as a whole (no alignment, one sequence) names none.
+bool is_pair_of_rows(const PairItem& item) { return !item.pair.a.id.empty(); }
+
+}  // namespace
+
+void start_matrix_inputs(InputPairs& inputs, const PairOptions& reading) {
+  inputs.options = reading;
+  inputs.options.choice.all = true;
+  inputs.options.choice.query.clear();
+  inputs.names_are_rows = false;
+}
+
+JudgeWants matrix_judge_wants() {
+  JudgeWants wants;
+  wants.fasta_hint = fasta_format_hint;
+  return wants;
+}
+
+bool take_matrix_item(MatrixGathering& g, const PairItem& item) {
+  if (!is_pair_of_rows(item) ||
+      (!g.matrix.cells.empty() && item.pair.line != g.line)) {
+    if (g.matrix.cells.empty()) {
+      g.failure = with_reason(item.message, item.reason);
+    } else {
+      g.rest_ignored = true;
+    }
+    return false;
+  }
+  if (!multiple_alignment(item.pair.format)) {
+    g.failure = std::string("read as ") + format_name(item.pair.format) +
+                ", which holds pairs; matrix takes a multiple alignment of "
+                "two or more sequences";
+    return false;
+  }
+  if (g.matrix.cells.empty()) {
+    g.line = item.pair.line;
+    g.matrix.names.push_back(item.pair.a.id);
+  }
+  // The first row's pairs come first, N - 1 of them; N is known only at
+  // the end, so ids are kept while the pairs could still be the first row's.
+  if (g.first_row && item.pair.a.id == g.matrix.names[0])
+    g.later_ids.push_back(item.pair.b.id);
+  else
+    g.first_row = false;
+  MatrixCell cell;
+  if (item.status == FileStatus::judged) {
+    ResultsTable table = read_results_table(item.row);
+    if (table.rows.size() == 1) cell = cell_of_row(table.rows[0]);
+  } else {
+    if (g.not_judged == 0) g.first_not_judged = item.name + ": " + item.message;
+    ++g.not_judged;
+  }
+  for (const std::string& warning : item.warnings) g.warnings.insert(warning);
+  g.matrix.cells.push_back(cell);
+  return true;
+}
+
+MatrixPicture finish_matrix(MatrixGathering& g, const std::string& path,
+                            bool cluster) {
+  MatrixPicture picture;
+  auto note = [&](std::string text) {
+    picture.notes.push_back({path, std::move(text)});
+  };
+  if (!g.failure.empty() || g.matrix.cells.empty()) {
+    note(g.failure.empty() ? "the file holds no alignment" : g.failure);
+    picture.status = 1;
+    return picture;
+  }
+  // P = N (N - 1) / 2 pairs give N.
+  const std::size_t pairs = g.matrix.cells.size();
+  std::size_t n = static_cast<std::size_t>(
+      std::llround((1 + std::sqrt(1 + 8.0 * static_cast<double>(pairs))) / 2));
+  if (n * (n - 1) / 2 != pairs || g.later_ids.size() < n - 1) {
+    note("the alignment's pairs did not all read");
+    picture.status = 1;
+    return picture;
+  }
+  g.later_ids.resize(n - 1);
+  for (std::string& id : g.later_ids) g.matrix.names.push_back(std::move(id));
+  g.later_ids.clear();
+
+  for (const std::string& warning : g.warnings) note("warning: " + warning);
+  if (g.rest_ignored) note("warning: only the file's first alignment is drawn");
+  if (g.not_judged > 0)
+    note(std::to_string(g.not_judged) +
+         (g.not_judged == 1 ? " pair was" : " pairs were") +
+         " not judged and are marked; the first: " + g.first_not_judged);
+
+  std::vector<int> order;
+  Dendrogram tree;
+  if (cluster) {
+    tree = average_linkage(g.matrix);
+    order = tree.leaves;
+  } else {
+    for (std::size_t i = 0; i < n; ++i) order.push_back(static_cast<int>(i));
+  }
+  MatrixLayout layout = matrix_layout(
+      g.matrix, std::move(order), cluster,
+      matrix_title_heading + path + matrix_title_count(static_cast<int>(n)));
+  picture.svg = matrix_svg(g.matrix, layout, cluster ? &tree : nullptr, path);
+  picture.sequences = static_cast<int>(n);
+  picture.status = g.not_judged > 0 ? 1 : 0;
+  return picture;
+}
+
+}  // namespace hcapair

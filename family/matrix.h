@@ -1,0 +1,59 @@
+// The matrix picture of a multiple alignment: every pair judged as hcabatch
+// --pairs all judges it, gathered in file order into the matrix, then laid
+// out and drawn. The caller reads and judges the items (hcaplot on its
+// threaded pipeline, the page in a plain loop) and hands them over in order.
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "batch/input_pairs.h"
+#include "batch/judge_pair.h"
+#include "batch/pair_item.h"
+#include "family/note.h"
+#include "plot/matrix_geometry.h"
+
+namespace hcapair {
+
+// Reads every pair of the file, in the format `reading` forces if any, with
+// names that need not fit a row (a picture has none).
+void start_matrix_inputs(InputPairs& inputs, const PairOptions& reading);
+
+// What each item is judged with, so that its warnings read as hcabatch's.
+JudgeWants matrix_judge_wants();
+
+// What the items of the file, in order, have made of the matrix so far.
+struct MatrixGathering {
+  PairMatrix matrix;                   // names: the first row's only, until
+                                       // finish_matrix
+  std::vector<std::string> later_ids;  // b's id of each pair of the first
+                                       // row and maybe more (see take)
+  bool first_row = true;         // the pairs so far may all be the first row's
+  long line = 0;                 // where the alignment begins
+  bool rest_ignored = false;     // a second alignment followed the first
+  std::string failure;           // why the file gives no matrix; empty if none
+  long not_judged = 0;           // pairs not judged, >= 0
+  std::string first_not_judged;  // "NAME: why" of the first of them
+  std::set<std::string> warnings;  // the judge's findings, each once
+};
+
+// Takes the next item in file order: false once the first alignment is
+// over, so that nothing past it need be read or judged.
+bool take_matrix_item(MatrixGathering& gathering, const PairItem& item);
+
+struct MatrixPicture {
+  // 0 when drawn; 1 when drawn with some pairs not judged (they are
+  // marked), or when the file gives no matrix (svg empty).
+  int status = 0;
+  std::string svg;
+  std::vector<FamilyNote> notes;  // in the order to write them
+  int sequences = 0;              // N of the matrix drawn; 0 when none is
+};
+
+// Lays out and draws what was gathered from the file named `path` (in the
+// title), rows in the tree's order and the tree drawn when `cluster`.
+MatrixPicture finish_matrix(MatrixGathering& gathering, const std::string& path,
+                            bool cluster);
+
+}  // namespace hcapair

@@ -1,0 +1,83 @@
+// A multiple alignment's family picture and matrix picture as the page's
+// worker draws them, against hcaplot msa's and hcaplot matrix's for the
+// same file, byte for byte, with the same messages; and whether the file
+// counts as a multiple alignment at all.
+'use strict';
+
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const {test, before} = require('node:test');
+const native = require('./native.js');
+const {familyPictures, constants} = require('../worker.js');
+
+let m, C;
+before(async () => {
+  const create = require(path.join(native.webBuild(), 'web', 'hcapair_module.js'));
+  m = await create();
+  C = constants(m);
+});
+
+const example = name => fs.readFileSync(path.join(native.source, 'examples', name));
+
+// `count` sequences of 60 columns, each a little unlike the one before.
+function fasta(count) {
+  let text = '', sequence = 'MVLSEGEWQLVLHVWAKVEADVAGHGQDILIRLFKSHPETLEKFDRVKHLKTEAEMKA'.split('');
+  for (let i = 0; i < count; ++i) {
+    sequence[(i * 7) % sequence.length] = 'ACDEFGHIKLMNPQRSTVWY'[i % 20];
+    text += `>s${i} sequence ${i}\n${sequence.join('')}--\n`;
+  }
+  return Buffer.from(text);
+}
+
+// Runs `hcaplot ARGS NAME` on `bytes` saved as `name` in a fresh directory.
+function hcaplot(args, bytes, name) {
+  const dir = native.freshDirectory();
+  try {
+    fs.writeFileSync(path.join(dir, name), bytes);
+    const done = native.run(native.tool('hcaplot'), [...args, name], dir);
+    return {svg: done.stdout, errors: done.stderr.toString(), status: done.status};
+  } finally {
+    fs.rmSync(dir, {recursive: true, force: true});
+  }
+}
+
+const asBuffer = bytes => Buffer.from(bytes || []);
+const asMessages = notes => notes.split('\n').filter(l => l).map(l => `hcaplot: ${l}\n`).join('');
+// The page's build has no zlib: past 100 sequences the matrix's PNG is
+// stored, not compressed, so the pictures agree everywhere but in its bytes.
+const withoutPng = svg => svg.toString('latin1').replace(/base64,[A-Za-z0-9+/=]+/g, 'base64,PNG');
+
+test('the family and matrix pictures are hcaplot msa\'s and hcaplot matrix\'s', () => {
+  const cases = [
+    // name, bytes, the matrix's N (0: no multiple alignment), a family picture drawn
+    ['globins.sto', example('globins.sto'), 10, true],
+    ['three.fa', fasta(3), 3, true],
+    // A pair in hcapair's own format is no multiple alignment: hcaplot msa
+    // draws its two records, hcaplot matrix says why it draws nothing.
+    ['close-pair.aln', example('close-pair.aln'), 0, true],
+    // Past 100 sequences there is no family picture, only hcaplot's
+    // message, while the matrix is drawn.
+    ['many.fa', fasta(101), 101, false],
+    ['empty.fa', Buffer.alloc(0), 0, false],
+  ];
+  for (const [name, bytes, sequences, drawn] of cases) {
+    for (const cluster of [false, true]) {
+      const web = familyPictures(m, {path: name, bytes}, cluster);
+      assert.equal(web.sequences, sequences, name);
+      const msa = hcaplot(['msa'], bytes, name);
+      assert.equal(web.family !== null, drawn, name);
+      assert.ok(asBuffer(web.family).equals(msa.svg), `${name}: family picture`);
+      assert.equal(asMessages(web.familyNotes), msa.errors, `${name}: family messages`);
+
+      const matrix = hcaplot(['matrix', ...(cluster ? ['--order', 'cluster'] : [])], bytes, name);
+      assert.equal(web.matrix !== null, sequences > 0, name);
+      if (sequences > 100)
+        assert.equal(withoutPng(asBuffer(web.matrix)), withoutPng(matrix.svg), `${name}: matrix`);
+      else
+        assert.ok(asBuffer(web.matrix).equals(matrix.svg), `${name}: matrix picture`);
+      assert.equal(asMessages(web.matrixNotes), matrix.errors, `${name}: matrix messages`);
+    }
+  }
+  assert.equal(C.familySequences, 100);
+});
