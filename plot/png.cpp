@@ -2,10 +2,6 @@
 
 #include <cstdint>
 
-#ifdef HCAPAIR_WITH_ZLIB
-#include <zlib.h>
-#endif
-
 namespace hcapair {
 
 namespace {
@@ -17,29 +13,10 @@ void put_u32(std::string& out, std::uint32_t value) {
   out += static_cast<char>(value);
 }
 
-#ifdef HCAPAIR_WITH_ZLIB
-
-std::uint32_t chunk_crc(const std::string& type_and_data) {
-  return static_cast<std::uint32_t>(
-      crc32(crc32(0L, Z_NULL, 0),
-            reinterpret_cast<const Bytef*>(type_and_data.data()),
-            static_cast<uInt>(type_and_data.size())));
-}
-
-std::string zlib_stream(const std::string& raw) {
-  uLongf size = compressBound(static_cast<uLong>(raw.size()));
-  std::string packed(size, '\0');
-  compress2(reinterpret_cast<Bytef*>(&packed[0]), &size,
-            reinterpret_cast<const Bytef*>(raw.data()),
-            static_cast<uLong>(raw.size()), Z_DEFAULT_COMPRESSION);
-  packed.resize(size);
-  return packed;
-}
-
-#else
-
-// Without zlib (the browser page's build) the image is stored uncompressed:
-// larger, but every PNG reader takes it.
+// The image is stored in deflate's uncompressed blocks, not compressed by
+// zlib: the page's build has no zlib, and a picture must be the same bytes
+// wherever it is drawn. A matrix's indices gain little from compression
+// (about a quarter), and the picture stays within a few megabytes.
 std::uint32_t chunk_crc(const std::string& type_and_data) {
   std::uint32_t crc = 0xFFFFFFFFu;
   for (unsigned char byte : type_and_data) {
@@ -71,8 +48,6 @@ std::string zlib_stream(const std::string& raw) {
   put_u32(out, (b << 16) | a);
   return out;
 }
-
-#endif
 
 void put_chunk(std::string& out, const char* type, const std::string& data) {
   put_u32(out, static_cast<std::uint32_t>(data.size()));

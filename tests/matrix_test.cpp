@@ -162,6 +162,40 @@ std::uint32_t u32(const std::string& s, std::size_t at) {
          static_cast<unsigned char>(s[at + 3]);
 }
 
+// An image larger than one stored deflate block (65,535 bytes) reads back
+// whole: the blocks, their lengths and the checksum over all of them.
+TEST(Matrix, a_png_of_several_stored_blocks_reads_back) {
+  IndexedImage image;
+  image.width = 400;
+  image.height = 400;
+  for (int i = 0; i < image.width * image.height; ++i)
+    image.pixels.push_back(static_cast<unsigned char>(i * 7 % 251));
+  image.palette.assign(251, PngColour{1, 2, 3});
+  std::string png = png_bytes(image);
+  std::string idat;
+  for (std::size_t at = 8; at < png.size();) {
+    std::uint32_t length = u32(png, at);
+    if (png.substr(at + 4, 4) == "IDAT") idat = png.substr(at + 8, length);
+    at += 12 + length;
+  }
+  std::string raw(401 * 400, '\0');
+  uLongf size = raw.size();
+  ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(&raw[0]), &size,
+                       reinterpret_cast<const Bytef*>(idat.data()),
+                       static_cast<uLong>(idat.size())),
+            Z_OK);
+  ASSERT_EQ(size, raw.size());
+  for (int y = 0; y < image.height; ++y) {
+    ASSERT_EQ(raw[y * 401], '\0') << y;
+    ASSERT_EQ(
+        raw.compare(
+            y * 401 + 1, 400,
+            reinterpret_cast<const char*>(image.pixels.data()) + y * 400, 400),
+        0)
+        << y;
+  }
+}
+
 TEST(Matrix, the_png_reads_back_as_its_pixels_palette_and_transparency) {
   IndexedImage image;
   image.width = 3;
@@ -285,7 +319,8 @@ TEST(Matrix, a_wrong_call_says_why_with_status_2) {
       {{"matrix"}, "matrix takes one alignment file"},
       {{"matrix", "a", "-j", "300"}, "-j needs a whole number from 0 to 256"},
       {{"pair", "a", "--order", "file"}, "--order and -j are for matrix only"},
-      {{"table", "--format", "fasta"}, "--format is for pair, msa and matrix only"},
+      {{"table", "--format", "fasta"},
+       "--format is for pair, msa and matrix only"},
       {{"matrix", "a", "--pair", "2"}, "are for pair only"},
   };
   for (const Case& c : cases) {

@@ -44,9 +44,6 @@ function hcaplot(args, bytes, name) {
 
 const asBuffer = bytes => Buffer.from(bytes || []);
 const asMessages = notes => notes.split('\n').filter(l => l).map(l => `hcaplot: ${l}\n`).join('');
-// The page's build has no zlib: past 100 sequences the matrix's PNG is
-// stored, not compressed, so the pictures agree everywhere but in its bytes.
-const withoutPng = svg => svg.toString('latin1').replace(/base64,[A-Za-z0-9+/=]+/g, 'base64,PNG');
 
 test('the family and matrix pictures are hcaplot msa\'s and hcaplot matrix\'s', () => {
   const cases = [
@@ -72,10 +69,8 @@ test('the family and matrix pictures are hcaplot msa\'s and hcaplot matrix\'s', 
 
       const matrix = hcaplot(['matrix', ...(cluster ? ['--order', 'cluster'] : [])], bytes, name);
       assert.equal(web.matrix !== null, sequences > 0, name);
-      if (sequences > 100)
-        assert.equal(withoutPng(asBuffer(web.matrix)), withoutPng(matrix.svg), `${name}: matrix`);
-      else
-        assert.ok(asBuffer(web.matrix).equals(matrix.svg), `${name}: matrix picture`);
+      // Past 100 sequences the cells are an embedded PNG: the same bytes too.
+      assert.ok(asBuffer(web.matrix).equals(matrix.svg), `${name}: matrix picture`);
       assert.equal(asMessages(web.matrixNotes), matrix.errors, `${name}: matrix messages`);
     }
   }
