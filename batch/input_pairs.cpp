@@ -73,6 +73,16 @@ std::string pair_row_name(const std::string& path, const Pair& pair,
 
 }  // namespace
 
+void give_one_path(InputPairs& inputs, std::string path) {
+  inputs.next_path = [path = std::move(path),
+                      given = false](std::string& next) mutable {
+    if (given) return false;
+    given = true;
+    next = path;
+    return true;
+  };
+}
+
 bool next_input_pair(InputPairs& inputs, PairItem& item) {
   InputPairsState& state = *inputs.state;
   item.console.clear();

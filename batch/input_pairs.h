@@ -44,6 +44,9 @@ struct InputPairs {
   std::unique_ptr<InputPairsState> state;
 };
 
+// Sets inputs.next_path to give `path`, once: a program that reads one file.
+void give_one_path(InputPairs& inputs, std::string path);
+
 // Fills `item` with the next pair of the inputs, or with a path or file that
 // gives none (not opened, malformed, in no format read); false when every
 // input has been read.

@@ -174,13 +174,7 @@ int web_family(const char* bytes, std::size_t size, const char* path,
   // pipeline would hand them over in file order.
   InputPairs inputs;
   start_matrix_inputs(inputs, PairOptions());
-  bool given = false;
-  inputs.next_path = [&](std::string& next) {
-    if (given) return false;
-    given = true;
-    next = path;
-    return true;
-  };
+  give_one_path(inputs, path);
   inputs.open = [&](const std::string&, OpenedInput& opened) {
     rest = whole;
     opened.raw = memory_source(&rest);

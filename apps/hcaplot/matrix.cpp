@@ -17,13 +17,7 @@ int draw_matrix(const MatrixRequest& request, std::string& svg,
   InputPairs inputs;
   start_matrix_inputs(inputs, request.pairs);
   open_as_files(inputs);
-  bool given = false;
-  inputs.next_path = [&](std::string& next) {
-    if (given) return false;
-    given = true;
-    next = request.path;
-    return true;
-  };
+  give_one_path(inputs, request.path);
   std::vector<std::unique_ptr<Judgement>> scratch;
   for (std::size_t i = 0; i < request.jobs; ++i)
     scratch.push_back(std::make_unique<Judgement>());

@@ -394,13 +394,7 @@ int draw_pair(const Options& options, std::FILE* out, std::FILE* err) {
   inputs.options = options.pairs;
   inputs.names_are_rows = false;
   open_as_files(inputs);
-  bool given = false;
-  inputs.next_path = [&](std::string& next) {
-    if (given) return false;
-    given = true;
-    next = path;
-    return true;
-  };
+  give_one_path(inputs, path);
   PairItem item, chosen;
   long count = 0;
   while (next_input_pair(inputs, item)) {
