@@ -30,20 +30,8 @@ if [ -n "${FAMILY:-}" ]; then
     /^#/ || NF == 0 { next } { if (++rows <= n) print }
     END { print "//" }' "$FAMILY" >"$family"
 else
-  # Related sequences of 300 columns, a tenth of them gaps, the same bytes
-  # on every machine.
-  python3 - "$n" >"$family" <<'PYTHON'
-import random, sys
-n = int(sys.argv[1])
-rng = random.Random(11)
-letters = "ACDEFGHIKLMNPQRSTVWY"
-root = [rng.choice(letters) for _ in range(300)]
-print("# STOCKHOLM 1.0")
-for i in range(n):
-    row = [c if rng.random() < 0.5 else rng.choice(letters + "--") for c in root]
-    print("seq%d %s" % (i, "".join(row)))
-print("//")
-PYTHON
+  # Related sequences of 300 columns, a tenth of them gaps.
+  python3 "$root/bench/make_family.py" "$n" 300 0.5 11 seq >"$family"
 fi
 
 best_of() {  # command...: the best wall time in milliseconds of $runs runs

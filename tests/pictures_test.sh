@@ -144,18 +144,7 @@ done
 [ "$(grep -c '<rect [^>]*data-value=' "$work/globins-file.svg")" -eq 90 ] ||
   fail "the globins' matrix does not draw 90 cells"
 family() {  # N FILE: N related sequences of 120 columns, the same each run
-  python3 - "$1" >"$2" <<'PYTHON'
-import random, sys
-n = int(sys.argv[1])
-rng = random.Random(7)
-letters = "ACDEFGHIKLMNPQRSTVWY"
-root = [rng.choice(letters) for _ in range(120)]
-print("# STOCKHOLM 1.0")
-for i in range(n):
-    row = [c if rng.random() < 0.6 else rng.choice(letters + "--") for c in root]
-    print("s%d %s" % (i, "".join(row)))
-print("//")
-PYTHON
+  python3 "$source_dir/bench/make_family.py" "$1" 120 0.6 7 s >"$2"
 }
 for n in 500 1000 1500; do
   family "$n" "$work/family-$n.sto"
