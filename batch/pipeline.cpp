@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -24,7 +25,9 @@ struct Ring {
   std::mutex lock;
   std::condition_variable has_work;  // workers wait here for items
   std::condition_variable has_done;  // the calling thread waits for results
-  std::vector<Slot> slots;
+  // Each made when first filled, so that a batch of a few items pays for a
+  // few, not for the whole ring.
+  std::vector<std::unique_ptr<Slot>> slots;
   std::size_t read = 0;     // items placed in slots so far
   std::size_t claimed = 0;  // items taken by workers so far
   bool list_ended = false;  // no item will be added
@@ -33,7 +36,13 @@ struct Ring {
   // wakes it, so a run of results costs one wake-up, not one each.
   std::size_t awaited = SIZE_MAX;
 
-  Slot& slot(std::size_t index) { return slots[index % slots.size()]; }
+  // Only the calling thread fills slots, before it hands them over under
+  // the lock: a worker finds its slot made.
+  Slot& slot(std::size_t index) {
+    std::unique_ptr<Slot>& slot = slots[index % slots.size()];
+    if (!slot) slot = std::make_unique<Slot>();
+    return *slot;
+  }
 };
 
 void work(Ring& ring, std::size_t worker, const PipelineCalls& calls) {
@@ -56,7 +65,7 @@ void work(Ring& ring, std::size_t worker, const PipelineCalls& calls) {
 }  // namespace
 
 bool run_pipeline(std::size_t threads, const PipelineCalls& calls) {
-  Ring ring(threads * slots_per_thread);
+  Ring ring(ring_slots(threads));
   std::vector<std::thread> workers;
   for (std::size_t i = 0; i < threads; ++i)
     workers.emplace_back(work, std::ref(ring), i, std::cref(calls));

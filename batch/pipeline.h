@@ -5,6 +5,7 @@
 // writing mean.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -35,11 +36,18 @@ struct PipelineCalls {
 
 constexpr int tick_interval_ms = 100;
 
-// Items between reading and writing per worker thread: the ring of slots
-// that holds them, in progress or finished and waiting for their turn, has
-// slots_per_thread * threads entries. A slow item holds up writing until the
-// ring is full, and no more than that is ever kept.
+// Items between reading and writing: the ring of slots that holds them, in
+// progress or finished and waiting for their turn, has ring_slots(threads)
+// entries, slots_per_thread a worker thread and never fewer than
+// least_ring_slots. A slow item holds up writing until the ring is full,
+// and no more than that is ever kept. The calling thread sleeps until half
+// a ring is judged: on a virtual machine a wake-up costs more than judging
+// an item, so it should come once in hundreds of items, not in dozens.
 constexpr std::size_t slots_per_thread = 64;
+constexpr std::size_t least_ring_slots = 1024;
+inline std::size_t ring_slots(std::size_t threads) {
+  return std::max(threads * slots_per_thread, least_ring_slots);
+}
 
 // Runs the batch on `threads` worker threads (at least 1) until the items
 // run out or a call stops it. Returns false when write or flush stopped it.

@@ -268,7 +268,7 @@ TEST(BatchPipeline, stopped_write_ends_the_batch_with_bounded_work) {
     EXPECT_FALSE(run_numbers(numbers, threads));
     EXPECT_EQ(numbers.written.size(), 10u);
     // No more is read or judged than the ring holds beyond what was written.
-    std::size_t ring = threads * hcapair::slots_per_thread;
+    std::size_t ring = hcapair::ring_slots(threads);
     EXPECT_LE(numbers.read, 10 + ring);
     EXPECT_LE(numbers.judged.load(), 10 + ring);
   }

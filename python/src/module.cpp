@@ -397,7 +397,7 @@ class FileBatch {
     };
     // Results reach the consumer in the pipeline's runs: it is woken once
     // a run has been queued (or the queue is full), not for every item.
-    const std::size_t queue_size = threads_ * slots_per_thread;
+    const std::size_t queue_size = ring_slots(threads_);
     calls.write = [&](PairItem& item) {
       Result& result = result_of(item);
       result.index = positions.front();
