@@ -192,14 +192,36 @@ bool project_judged_pair(Pair& pair, std::size_t refused_a,
        {&pair.tracks.query_ss_pred, &pair.tracks.query_ss_dssp,
         &pair.tracks.template_ss_pred, &pair.tracks.template_ss_dssp})
     drop_double_gaps(*track, a, b);
+  // Such columns are few: the runs between them move down whole, and eight
+  // columns at a time are passed over where neither row has one.
+  constexpr std::uint64_t ones = 0x0101010101010101, tops = ones * 0x80;
+  constexpr std::uint64_t dashes = ones * '-';
   char* x = a.data();
   char* y = b.data();
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    x[kept] = x[i];
-    y[kept] = y[i];
-    kept += !(x[i] == '-' && y[i] == '-');
+  std::size_t kept = 0;  // columns kept so far, moved into place
+  std::size_t from = 0;  // the first column of the run not yet moved
+  auto drop = [&](std::size_t column) {
+    std::size_t run = column - from;
+    if (kept != from) {
+      std::memmove(x + kept, x + from, run);
+      std::memmove(y + kept, y + from, run);
+    }
+    kept += run;
+    from = column + 1;
+  };
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t u, w;
+    std::memcpy(&u, x + i, sizeof u);
+    std::memcpy(&w, y + i, sizeof w);
+    std::uint64_t v = (u ^ dashes) | (w ^ dashes);
+    if (((v - ones) & ~v & tops) == 0) continue;  // no column of two gaps
+    for (std::size_t j = i; j < i + 8; ++j)
+      if (x[j] == '-' && y[j] == '-') drop(j);
   }
+  for (; i < n; ++i)
+    if (x[i] == '-' && y[i] == '-') drop(i);
+  drop(n);
   a.resize(kept);
   b.resize(kept);
   return true;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -122,6 +123,38 @@ TEST(Projection, RowsAsTheJudgeTakesThem) {
       EXPECT_EQ(pair.a.text, c.judged_a);
       EXPECT_EQ(pair.b.text, c.judged_b);
     }
+  }
+}
+
+// The projection moves runs of columns eight at a time; against the plain
+// definition, on rows full of gaps so that both-gap columns fall anywhere
+// in and across the eight: first, last, several in one, runs of them.
+TEST(Rows, ProjectionDropsEveryBothGapColumnAndNothingElse) {
+  std::uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7FFF;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    std::size_t n = next() % 70;
+    std::string a, b;
+    for (std::size_t i = 0; i < n; ++i) {
+      a += next() % 2 ? '-' : "ACDEFGHIKLMNPQRSTVWY"[next() % 20];
+      b += next() % 2 ? '-' : "ACDEFGHIKLMNPQRSTVWY"[next() % 20];
+    }
+    std::string want_a, want_b;
+    for (std::size_t i = 0; i < n; ++i)
+      if (a[i] != '-' || b[i] != '-') {
+        want_a += a[i];
+        want_b += b[i];
+      }
+    Pair pair;
+    pair.a.text = a;
+    pair.b.text = b;
+    Fault fault;
+    ASSERT_TRUE(project_pair(pair, fault)) << a << " " << b;
+    ASSERT_EQ(pair.a.text, want_a) << a << " " << b;
+    ASSERT_EQ(pair.b.text, want_b) << a << " " << b;
   }
 }
 
