@@ -13,9 +13,10 @@
 #
 #   ALL_ROWS=1000 bench/formats.sh       the default; ALL_ROWS=0 skips it
 #
-# Prints the time per pair of hcabatch -j1 and -j2 (wall and processor time,
-# medians of RUNS) and of the judge in memory, and their ratio; the goal is
-# hcabatch -j1 at most 1.3 times the judge in memory.
+# Prints the time per pair of hcabatch -j1 and -j2 (wall and processor time)
+# and of the judge in memory, medians of RUNS rounds, and the median of the
+# rounds' ratios; the goal is hcabatch -j1 at most 1.3 times the judge in
+# memory.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -53,7 +54,7 @@ make_family() {
 }
 # Median wall and processor seconds of `runs` runs of the command.
 timed() {
-  local times
+  local times runs=${RUNS:-$runs}
   times=$(for _ in $(seq "$runs"); do
     rm -f table.txt
     /usr/bin/time -f '%e %U %S' "$@" 2>&1 >/dev/null | tail -n 1
@@ -72,19 +73,38 @@ measure() {
   shift 4
   rm -rf sample && mkdir sample
   "$hcabatch" -q -j 1 "$@" --table sample.txt --write-pairs sample "$sample"
-  local wall1 cpu1 wall2 cpu2 memory _ best
-  read -r wall1 cpu1 < <(timed "$hcabatch" -q -j 1 "$@" --table table.txt "$file")
-  read -r wall2 cpu2 < <(timed "$hcabatch" -q -j 2 "$@" --table table.txt "$file")
-  read -r memory _ best < <("$build/bench/hcapair_judge_memory" "$runs" sample/*)
-  awk -v what="$what" -v p="$count" -v w1="$wall1" -v c1="$cpu1" -v w2="$wall2" \
-      -v c2="$cpu2" -v m="$memory" 'BEGIN {
-    printf "%s: %d pairs\n", what, p
-    printf "judge in memory:  %8.0f ns a pair (processor time, median)\n", m
-    printf "hcabatch -j1:     %8.0f ns a pair wall, %8.0f ns processor\n", w1 / p * 1e9, c1 / p * 1e9
-    printf "hcabatch -j2:     %8.0f ns a pair wall, %8.0f ns processor\n", w2 / p * 1e9, c2 / p * 1e9
-    printf "hcabatch -j1 / judge in memory: %.2f wall (goal 1.3)\n", w1 / p * 1e9 / m
-    printf "hcabatch -j2 / judge in memory: %.2f wall\n", w2 / p * 1e9 / m
-  }'
+  # Round by round, the judge in memory and then each hcabatch run: this
+  # machine's host has slow and fast spells of seconds, and a ratio taken
+  # within one round compares like with like.
+  local round
+  for round in $(seq "$runs"); do
+    read -r memory _ < <("$build/bench/hcapair_judge_memory" 1 sample/*)
+    read -r wall1 cpu1 < <(RUNS=1 timed "$hcabatch" -q -j 1 "$@" --table table.txt "$file")
+    read -r wall2 cpu2 < <(RUNS=1 timed "$hcabatch" -q -j 2 "$@" --table table.txt "$file")
+    echo "$memory $wall1 $cpu1 $wall2 $cpu2"
+  done >rounds.txt
+  awk -v what="$what" -v p="$count" '
+    function median(values, n,   i, j, t) {
+      for (i = 2; i <= n; ++i)
+        for (j = i; j > 1 && values[j - 1] > values[j]; --j) {
+          t = values[j]; values[j] = values[j - 1]; values[j - 1] = t
+        }
+      return n % 2 ? values[(n + 1) / 2] : (values[n / 2] + values[n / 2 + 1]) / 2
+    }
+    {
+      n++
+      m[n] = $1; w1[n] = $2 / p * 1e9; c1[n] = $3 / p * 1e9
+      w2[n] = $4 / p * 1e9; c2[n] = $5 / p * 1e9
+      r1[n] = w1[n] / $1; r2[n] = w2[n] / $1
+    }
+    END {
+      printf "%s: %d pairs, %d rounds (medians)\n", what, p, n
+      printf "judge in memory:  %8.0f ns a pair (processor time)\n", median(m, n)
+      printf "hcabatch -j1:     %8.0f ns a pair wall, %8.0f ns processor\n", median(w1, n), median(c1, n)
+      printf "hcabatch -j2:     %8.0f ns a pair wall, %8.0f ns processor\n", median(w2, n), median(c2, n)
+      printf "hcabatch -j1 / judge in memory: %.2f wall, the median of the rounds (goal 1.3)\n", median(r1, n)
+      printf "hcabatch -j2 / judge in memory: %.2f wall, the median of the rounds\n", median(r2, n)
+    }' rounds.txt
 }
 
 make_family "$pairs" > family.sto
