@@ -124,20 +124,25 @@ std::size_t judge_row_letters(std::string& text) {
 
 namespace {
 
-// Whether some column of the two rows (of one length) holds a gap in both,
-// eight columns at a time: a byte of (a ^ '-') | (b ^ '-') is zero exactly in
-// such a column, and the test below finds whether any byte is zero.
-bool some_double_gap(const char* a, const char* b, std::size_t n) {
+// Whether one of the eight columns from `a` and `b` on holds a gap in both:
+// a byte of (a ^ '-') | (b ^ '-') is zero exactly in such a column, and the
+// test below finds whether any byte is zero.
+bool double_gap_in_eight(const char* a, const char* b) {
   constexpr std::uint64_t ones = 0x0101010101010101, tops = ones * 0x80;
   constexpr std::uint64_t dashes = ones * '-';
+  std::uint64_t x, y;
+  std::memcpy(&x, a, sizeof x);
+  std::memcpy(&y, b, sizeof y);
+  std::uint64_t v = (x ^ dashes) | (y ^ dashes);
+  return ((v - ones) & ~v & tops) != 0;
+}
+
+// Whether some column of the two rows (of one length) holds a gap in both,
+// eight columns at a time.
+bool some_double_gap(const char* a, const char* b, std::size_t n) {
   std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t x, y;
-    std::memcpy(&x, a + i, sizeof x);
-    std::memcpy(&y, b + i, sizeof y);
-    std::uint64_t v = (x ^ dashes) | (y ^ dashes);
-    if ((v - ones) & ~v & tops) return true;
-  }
+  for (; i + 8 <= n; i += 8)
+    if (double_gap_in_eight(a + i, b + i)) return true;
   for (; i < n; ++i)
     if (a[i] == '-' && b[i] == '-') return true;
   return false;
@@ -194,8 +199,6 @@ bool project_judged_pair(Pair& pair, std::size_t refused_a,
     drop_double_gaps(*track, a, b);
   // Such columns are few: the runs between them move down whole, and eight
   // columns at a time are passed over where neither row has one.
-  constexpr std::uint64_t ones = 0x0101010101010101, tops = ones * 0x80;
-  constexpr std::uint64_t dashes = ones * '-';
   char* x = a.data();
   char* y = b.data();
   std::size_t kept = 0;  // columns kept so far, moved into place
@@ -211,11 +214,7 @@ bool project_judged_pair(Pair& pair, std::size_t refused_a,
   };
   std::size_t i = 0;
   for (; i + 8 <= n; i += 8) {
-    std::uint64_t u, w;
-    std::memcpy(&u, x + i, sizeof u);
-    std::memcpy(&w, y + i, sizeof w);
-    std::uint64_t v = (u ^ dashes) | (w ^ dashes);
-    if (((v - ones) & ~v & tops) == 0) continue;  // no column of two gaps
+    if (!double_gap_in_eight(x + i, y + i)) continue;
     for (std::size_t j = i; j < i + 8; ++j)
       if (x[j] == '-' && y[j] == '-') drop(j);
   }
