@@ -54,5 +54,8 @@ pick HBB_RABIT |
   sed '1s/.*/>HBB_RABIT Hemoglobin subunit beta (Oryctolagus cuniculus)/' >> hbb.a3m
 hhalign -i myg.a3m -t hbb.a3m -o hhalign_tracks.hhr > /dev/null 2>&1
 cp hhalign_tracks.hhr "$here"
-cp hhalign_tracks.hhr "$here/../../../../examples/globin-tracks.hhr"
+# The shipped example is the same file; run where the examples are not (as
+# CI runs this script in a copy of the data), it is left as it is.
+examples=$here/../../../../examples
+if [ -d "$examples" ]; then cp hhalign_tracks.hhr "$examples/globin-tracks.hhr"; fi
 rm -r "$work"
