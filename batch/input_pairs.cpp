@@ -32,11 +32,6 @@ void fail(PairItem& item, FileStatus status, std::string message) {
   item.message = std::move(message);
 }
 
-std::string located(const Fault& fault) {
-  if (fault.line <= 0) return fault.message;
-  return "line " + std::to_string(fault.line) + ": " + fault.message;
-}
-
 void close_file(InputPairs& inputs) {
   if (inputs.close) inputs.close();
   inputs.state->open = false;
@@ -55,8 +50,8 @@ void read_ahead(InputPairsState& state) {
   }
 }
 
-// The name a pair's row takes in a file of several pairs: "PATH#N A/B", or
-// "PATH#N" when the ids are not known (ids hold no tab or line break).
+}  // namespace
+
 std::string pair_row_name(const std::string& path, const Pair& pair,
                           bool ids_known) {
   std::string name = path;
@@ -70,8 +65,6 @@ std::string pair_row_name(const std::string& path, const Pair& pair,
   }
   return name;
 }
-
-}  // namespace
 
 void give_one_path(InputPairs& inputs, std::string path) {
   inputs.next_path = [path = std::move(path),
@@ -143,7 +136,7 @@ bool next_input_pair(InputPairs& inputs, PairItem& item) {
       item.status = FileStatus::judged;
       item.read = true;
     } else {
-      fail(item, FileStatus::malformed, located(fault));
+      fail(item, FileStatus::malformed, fault_text(fault));
     }
     if (state.next_got == Got::end && state.open) close_file(inputs);
     return true;

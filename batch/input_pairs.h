@@ -44,6 +44,11 @@ struct InputPairs {
   std::unique_ptr<InputPairsState> state;
 };
 
+// The name a pair's row takes in a file of several pairs: "PATH#N A/B", or
+// "PATH#N" when the ids are not known (ids hold no tab or line break).
+std::string pair_row_name(const std::string& path, const Pair& pair,
+                          bool ids_known);
+
 // Sets inputs.next_path to give `path`, once: a program that reads one file.
 void give_one_path(InputPairs& inputs, std::string path);
 

@@ -11,12 +11,6 @@ namespace hcapair {
 
 namespace {
 
-bool multiple_alignment(Format format) {
-  return format == Format::pir || format == Format::fasta ||
-         format == Format::a3m || format == Format::clustal ||
-         format == Format::stockholm;
-}
-
 // An item of the alignment's pairs, judged or not, names its two rows; an
 // item about the file as a whole (no alignment, one sequence) names none.
 bool is_pair_of_rows(const PairItem& item) { return !item.pair.a.id.empty(); }
@@ -46,7 +40,7 @@ bool take_matrix_item(MatrixGathering& g, const PairItem& item) {
     }
     return false;
   }
-  if (!multiple_alignment(item.pair.format)) {
+  if (!multiple_alignment_format(item.pair.format)) {
     g.failure = std::string("read as ") + format_name(item.pair.format) +
                 ", which holds pairs; matrix takes a multiple alignment of "
                 "two or more sequences";

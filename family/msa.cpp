@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "batch/input_pairs.h"
 #include "judge/judge.h"
 #include "pairs/input.h"
 #include "plot/msa_svg.h"
@@ -19,11 +20,6 @@ void note(FamilyPicture& picture, const std::string& name, std::string text) {
   picture.notes.push_back({name, std::move(text)});
 }
 
-std::string located(const Fault& fault) {
-  if (fault.line <= 0) return fault.message;
-  return "line " + std::to_string(fault.line) + ": " + fault.message;
-}
-
 // Reads the file's first alignment; false once the reason is noted.
 bool read_family(ByteSource raw, bool text_mode, const FamilyOptions& options,
                  Alignment& alignment, Pair& first, FamilyPicture& picture) {
@@ -38,7 +34,7 @@ bool read_family(ByteSource raw, bool text_mode, const FamilyOptions& options,
   std::string message =
       damaged            ? damage
       : got == Got::end  ? "the file holds no alignment"
-      : got != Got::item ? located(fault)
+      : got != Got::item ? fault_text(fault)
       : alignment.rows.size() < 2
           ? "the alignment holds " + std::to_string(alignment.rows.size()) +
                 " sequence; a family needs two"
@@ -106,16 +102,16 @@ FamilyLabel judged_label(const FamilyOptions& options,
   if (first.number != 0 && reference == 0) {
     pair = first;
   } else if (!pair_of_rows(alignment, reference, row, number, pair, fault)) {
-    label.figures = located(fault);
+    label.figures = fault_text(fault);
     return label;
   }
   judge_pair(pair, judgement);
   std::vector<std::string> warnings;
   find_warnings(judgement, pair.text, fasta_format_hint, warnings);
   // Named as hcabatch names the pair: a file of one pair by its path.
-  std::string name = options.path;
-  if (alignment.rows.size() > 2)
-    name += "#" + std::to_string(number) + " " + pair.a.id + "/" + pair.b.id;
+  std::string name = alignment.rows.size() > 2
+                         ? pair_row_name(options.path, pair, true)
+                         : options.path;
   for (const std::string& warning : warnings)
     note(picture, name, "warning: " + warning);
   if (judgement.stop != Stop::none) {
@@ -170,11 +166,7 @@ int draw_chosen(const FamilyOptions& options, const Alignment& alignment,
   if (size.width > max_picture_side || size.height > max_picture_side) {
     bool wide = size.width > max_picture_side;
     note(picture, options.path,
-         "--width " + std::to_string(options.block_width) +
-             " makes a picture " +
-             std::to_string(wide ? size.width : size.height) +
-             (wide ? " pixels wide" : " pixels tall") + ", more than the " +
-             std::to_string(max_picture_side) + " renderers accept; " +
+         picture_too_large(options.block_width, size) + "; " +
              (wide ? "give a smaller --width"
                    : "draw fewer sequences (--max, --names) or give a "
                      "larger --width"));

@@ -324,12 +324,6 @@ Got read_one_pair(PairReader& reader, Pair& out, Fault& fault) {
   }
 }
 
-bool multiple_alignment(Format format) {
-  return format == Format::pir || format == Format::fasta ||
-         format == Format::a3m || format == Format::clustal ||
-         format == Format::stockholm;
-}
-
 }  // namespace
 
 void start_pairs(PairReader& reader, ByteSource source,
@@ -392,7 +386,7 @@ Got next_pair(PairReader& reader, Pair& out, Fault& fault) {
     fault.message = std::string("not in a format read: reads ") + formats_read;
     return Got::fatal;
   }
-  if (multiple_alignment(reader.format)) {
+  if (multiple_alignment_format(reader.format)) {
     for (;;) {
       if (state.alignment_open) {
         bool made = alignment_pair(state, out, fault);
@@ -442,7 +436,7 @@ Got read_first_alignment(PairReader& reader, Alignment& out, Pair& first,
   PairReaderState& state = *reader.state;
   fault = Fault{};
   first = Pair{};
-  if (multiple_alignment(reader.format)) {
+  if (multiple_alignment_format(reader.format)) {
     Got got = read_alignment(reader, fault);
     if (got == Got::item) out = std::move(state.alignment);
     return got;
@@ -464,6 +458,17 @@ bool pair_of_rows(const Alignment& alignment, std::size_t a, std::size_t b,
   out.b = alignment.rows[b];
   clean_names(out);
   return project_pair(out, fault);
+}
+
+bool multiple_alignment_format(Format format) {
+  return format == Format::pir || format == Format::fasta ||
+         format == Format::a3m || format == Format::clustal ||
+         format == Format::stockholm;
+}
+
+std::string fault_text(const Fault& fault) {
+  if (fault.line <= 0) return fault.message;
+  return "line " + std::to_string(fault.line) + ": " + fault.message;
 }
 
 }  // namespace hcapair

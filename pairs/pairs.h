@@ -38,6 +38,9 @@ const char* format_name(Format format);
 // The format of a --format name; "a2m" is read as "fasta" (whose reader lays
 // out unpadded rows as A3M). False for a name that is none of them.
 bool format_from_name(std::string_view name, Format& format);
+// Whether `format` holds multiple alignments (PIR, FASTA, A3M, Clustal,
+// Stockholm), read whole, rather than pairs one at a time.
+bool multiple_alignment_format(Format format);
 // One line naming every format read, for the message on a file in none.
 extern const char formats_read[];
 
@@ -96,6 +99,10 @@ struct Alignment {
   std::vector<Row> rows;  // in file order
   long line = 0;          // the file's line where it begins
 };
+
+// The fault as a message: "line N: what is wrong", or the message alone when
+// no line is to blame.
+std::string fault_text(const Fault& fault);
 
 // --- Lines -----------------------------------------------------------------
 

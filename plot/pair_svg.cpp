@@ -687,4 +687,12 @@ void put_family_key(std::string& out, int top) {
   put_key(out, top, false, true);
 }
 
+std::string picture_too_large(int block_width, PictureSize size) {
+  bool wide = size.width > max_picture_side;
+  return "--width " + std::to_string(block_width) + " makes a picture " +
+         std::to_string(wide ? size.width : size.height) +
+         (wide ? " pixels wide" : " pixels tall") + ", more than the " +
+         std::to_string(max_picture_side) + " renderers accept";
+}
+
 }  // namespace hcapair

@@ -31,6 +31,11 @@ struct PictureSize {
 PictureSize pair_picture_size(const Judgement& judgement,
                               const PairGeometry& geometry);
 
+// Why a picture of `size` at --width `block_width` is refused, the side
+// past max_picture_side first: "--width 5 makes a picture 40000 pixels
+// tall, more than the 32767 renderers accept".
+std::string picture_too_large(int block_width, PictureSize size);
+
 // The block width nearest to geometry.block_width whose picture fits within
 // max_picture_side on both sides: narrower when the picture is too wide,
 // wider when it is too tall; 0 when none does.

@@ -414,9 +414,7 @@ int draw_pair(const Options& options, std::FILE* out, std::FILE* err) {
     for (const std::string& warning : warnings)
       report(err, chosen.name, "warning: " + warning);
     for (const Fault& dropped : chosen.pair.dropped_tracks)
-      report(err, chosen.name,
-             "warning: line " + std::to_string(dropped.line) + ": " +
-                 dropped.message);
+      report(err, chosen.name, "warning: " + fault_text(dropped));
     if (judgement->stop != Stop::none)
       chosen.message = stop_message(*judgement);
   }
@@ -434,11 +432,7 @@ int draw_pair(const Options& options, std::FILE* out, std::FILE* err) {
   if (size.width > max_picture_side || size.height > max_picture_side) {
     // Renderers refuse larger pictures; say which width would do.
     bool wide = size.width > max_picture_side;
-    std::string why =
-        "--width " + std::to_string(options.block_width) + " makes a picture " +
-        std::to_string(wide ? size.width : size.height) +
-        (wide ? " pixels wide" : " pixels tall") + ", more than the " +
-        std::to_string(max_picture_side) + " renderers accept";
+    std::string why = picture_too_large(options.block_width, size);
     int fitting = fitting_block_width(*judgement, geometry);
     if (fitting > 0)
       why += std::string(wide ? "; the widest" : "; the narrowest") +
