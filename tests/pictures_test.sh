@@ -28,13 +28,15 @@ done
 . "$(dirname "$0")/test_lib.sh"
 make_work_dir
 
-# Well-formed, rendered to a PNG, and sound on its pixels.
+# Well-formed and rendered to a PNG now, and sound on its pixels at the end,
+# where render_check.py looks at every picture at once, one on each core.
+pictures=()
 check_picture() {  # svg
   xmllint --noout "$1" || fail "$1 is not well-formed XML"
   rsvg-convert "$1" -o "${1%.svg}.png" || fail "rsvg-convert cannot render $1"
   [ "$(head -c 8 "${1%.svg}.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
     fail "rsvg-convert wrote no PNG for $1"
-  python3 "$source_dir/tests/render_check.py" "$1" || fail "$1 does not render soundly"
+  pictures+=("$1")
 }
 
 # The pixel checks themselves find what they look for: text running past the
@@ -167,4 +169,6 @@ size1500=$(wc -c <"$work/family-1500.svg")
 [ "$size1500" -le $((size1000 + size1000 / 10)) ] ||
   fail "the matrix picture grows from $size1000 to $size1500 bytes past 1,000 sequences"
 
+python3 "$source_dir/tests/render_check.py" "${pictures[@]}" ||
+  fail "pictures do not render soundly"
 echo "pictures: examples, golden files and README commands render"

@@ -14,10 +14,13 @@ channel:
   cluster ink may lie inside a gap column of the same band. One pixel at each
   side of a gap column is left out, where the outline of a residue in the
   next column ends;
-- a table picture with labels (a group of class "labels") has each label's
-  text drawn alone: no two labels may share an inked pixel.
+- a picture with labels (a group of class "labels") has its labels drawn a
+  few at a time, those of one drawing too far apart to meet: no two labels
+  may share an inked pixel.
 Prints one line per fault and exits 1 when there is any.
 """
+import concurrent.futures
+import os
 import re
 import subprocess
 import sys
@@ -100,42 +103,90 @@ def check_gaps(path, scratch):
     return [], gap_pixels
 
 
+def anchor_and_reach(label, font_size):
+    """Where a label is anchored and how far from there its ink may reach:
+    each glyph at most an em wide, and an em more for ascenders and
+    descenders. None when a transform other than a move and a turn could
+    stretch it."""
+    moved = re.search(r'transform="translate\(([-\d.]+)[ ,]+([-\d.]+)\)'
+                      r'(?: rotate\([-\d.]+\))?"', label)
+    if moved:
+        x, y = float(moved.group(1)), float(moved.group(2))
+    elif "transform=" in label:
+        return None
+    else:
+        x = float(re.search(r'\bx="([-\d.]+)"', label).group(1))
+        y = float(re.search(r'\by="([-\d.]+)"', label).group(1))
+    size = re.search(r'font-size="([\d.]+)"', label)
+    em = float(size.group(1)) if size else font_size
+    text = re.sub(r"<[^>]*>", "", label)
+    return x, y, em * (len(text) + 1)
+
+
+def label_groups(labels, font_size):
+    """The labels in groups whose members lie too far apart for their ink to
+    meet, so that a group is drawn at once; a label whose reach is unknown
+    gets a group of its own."""
+    groups = []  # (members, [(x, y, reach)])
+    for label in labels:
+        place = anchor_and_reach(label, font_size)
+        for members, places in groups:
+            if place and places and all(
+                    (place[0] - x) ** 2 + (place[1] - y) ** 2 > (place[2] + r) ** 2
+                    for x, y, r in places):
+                members.append(label)
+                places.append(place)
+                break
+        else:
+            groups.append(([label], [place] if place else []))
+    return [members for members, _ in groups]
+
+
 def check_labels(path, text, scratch):
-    """Each label drawn alone; a pixel inked by two of them is a fault."""
+    """The labels drawn a group at a time, each group's labels too far apart
+    to meet; a pixel inked by two groups is a fault."""
     group = re.search(r'(<g class="labels"[^>]*>)(.*?)</g>', text, re.S)
     opening = re.search(r"<svg\b[^>]*>", text).group(0)
     labels = re.findall(r"<text\b.*?</text>", group.group(2), re.S)
+    size = re.search(r'font-size="([\d.]+)"', group.group(1))
     inked = None
-    for n, label in enumerate(labels):
-        alone = "%s\n%s%s</g></svg>\n" % (opening, group.group(1), label)
+    for members in label_groups(labels, float(size.group(1)) if size else 16):
+        alone = "%s\n%s%s</g></svg>\n" % (opening, group.group(1), "".join(members))
         with open(scratch, "w", encoding="utf-8") as out:
             out.write(alone)
         w, h, data = alpha(scratch)
         mask = int.from_bytes(data.translate(INK), "big")
         if inked is not None and inked & mask:
             spot = ((w * h - 1) - ((inked & mask).bit_length() - 1) // 8)
-            return ["%s: label %d overlaps another at x=%d y=%d"
-                    % (path, n + 1, spot % w, spot // w)]
+            return ["%s: a label overlaps another at x=%d y=%d"
+                    % (path, spot % w, spot // w)]
         inked = mask if inked is None else inked | mask
     return []
 
 
+def check_one(path, scratch):
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    faults = check_edges(path, text, scratch)
+    if '<g class="labels"' in text:
+        faults += check_labels(path, text, scratch)
+    if 'class="gaps"' in text:
+        found, gap_pixels = check_gaps(path, scratch)
+        faults += found
+        if "<rect" in "".join(re.findall(r'<g class="gaps"[^>]*>(.*?)</g>', text)) \
+                and gap_pixels == 0:
+            faults.append("%s: gap columns drawn but none rendered" % path)
+    return faults
+
+
 def main(paths):
-    faults = []
-    with tempfile.TemporaryDirectory() as work:
-        for n, path in enumerate(paths):
-            with open(path, encoding="utf-8") as f:
-                text = f.read()
-            scratch = "%s/%d.svg" % (work, n)
-            faults += check_edges(path, text, scratch)
-            if '<g class="labels"' in text:
-                faults += check_labels(path, text, scratch)
-            if 'class="gaps"' in text:
-                found, gap_pixels = check_gaps(path, scratch)
-                faults += found
-                if "<rect" in "".join(re.findall(r'<g class="gaps"[^>]*>(.*?)</g>', text)) \
-                        and gap_pixels == 0:
-                    faults.append("%s: gap columns drawn but none rendered" % path)
+    # The work is the renderer's, in processes of its own: a thread a core
+    # keeps them all busy.
+    with tempfile.TemporaryDirectory() as work, \
+            concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 1) as pool:
+        found = pool.map(check_one, paths,
+                         ["%s/%d.svg" % (work, n) for n in range(len(paths))])
+        faults = [fault for faults in found for fault in faults]
     for fault in faults:
         print("FAIL:", fault)
     return 1 if faults else 0
