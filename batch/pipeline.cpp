@@ -62,9 +62,41 @@ void work(Ring& ring, std::size_t worker, const PipelineCalls& calls) {
   }
 }
 
+// One worker: the calling thread judges each item itself, between reading
+// and writing it. A worker thread beside it would overlap reading with
+// judging, but every item's bytes would cross between cores twice; where the
+// cores share their units, as a virtual machine's often do, that cost more
+// than the reading it hid. Results are written in the same runs as with
+// workers, and at least every tick interval.
+bool run_alone(const PipelineCalls& calls) {
+  PairItem item;
+  std::size_t held = 0;
+  auto last = std::chrono::steady_clock::now();
+  for (;;) {
+    bool more = calls.next(item);
+    if (more) {
+      calls.judge(0, item);
+      if (!calls.write(item)) return false;
+      ++held;
+      // The clock is read once in 16 items: it costs more than a row.
+      if (held % 16 != 0 && held < least_ring_slots / 2) continue;
+    }
+    auto now = std::chrono::steady_clock::now();
+    if (!more || held >= least_ring_slots / 2 ||
+        now - last >= std::chrono::milliseconds(tick_interval_ms)) {
+      if (calls.flush && !calls.flush()) return false;
+      if (calls.tick) calls.tick();
+      held = 0;
+      last = now;
+    }
+    if (!more) return true;
+  }
+}
+
 }  // namespace
 
 bool run_pipeline(std::size_t threads, const PipelineCalls& calls) {
+  if (threads <= 1) return run_alone(calls);
   Ring ring(ring_slots(threads));
   std::vector<std::thread> workers;
   for (std::size_t i = 0; i < threads; ++i)

@@ -36,7 +36,7 @@ struct PipelineCalls {
 
 constexpr int tick_interval_ms = 100;
 
-// Items between reading and writing: the ring of slots that holds them, in
+// Items between reading and writing, with worker threads: the ring of slots that holds them, in
 // progress or finished and waiting for their turn, has ring_slots(threads)
 // entries, slots_per_thread a worker thread and never fewer than
 // least_ring_slots. A slow item holds up writing until the ring is full,
@@ -49,8 +49,10 @@ inline std::size_t ring_slots(std::size_t threads) {
   return std::max(threads * slots_per_thread, least_ring_slots);
 }
 
-// Runs the batch on `threads` worker threads (at least 1) until the items
-// run out or a call stops it. Returns false when write or flush stopped it.
+// Runs the batch until the items run out or a call stops it: for `threads`
+// of 2 or more on that many worker threads, and for 1 (or 0) on the calling
+// thread alone, each item judged between its reading and its writing.
+// Returns false when write or flush stopped it.
 bool run_pipeline(std::size_t threads, const PipelineCalls& calls);
 
 }  // namespace hcapair

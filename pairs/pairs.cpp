@@ -222,10 +222,31 @@ bool settled(std::string_view head, Format forced) {
   return closed_records(head, 2);
 }
 
+// Empties `pair` as Pair{} would, but keeps its strings' storage: an
+// alignment's pairs are made one after another in the same few Pairs, and
+// fresh storage for each row would be taken and given back every pair.
+void clear_pair(Pair& pair) {
+  pair.format = Format::unknown;
+  pair.number = pair.line = 0;
+  for (Row* row : {&pair.a, &pair.b}) {
+    row->id.clear();
+    row->description.clear();
+    row->text.clear();
+    row->start = row->end = 0;
+  }
+  pair.figures.clear();
+  for (std::string* track :
+       {&pair.tracks.query_ss_pred, &pair.tracks.query_ss_dssp,
+        &pair.tracks.template_ss_pred, &pair.tracks.template_ss_dssp})
+    track->clear();
+  pair.dropped_tracks.clear();
+  pair.text.clear();
+}
+
 // The pair of rows `first` and `second` of the open alignment.
 bool alignment_pair(PairReaderState& state, Pair& out, Fault& fault) {
   const Alignment& alignment = state.alignment;
-  out = Pair{};
+  clear_pair(out);
   out.number = ++state.pairs;
   out.line = alignment.line;
   out.a = alignment.rows[state.first];
