@@ -36,10 +36,10 @@ struct PipelineCalls {
 
 constexpr int tick_interval_ms = 100;
 
-// Items between reading and writing, with worker threads: the ring of slots that holds them, in
-// progress or finished and waiting for their turn, has ring_slots(threads)
-// entries, slots_per_thread a worker thread and never fewer than
-// least_ring_slots. A slow item holds up writing until the ring is full,
+// Items between reading and writing, with worker threads: the ring of slots
+// that holds them, in progress or finished and waiting for their turn, has
+// ring_slots(threads) entries, slots_per_thread a worker thread and never fewer
+// than least_ring_slots. A slow item holds up writing until the ring is full,
 // and no more than that is ever kept. The calling thread sleeps until half
 // a ring is judged: on a virtual machine a wake-up costs more than judging
 // an item, so it should come once in hundreds of items, not in dozens.
