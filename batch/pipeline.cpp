@@ -13,6 +13,9 @@ namespace hcapair {
 
 namespace {
 
+// Items a thread takes to judge at once, at most.
+constexpr std::size_t items_taken_at_once = 16;
+
 struct Slot {
   PairItem item;
   bool done = false;  // the worker has judged item
@@ -45,6 +48,26 @@ struct Ring {
   }
 };
 
+// Judges the next few items not yet taken, on `worker`; `hold` holds the
+// ring's lock on entry and on return. They are taken and given back a few at
+// a time: the lock's cache line moves between cores at every taking, which
+// for items judged in a microsecond or two costs more than waiting for a
+// neighbour's item.
+void judge_some(Ring& ring, std::size_t worker, const PipelineCalls& calls,
+                std::unique_lock<std::mutex>& hold) {
+  std::size_t first = ring.claimed;
+  std::size_t count = std::min(items_taken_at_once, ring.read - first);
+  ring.claimed += count;
+  hold.unlock();
+  for (std::size_t i = first; i < first + count; ++i)
+    calls.judge(worker, ring.slot(i).item);
+  hold.lock();
+  for (std::size_t i = first; i < first + count; ++i) {
+    ring.slot(i).done = true;
+    if (i == ring.awaited) ring.has_done.notify_one();
+  }
+}
+
 void work(Ring& ring, std::size_t worker, const PipelineCalls& calls) {
   std::unique_lock<std::mutex> hold(ring.lock);
   for (;;) {
@@ -52,13 +75,7 @@ void work(Ring& ring, std::size_t worker, const PipelineCalls& calls) {
       return ring.stopping || ring.list_ended || ring.claimed < ring.read;
     });
     if (ring.stopping || ring.claimed == ring.read) return;
-    std::size_t index = ring.claimed++;
-    Slot& slot = ring.slot(index);
-    hold.unlock();
-    calls.judge(worker, slot.item);
-    hold.lock();
-    slot.done = true;
-    if (index == ring.awaited) ring.has_done.notify_one();
+    judge_some(ring, worker, calls, hold);
   }
 }
 
@@ -98,8 +115,12 @@ bool run_alone(const PipelineCalls& calls) {
 bool run_pipeline(std::size_t threads, const PipelineCalls& calls) {
   if (threads <= 1) return run_alone(calls);
   Ring ring(ring_slots(threads));
+  // The calling thread is the last worker: while it waits for results it
+  // judges what the others have not taken, so N threads judge for -j N and
+  // none is left to only read and write.
+  const std::size_t own = threads - 1;
   std::vector<std::thread> workers;
-  for (std::size_t i = 0; i < threads; ++i)
+  for (std::size_t i = 0; i < own; ++i)
     workers.emplace_back(work, std::ref(ring), i, std::cref(calls));
 
   std::size_t written = 0;
@@ -135,6 +156,10 @@ bool run_pipeline(std::size_t threads, const PipelineCalls& calls) {
             written}) {
         ring.awaited = target;
         while (!ring.slot(target).done) {
+          if (ring.claimed < ring.read) {
+            judge_some(ring, own, calls, hold);
+            continue;
+          }
           if (ring.has_done.wait_for(
                   hold, std::chrono::milliseconds(tick_interval_ms)) ==
               std::cv_status::timeout) {

@@ -1,6 +1,7 @@
 // The ordered parallel pipeline of a batch: the calling thread reads items
-// and writes results, worker threads judge in between, and results leave in
-// the order their items came in, whatever order the workers finish in.
+// and writes results, it and the worker threads judge in between, and
+// results leave in the order their items came in, whatever order the
+// workers finish in.
 // Does no I/O itself; the calls below decide what reading, judging and
 // writing mean.
 #pragma once
@@ -19,8 +20,9 @@ struct PipelineCalls {
   // calling thread only. The item is a slot's, reused: its strings keep
   // their storage from one use to the next.
   std::function<bool(PairItem& item)> next;
-  // Judges `item` on worker `worker` (0 to threads - 1); a worker runs on one
-  // thread only, so scratch kept per worker needs no lock.
+  // Judges `item` on worker `worker` (0 to threads - 1; the calling thread
+  // is the last); a worker runs on one thread only, so scratch kept per
+  // worker needs no lock.
   std::function<void(std::size_t worker, PairItem& item)> judge;
   // Takes each item in input order, on the calling thread. False stops the
   // batch: no further item is read and no further result is handed over.
@@ -40,9 +42,10 @@ constexpr int tick_interval_ms = 100;
 // that holds them, in progress or finished and waiting for their turn, has
 // ring_slots(threads) entries, slots_per_thread a worker thread and never fewer
 // than least_ring_slots. A slow item holds up writing until the ring is full,
-// and no more than that is ever kept. The calling thread sleeps until half
-// a ring is judged: on a virtual machine a wake-up costs more than judging
-// an item, so it should come once in hundreds of items, not in dozens.
+// and no more than that is ever kept. The calling thread writes once half a
+// ring is judged, judging itself until then and sleeping only when every
+// item is taken: on a virtual machine a wake-up costs more than judging an
+// item, so it should come once in hundreds of items, not in dozens.
 constexpr std::size_t slots_per_thread = 64;
 constexpr std::size_t least_ring_slots = 1024;
 inline std::size_t ring_slots(std::size_t threads) {
@@ -50,8 +53,9 @@ inline std::size_t ring_slots(std::size_t threads) {
 }
 
 // Runs the batch until the items run out or a call stops it: for `threads`
-// of 2 or more on that many worker threads, and for 1 (or 0) on the calling
-// thread alone, each item judged between its reading and its writing.
+// of 2 or more, judging on that many threads, the calling thread and
+// threads - 1 workers; for 1 (or 0), on the calling thread alone, each item
+// judged between its reading and its writing.
 // Returns false when write or flush stopped it.
 bool run_pipeline(std::size_t threads, const PipelineCalls& calls);
 
