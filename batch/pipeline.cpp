@@ -81,9 +81,9 @@ void work(Ring& ring, std::size_t worker, const PipelineCalls& calls) {
 
 // One worker: the calling thread judges each item itself, between reading
 // and writing it. A worker thread beside it would overlap reading with
-// judging, but every item's bytes would cross between cores twice; where the
-// cores share their units, as a virtual machine's often do, that cost more
-// than the reading it hid. Results are written in the same runs as with
+// judging, but every item's bytes would cross between cores twice; on a
+// virtual machine whose cores keep far-apart caches that cost more than the
+// reading it hid. Results are written in the same runs as with
 // workers, and at least every tick interval.
 bool run_alone(const PipelineCalls& calls) {
   PairItem item;

@@ -222,25 +222,17 @@ bool settled(std::string_view head, Format forced) {
   return closed_records(head, 2);
 }
 
-// Empties `pair` as Pair{} would, but keeps its strings' storage: an
+// Empties `pair` as Pair{} would, but keeps its rows' storage: an
 // alignment's pairs are made one after another in the same few Pairs, and
 // fresh storage for each row would be taken and given back every pair.
 void clear_pair(Pair& pair) {
-  pair.format = Format::unknown;
-  pair.number = pair.line = 0;
-  for (Row* row : {&pair.a, &pair.b}) {
-    row->id.clear();
-    row->description.clear();
-    row->text.clear();
-    row->start = row->end = 0;
-  }
-  pair.figures.clear();
-  for (std::string* track :
-       {&pair.tracks.query_ss_pred, &pair.tracks.query_ss_dssp,
-        &pair.tracks.template_ss_pred, &pair.tracks.template_ss_dssp})
-    track->clear();
-  pair.dropped_tracks.clear();
-  pair.text.clear();
+  std::string a = std::move(pair.a.text);
+  std::string b = std::move(pair.b.text);
+  pair = Pair{};
+  a.clear();
+  b.clear();
+  pair.a.text = std::move(a);
+  pair.b.text = std::move(b);
 }
 
 // The pair of rows `first` and `second` of the open alignment.
