@@ -18,7 +18,7 @@ constexpr std::size_t items_taken_at_once = 16;
 
 struct Slot {
   PairItem item;
-  bool done = false;  // the worker has judged item
+  bool done = false;  // a thread has judged item
 };
 
 // What the calling thread and the workers share, under `lock`. Only the
@@ -32,7 +32,7 @@ struct Ring {
   // few, not for the whole ring.
   std::vector<std::unique_ptr<Slot>> slots;
   std::size_t read = 0;     // items placed in slots so far
-  std::size_t claimed = 0;  // items taken by workers so far
+  std::size_t claimed = 0;  // items taken to be judged so far
   bool list_ended = false;  // no item will be added
   bool stopping = false;    // workers quit without taking more
   // The item whose result the calling thread waits for; only its worker
@@ -86,27 +86,27 @@ void work(Ring& ring, std::size_t worker, const PipelineCalls& calls) {
 // reading it hid. Results are written in the same runs as with
 // workers, and at least every tick interval.
 bool run_alone(const PipelineCalls& calls) {
+  const std::size_t run = least_ring_slots / 2;
   PairItem item;
-  std::size_t held = 0;
+  std::size_t held = 0;  // rows written since the last flush
   auto last = std::chrono::steady_clock::now();
   for (;;) {
     bool more = calls.next(item);
     if (more) {
       calls.judge(0, item);
       if (!calls.write(item)) return false;
-      ++held;
       // The clock is read once in 16 items: it costs more than a row.
-      if (held % 16 != 0 && held < least_ring_slots / 2) continue;
+      if (++held < run && held % 16 != 0) continue;
     }
     auto now = std::chrono::steady_clock::now();
-    if (!more || held >= least_ring_slots / 2 ||
-        now - last >= std::chrono::milliseconds(tick_interval_ms)) {
-      if (calls.flush && !calls.flush()) return false;
-      if (calls.tick) calls.tick();
-      held = 0;
-      last = now;
-    }
+    if (more && held < run &&
+        now - last < std::chrono::milliseconds(tick_interval_ms))
+      continue;
+    if (calls.flush && !calls.flush()) return false;
+    if (calls.tick) calls.tick();
     if (!more) return true;
+    held = 0;
+    last = now;
   }
 }
 
