@@ -40,7 +40,7 @@ constexpr int tick_interval_ms = 100;
 
 // Items between reading and writing, with worker threads: the ring of slots
 // that holds them, in progress or finished and waiting for their turn, has
-// ring_slots(threads) entries, slots_per_thread a worker thread and never fewer
+// ring_slots(threads) entries, slots_per_thread a judging thread and never fewer
 // than least_ring_slots. A slow item holds up writing until the ring is full,
 // and no more than that is ever kept. The calling thread writes once half a
 // ring is judged, judging itself until then and sleeping only when every
