@@ -40,12 +40,12 @@ constexpr int tick_interval_ms = 100;
 
 // Items between reading and writing, with worker threads: the ring of slots
 // that holds them, in progress or finished and waiting for their turn, has
-// ring_slots(threads) entries, slots_per_thread a judging thread and never fewer
-// than least_ring_slots. A slow item holds up writing until the ring is full,
-// and no more than that is ever kept. The calling thread writes once half a
-// ring is judged, judging itself until then and sleeping only when every
-// item is taken: on a virtual machine a wake-up costs more than judging an
-// item, so it should come once in hundreds of items, not in dozens.
+// ring_slots(threads) entries, slots_per_thread a judging thread and never
+// fewer than least_ring_slots. A slow item holds up writing until the ring is
+// full, and no more than that is ever kept. The calling thread writes once half
+// a ring is judged, judging itself until then and sleeping only when every item
+// is taken: on a virtual machine a wake-up costs more than judging an item, so
+// it should come once in hundreds of items, not in dozens.
 constexpr std::size_t slots_per_thread = 64;
 constexpr std::size_t least_ring_slots = 1024;
 inline std::size_t ring_slots(std::size_t threads) {
