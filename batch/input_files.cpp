@@ -7,6 +7,7 @@
 namespace hcapair {
 
 void open_as_files(InputPairs& inputs) {
+  inputs.options.resize_block = resize_large_block;
   // The open file, shared by the two calls; the inputs own the calls.
   auto file = std::make_shared<InputFile*>(nullptr);
   inputs.open = [file](const std::string& path, OpenedInput& opened) {

@@ -7,7 +7,8 @@
 
 namespace hcapair {
 
-// Sets inputs.open and inputs.close to open each path as a file.
+// Sets inputs.open and inputs.close to open each path as a file, and the
+// memory an alignment is gathered into to the platform's large blocks.
 void open_as_files(InputPairs& inputs);
 
 }  // namespace hcapair

@@ -1,7 +1,10 @@
 #include "pairs/pairs.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <new>
 
 #include "alignment/reader.h"
 #include "pairs/text.h"
@@ -14,6 +17,36 @@ namespace {
 // (two records of at most 2,799 letters, with their header lines) and for
 // the first lines that name the other formats.
 constexpr std::size_t head_limit = 1 << 20;
+
+void* heap_resize(void* block, std::size_t, std::size_t new_size) {
+  if (new_size == 0) {
+    std::free(block);
+    return nullptr;
+  }
+  return std::realloc(block, new_size);
+}
+
+// Bytes of the file gathered in one block, for an alignment read in place.
+struct Gathered {
+  ResizeBlock resize = heap_resize;
+  char* bytes = nullptr;
+  std::size_t size = 0;      // bytes held
+  std::size_t capacity = 0;  // the block's size
+  Gathered() = default;
+  Gathered(const Gathered&) = delete;
+  Gathered& operator=(const Gathered&) = delete;
+  ~Gathered() {
+    if (bytes) resize(bytes, capacity, 0);
+  }
+  void reserve(std::size_t needed) {
+    if (needed <= capacity) return;
+    std::size_t grown = std::max(needed, capacity * 2);
+    void* block = resize(bytes, capacity, grown);
+    if (!block) throw std::bad_alloc();
+    bytes = static_cast<char*>(block);
+    capacity = grown;
+  }
+};
 
 }  // namespace
 
@@ -35,13 +68,18 @@ struct PairReaderState {
   bool own_pending = false;
   Pair own;
 
-  // A multiple alignment being handed out in pairs.
+  // A multiple alignment being handed out in pairs: read whole into
+  // `alignment`, or in place (`in_place`, its rows in `gathered`).
   Alignment alignment;
+  AlignmentInPlace in_place;
+  Gathered gathered;
+  bool read_in_place = false;  // the open alignment is `in_place`
   bool alignment_open = false;
+  std::size_t rows = 0;    // the open alignment's
   std::size_t first = 0;   // row of the next pair's a
   std::size_t second = 0;  // row of the next pair's b
-  // Per row of the open alignment, whose letters are already the judge's:
-  // the column of its first byte no row may hold, or npos.
+  // Per row of the open alignment read whole, whose letters are already the
+  // judge's: the column of its first byte no row may hold, or npos.
   std::vector<std::size_t> refused;
   bool a3m = false;
 
@@ -235,22 +273,48 @@ void clear_pair(Pair& pair) {
   pair.b.text = std::move(b);
 }
 
+// Whether the open alignment's row `i` is in the judge's letters already:
+// read whole, every row is; read in place, the rows that recur in pairs
+// (every row for --pairs all, else the reference), and the others are
+// turned as they are copied, while their bytes are in cache.
+bool letters_ready(const PairReaderState& state, std::size_t i) {
+  return !state.read_in_place || state.options.choice.all || i == state.first;
+}
+
+// Row `i` of the open alignment, its letters the judge's, as a pair's row a
+// or b; the column of its first byte no row may hold, or npos.
+std::size_t take_row(const PairReaderState& state, std::size_t i, Row& row) {
+  if (state.read_in_place) {
+    const RowInPlace& read = state.in_place.rows[i];
+    row.id.assign(read.id);
+    row.text.assign(read.text, state.in_place.columns);
+    name_range(read.id, row.start, row.end);
+    if (!letters_ready(state, i)) judge_row_letters(row.text);
+    return std::string::npos;  // every byte was checked as it was read
+  }
+  const Row& read = state.alignment.rows[i];
+  row.id = read.id;
+  row.description = read.description;
+  row.text = read.text;
+  row.start = read.start;
+  row.end = read.end;
+  return state.refused[i];
+}
+
 // The pair of rows `first` and `second` of the open alignment.
 bool alignment_pair(PairReaderState& state, Pair& out, Fault& fault) {
-  const Alignment& alignment = state.alignment;
   clear_pair(out);
   out.number = ++state.pairs;
-  out.line = alignment.line;
-  out.a = alignment.rows[state.first];
-  out.b = alignment.rows[state.second];
+  out.line = state.read_in_place ? state.in_place.line : state.alignment.line;
+  std::size_t refused_a = take_row(state, state.first, out.a);
+  std::size_t refused_b = take_row(state, state.second, out.b);
   clean_names(out);
-  return project_judged_pair(out, state.refused[state.first],
-                             state.refused[state.second], fault);
+  return project_judged_pair(out, refused_a, refused_b, fault);
 }
 
 // Moves to the alignment's next pair; false when it has none left.
 bool advance(PairReaderState& state) {
-  std::size_t rows = state.alignment.rows.size();
+  std::size_t rows = state.rows;
   if (state.options.choice.all) {
     if (++state.second < rows) return true;
     if (++state.first + 1 >= rows) return false;
@@ -266,24 +330,34 @@ bool advance(PairReaderState& state) {
 // Places the first pair of a newly read alignment; false with `fault` set
 // when it gives none.
 bool open_alignment(PairReaderState& state, Fault& fault) {
-  const Alignment& alignment = state.alignment;
-  fault.line = alignment.line;
-  if (alignment.rows.size() < 2) {
-    fault.message = "the alignment holds " +
-                    std::to_string(alignment.rows.size()) +
+  state.refused.clear();
+  if (state.read_in_place) {
+    fault.line = state.in_place.line;
+    state.rows = state.in_place.rows.size();
+  } else {
+    // Each row's letters once, not once in every pair it is in.
+    fault.line = state.alignment.line;
+    state.rows = state.alignment.rows.size();
+    for (Row& row : state.alignment.rows)
+      state.refused.push_back(judge_row_letters(row.text));
+  }
+  if (state.rows < 2) {
+    fault.message = "the alignment holds " + std::to_string(state.rows) +
                     " sequence; a pair needs two";
     return false;
   }
   state.first = 0;
   const std::string& query = state.options.choice.query;
   if (!query.empty()) {
-    auto found = std::find_if(alignment.rows.begin(), alignment.rows.end(),
-                              [&](const Row& row) { return row.id == query; });
-    if (found == alignment.rows.end()) {
+    auto id = [&state](std::size_t i) -> std::string_view {
+      if (state.read_in_place) return state.in_place.rows[i].id;
+      return state.alignment.rows[i].id;
+    };
+    while (state.first < state.rows && id(state.first) != query) ++state.first;
+    if (state.first == state.rows) {
       fault.message = "no sequence is named '" + query + "'";
       return false;
     }
-    state.first = static_cast<std::size_t>(found - alignment.rows.begin());
   }
   if (state.options.choice.all) {
     state.first = 0;
@@ -291,16 +365,91 @@ bool open_alignment(PairReaderState& state, Fault& fault) {
   } else {
     state.second = state.first == 0 ? 1 : 0;
   }
-  // Each row's letters once, not once in every pair it is in.
-  state.refused.clear();
-  for (Row& row : state.alignment.rows)
-    state.refused.push_back(judge_row_letters(row.text));
+  if (state.read_in_place) {
+    const std::size_t columns = state.in_place.columns;
+    for (std::size_t i = 0; i < state.rows; ++i)  // none refused: all checked
+      if (letters_ready(state, i))
+        judge_row_letters(state.in_place.rows[i].text, columns);
+  }
   state.alignment_open = true;
   return true;
 }
 
-Got read_alignment(PairReader& reader, Fault& fault) {
+// Where the alignment that `bytes` begin with ends, as far as gathering it
+// goes: past the line feed of the first line that begins with "//"; npos
+// when no such line has been read whole yet. `from`, a line start, is where
+// the bytes have not been looked at yet; it moves on.
+std::size_t gathering_end(std::string_view bytes, std::size_t& from) {
+  for (;;) {
+    if (bytes.size() - from < 2) return std::string_view::npos;
+    bool closing = bytes[from] == '/' && bytes[from + 1] == '/';
+    std::size_t feed = bytes.find('\n', from);
+    if (feed == std::string_view::npos) return std::string_view::npos;
+    if (closing) return feed + 1;
+    from = feed + 1;
+  }
+}
+
+// Gathers the bytes from the line reader's place through the next line that
+// begins with "//" (or to the end of the input) into one block, and has the
+// line reader read on from there: the bytes of a Stockholm alignment, for it
+// to be read in place. False when the reader holds a line given back.
+bool gather_alignment(PairReaderState& state) {
+  LineReader& in = state.lines;
+  if (in.held) return false;
+  ByteCursor& cursor = in.cursor;
+  Gathered& gathered = state.gathered;
+  auto size = static_cast<std::size_t>(cursor.end - cursor.next);
+  // What is left of the block, the tail of the last alignment gathered,
+  // moves to its start; anything else is copied.
+  std::less<const char*> before;
+  if (size > 0 && !before(cursor.next, gathered.bytes) &&
+      before(cursor.next, gathered.bytes + gathered.size)) {
+    std::memmove(gathered.bytes, cursor.next, size);
+  } else {
+    gathered.reserve(size);
+    if (size > 0) std::memcpy(gathered.bytes, cursor.next, size);
+  }
+  gathered.size = size;
+  cursor.next = cursor.end;
+  std::size_t from = 0;
+  while (gathering_end(std::string_view(gathered.bytes, gathered.size), from) ==
+             std::string_view::npos &&
+         refill(cursor)) {
+    auto run = static_cast<std::size_t>(cursor.end - cursor.next);
+    gathered.reserve(gathered.size + run);
+    std::memcpy(gathered.bytes + gathered.size, cursor.next, run);
+    gathered.size += run;
+    cursor.next = cursor.end;
+  }
+  cursor.next = gathered.bytes;
+  cursor.end = gathered.bytes + gathered.size;
+  return true;
+}
+
+// Reads a Stockholm alignment in place when it lies so, else whole.
+Got read_stockholm_alignment(PairReaderState& state, Fault& fault) {
+  state.read_in_place = false;
+  if (gather_alignment(state)) {
+    LineReader& in = state.lines;
+    long line = in.number;
+    std::size_t used = read_stockholm_in_place(
+        state.gathered.bytes, state.gathered.size, line, state.in_place);
+    if (used > 0) {
+      in.cursor.next = state.gathered.bytes + used;
+      in.number = line;
+      state.read_in_place = true;
+      return Got::item;
+    }
+  }
+  return read_stockholm(state.lines, state.alignment, fault);
+}
+
+// The file's next alignment; `in_place` lets a Stockholm one be read where
+// its bytes lie, for its pairs (a picture takes its rows whole).
+Got read_alignment(PairReader& reader, bool in_place, Fault& fault) {
   PairReaderState& state = *reader.state;
+  state.read_in_place = false;
   switch (reader.format) {
     case Format::pir:
       return read_pir(state.lines, state.alignment, fault);
@@ -313,6 +462,7 @@ Got read_alignment(PairReader& reader, Fault& fault) {
     case Format::clustal:
       return read_clustal(state.lines, state.alignment, fault);
     case Format::stockholm:
+      if (in_place) return read_stockholm_alignment(state, fault);
       return read_stockholm(state.lines, state.alignment, fault);
     default:
       return Got::end;
@@ -344,6 +494,7 @@ void start_pairs(PairReader& reader, ByteSource source,
   reader.state = std::make_unique<PairReaderState>(source);
   PairReaderState& state = *reader.state;
   state.options = options;
+  if (options.resize_block) state.gathered.resize = options.resize_block;
   ByteCursor& cursor = state.cursor;
   while (state.head.size() < head_limit &&
          (cursor.next != cursor.end || refill(cursor))) {
@@ -409,7 +560,7 @@ Got next_pair(PairReader& reader, Pair& out, Fault& fault) {
         return Got::item;
       }
       bool first_alignment = state.pairs == 0;
-      Got got = read_alignment(reader, fault);
+      Got got = read_alignment(reader, true, fault);
       if (got != Got::item) {
         out = Pair{};
         out.format = reader.format;
@@ -450,7 +601,7 @@ Got read_first_alignment(PairReader& reader, Alignment& out, Pair& first,
   fault = Fault{};
   first = Pair{};
   if (multiple_alignment_format(reader.format)) {
-    Got got = read_alignment(reader, fault);
+    Got got = read_alignment(reader, false, fault);
     if (got == Got::item) out = std::move(state.alignment);
     return got;
   }

@@ -147,6 +147,8 @@ bool project_pair(Pair& pair, Fault& fault);
 // A row's characters turned into the judge's letters in place, up to the
 // first byte no row may hold; that byte's column (0-based), or npos.
 std::size_t judge_row_letters(std::string& text);
+// The same for `size` characters at `text`.
+std::size_t judge_row_letters(char* text, std::size_t size);
 // What project_pair does with rows whose letters are already the judge's
 // (`refused_a`, `refused_b`: judge_row_letters' answers for them).
 bool project_judged_pair(Pair& pair, std::size_t refused_a,
@@ -182,6 +184,27 @@ Got read_pir(LineReader& in, Alignment& out, Fault& fault);
 Got read_fasta(LineReader& in, Alignment& out, bool& a3m, Fault& fault);
 Got read_clustal(LineReader& in, Alignment& out, Fault& fault);
 Got read_stockholm(LineReader& in, Alignment& out, Fault& fault);
+
+// A Stockholm alignment read where its bytes lie: the layout of nearly every
+// large one (hmmalign and jackhmmer -A write each row whole on one line), so
+// that its rows are never copied before they are paired.
+struct RowInPlace {
+  std::string_view id;  // the sequence's name, in the bytes read
+  char* text;           // its row: `columns` characters in the bytes read
+};
+struct AlignmentInPlace {
+  std::vector<RowInPlace> rows;  // in file order; every one `columns` long
+  std::size_t columns = 0;
+  long line = 0;  // the file's line of its "# STOCKHOLM" header
+};
+// Reads the alignment that `bytes` begin with (at a line start, the line
+// before numbered `line`) in place, when it is an alignment read_stockholm
+// would take whole with each row on one line and no description: how many
+// bytes it spans, through its "//" line, with `line` moved to that line's
+// number. 0 for anything else (a row in pieces, a "#=GS NAME DE" line, any
+// fault), which read_stockholm then reads from the same bytes.
+std::size_t read_stockholm_in_place(char* bytes, std::size_t size, long& line,
+                                    AlignmentInPlace& out);
 
 // Pairwise results: each call reads the next pair (rows as written, ids,
 // descriptions, ranges and figures; not projected).
@@ -227,10 +250,21 @@ struct PairChoice {
   std::string query;  // the reference's id; empty for the first row
 };
 
+// Resizes a block of memory as realloc does: a null `block` is made anew, a
+// `new_size` of 0 frees it (null is returned). Null when there is no memory,
+// the block then kept as it was. `size`: the block's size now.
+using ResizeBlock = void* (*)(void* block, std::size_t size,
+                              std::size_t new_size);
+
 struct PairOptions {
   Format format = Format::unknown;  // forced format; unknown to detect
   PairChoice choice;
   BlastFields blast_fields;  // for -outfmt 6; empty otherwise
+  // The memory a Stockholm alignment's bytes are gathered into, to be read in
+  // place: a program passes the platform's resize_large_block (huge pages
+  // where the system gives them, as tens of megabytes in small pages cost a
+  // fault and TLB misses every 4 KiB); null for the C library's realloc.
+  ResizeBlock resize_block = nullptr;
 };
 
 // The reading of one file's pairs. Opaque but for what is named here.

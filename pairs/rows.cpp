@@ -106,8 +106,10 @@ constexpr std::array<char, 256> judged_characters() {
 const std::array<char, 256> judged_character = judged_characters();
 
 std::size_t judge_row_letters(std::string& text) {
-  char* c = text.data();
-  const std::size_t n = text.size();
+  return judge_row_letters(text.data(), text.size());
+}
+
+std::size_t judge_row_letters(char* c, std::size_t n) {
   std::uint64_t capitals;
   for (std::size_t i = 0; i < n;) {
     // Capitals and '-' stay as they are; rows are mostly those.

@@ -3,6 +3,7 @@
 // from interleaved blocks, descriptions from "#=GS NAME DE", ranges from
 // NAME/START-END.
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -26,32 +27,6 @@ std::string_view next_word(std::string_view line, std::size_t& at) {
   return line.substr(start, at - start);
 }
 
-// A whole positive number, or 0.
-long number_of(std::string_view digits) {
-  if (digits.empty() || digits.size() > 15) return 0;
-  long value = 0;
-  for (char c : digits) {
-    if (c < '0' || c > '9') return 0;
-    value = value * 10 + (c - '0');
-  }
-  return value;
-}
-
-// The residue range a NAME/START-END name gives; left at 0 when the name
-// has no such suffix or it is not a forward range of residues.
-void range_of(std::string_view name, Row& row) {
-  std::size_t slash = name.rfind('/');
-  if (slash == std::string_view::npos) return;
-  std::string_view range = name.substr(slash + 1);
-  std::size_t dash = range.find('-');
-  if (dash == std::string_view::npos) return;
-  long start = number_of(range.substr(0, dash));
-  long end = number_of(range.substr(dash + 1));
-  if (start < 1 || end < start) return;
-  row.start = start;
-  row.end = end;
-}
-
 // Moves past the rest of a malformed alignment: through its "//", or to the
 // header of the next one when the "//" is missing.
 void skip_alignment(LineReader& in) {
@@ -64,31 +39,47 @@ void skip_alignment(LineReader& in) {
   }
 }
 
-// The rows of the alignment being read, and what finds a row by its name.
-struct Rows {
-  explicit Rows(std::vector<Row>& all) : rows(all) {}
-  std::vector<Row>& rows;
-  std::vector<long> last_line;  // per row: the line of its latest piece
-  // The rows of the first block's lines, in order: a later block most often
-  // repeats them, so its k-th line is checked against order[k] first.
-  std::vector<std::size_t> order;
-  bool first_block = true;  // no block of rows has ended yet
-  std::size_t at = 0;       // rows read in the current block
-  // Rows by name, for the first block and the lines out of its order: open
-  // addressing over the rows' own ids, as a node per name would cost an
-  // allocation and a cache miss more for each of 100,000 rows.
+// Rows by name: open addressing over the rows' own ids, as a node per name
+// would cost an allocation and a cache miss more for each of 100,000 rows.
+// `id_of(row)` gives a row's id.
+struct NameSlots {
   std::vector<std::size_t> hashes;   // per row: the hash of its id
   std::vector<std::uint32_t> slots;  // a row + 1, or 0 when free; a power
                                      // of two, at most half of it taken
 
   // The slot that holds `name`'s row, or the free slot where it would go.
-  std::size_t slot_of(std::string_view name, std::size_t hash) const {
+  template <class IdOf>
+  std::size_t slot_of(std::string_view name, std::size_t hash,
+                      IdOf id_of) const {
     std::size_t mask = slots.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
       std::uint32_t taken = slots[i];
       if (taken == 0) return i;
-      if (hashes[taken - 1] == hash && rows[taken - 1].id == name) return i;
+      if (hashes[taken - 1] == hash && id_of(taken - 1) == name) return i;
     }
+  }
+
+  // The row named `name`; `rows` (their number) when there is none.
+  template <class IdOf>
+  std::size_t lookup(std::string_view name, std::size_t rows,
+                     IdOf id_of) const {
+    if (slots.empty()) return rows;
+    std::uint32_t taken =
+        slots[slot_of(name, std::hash<std::string_view>{}(name), id_of)];
+    return taken == 0 ? rows : taken - 1;
+  }
+
+  // The row named `name`, or `rows` after noting `name` as the id of row
+  // number `rows`, which the caller then adds.
+  template <class IdOf>
+  std::size_t find_or_add(std::string_view name, std::size_t rows, IdOf id_of) {
+    if ((rows + 1) * 2 > slots.size()) grow();
+    std::size_t hash = std::hash<std::string_view>{}(name);
+    std::size_t i = slot_of(name, hash, id_of);
+    if (slots[i] != 0) return slots[i] - 1;
+    slots[i] = static_cast<std::uint32_t>(rows + 1);
+    hashes.push_back(hash);
+    return rows;
   }
 
   void grow() {
@@ -100,33 +91,92 @@ struct Rows {
       slots[i] = static_cast<std::uint32_t>(row + 1);
     }
   }
+};
+
+// The rows of the alignment being read, and what finds a row by its name.
+struct Rows {
+  explicit Rows(std::vector<Row>& all) : rows(all) {}
+  std::vector<Row>& rows;
+  std::vector<long> last_line;  // per row: the line of its latest piece
+  // The rows of the first block's lines, in order: a later block most often
+  // repeats them, so its k-th line is checked against order[k] first.
+  std::vector<std::size_t> order;
+  bool first_block = true;  // no block of rows has ended yet
+  std::size_t at = 0;       // rows read in the current block
+  NameSlots names;          // for the first block and lines out of its order
+
+  std::string_view id_of(std::size_t row) const { return rows[row].id; }
 
   // The row named `name`; rows.size() when there is none.
   std::size_t lookup(std::string_view name) const {
-    if (slots.empty()) return rows.size();
-    std::uint32_t taken =
-        slots[slot_of(name, std::hash<std::string_view>{}(name))];
-    return taken == 0 ? rows.size() : taken - 1;
+    return names.lookup(name, rows.size(),
+                        [this](std::size_t row) { return id_of(row); });
   }
 
   // The row named `name`, added as the last row when there is none.
   std::size_t find(std::string_view name) {
     if (!first_block && at < order.size() && rows[order[at]].id == name)
       return order[at];
-    if ((rows.size() + 1) * 2 > slots.size()) grow();
-    std::size_t hash = std::hash<std::string_view>{}(name);
-    std::size_t i = slot_of(name, hash);
-    if (slots[i] != 0) return slots[i] - 1;
-    std::size_t row = rows.size();
-    slots[i] = static_cast<std::uint32_t>(row + 1);
-    hashes.push_back(hash);
+    std::size_t row = names.find_or_add(
+        name, rows.size(), [this](std::size_t r) { return id_of(r); });
+    if (row < rows.size()) return row;
     rows.emplace_back();
     rows.back().id = std::string(name);
-    range_of(name, rows.back());
+    name_range(name, rows.back().start, rows.back().end);
     last_line.push_back(0);
     return row;
   }
 };
+
+// Where in a row line's `piece` (blanks trimmed) the first byte no row may
+// hold lies; piece.size() when there is none. A row line is mostly row, so
+// it is checked in one pass, capitals and '-' eight at a time, and a blank
+// inside it found there.
+std::size_t first_refused(std::string_view piece) {
+  std::size_t refused = 0;
+  for (std::uint64_t capitals; refused < piece.size();) {
+    if (refused + 8 <= piece.size() &&
+        all_stored(eight_bytes(piece.data() + refused), capitals))
+      refused += 8;
+    else if (row_character(piece[refused]))
+      ++refused;
+    else
+      break;
+  }
+  return refused;
+}
+
+// A row line's name and row: its first word, and the rest with the blanks
+// around it trimmed.
+void split_row_line(std::string_view line, std::string_view& name,
+                    std::string_view& piece) {
+  std::size_t at = 0;
+  name = next_word(line, at);
+  while (at < line.size() && blank(line[at])) ++at;
+  piece = line.substr(at);
+  while (!piece.empty() && blank(piece.back())) piece.remove_suffix(1);
+}
+
+// Whether a "#=GS" line gives a description ("#=GS NAME DE TEXT"); its name
+// and text when so.
+bool description_line(std::string_view line, std::string_view& name,
+                      std::string_view& text) {
+  if (!starts_with(line, "#=GS")) return false;
+  std::size_t at = 4;
+  name = next_word(line, at);
+  if (next_word(line, at) != "DE") return false;
+  std::size_t first = line.find_first_not_of(" \t", at);
+  if (name.empty() || first == std::string_view::npos) return false;
+  std::size_t last = line.find_last_not_of(" \t");
+  text = line.substr(first, last + 1 - first);
+  return true;
+}
+
+// A header line, a byte order mark aside.
+bool header_line(std::string_view line) {
+  if (starts_with(line, "\xEF\xBB\xBF")) line.remove_prefix(3);
+  return starts_with(line, "# STOCKHOLM");
+}
 
 }  // namespace
 
@@ -137,9 +187,7 @@ Got read_stockholm(LineReader& in, Alignment& out, Fault& fault) {
     if (!next_line(in)) return Got::end;
     if (!blank_line(in.line)) break;
   }
-  std::string_view header = in.line;
-  if (starts_with(header, "\xEF\xBB\xBF")) header.remove_prefix(3);
-  if (!starts_with(header, "# STOCKHOLM")) {
+  if (!header_line(in.line)) {
     fault.line = in.number;
     fault.message = "expected '# STOCKHOLM 1.0' to open an alignment";
     return Got::fatal;
@@ -176,42 +224,18 @@ Got read_stockholm(LineReader& in, Alignment& out, Fault& fault) {
         unread_line(in);
         return Got::fault;
       }
-      if (starts_with(line, "#=GS")) {
-        std::size_t at = 4;
-        std::string_view name = next_word(line, at);
-        if (next_word(line, at) == "DE") {
-          std::size_t text = line.find_first_not_of(" \t", at);
-          std::size_t last = line.find_last_not_of(" \t");
-          if (!name.empty() && text != std::string_view::npos)
-            descriptions.emplace_back(
-                std::string(name),
-                std::string(line.substr(text, last + 1 - text)));
-        }
-      }
+      std::string_view name, text;
+      if (description_line(line, name, text))
+        descriptions.emplace_back(std::string(name), std::string(text));
       continue;
     }
     if (starts_with(line, "//")) break;
 
-    std::size_t at = 0;
-    std::string_view name = next_word(line, at);
-    // The row is the rest of the line: a row line is mostly row, so it is
-    // checked in one pass, and a blank inside it found there.
-    while (at < line.size() && blank(line[at])) ++at;
-    std::string_view piece = line.substr(at);
-    while (!piece.empty() && blank(piece.back())) piece.remove_suffix(1);
+    std::string_view name, piece;
+    split_row_line(line, name, piece);
     if (piece.empty())
       return malformed(quoted(name) + " has no row on this line");
-    std::size_t refused = 0;
-    for (std::uint64_t capitals; refused < piece.size();) {
-      // Mostly capitals and '-', eight at a time.
-      if (refused + 8 <= piece.size() &&
-          all_stored(eight_bytes(piece.data() + refused), capitals))
-        refused += 8;
-      else if (row_character(piece[refused]))
-        ++refused;
-      else
-        break;
-    }
+    std::size_t refused = first_refused(piece);
     if (refused < piece.size() && blank(piece[refused]))
       return malformed("after the row of " + quoted(name) +
                        " comes more than a row");
@@ -246,6 +270,63 @@ Got read_stockholm(LineReader& in, Alignment& out, Fault& fault) {
     }
   }
   return Got::item;
+}
+
+std::size_t read_stockholm_in_place(char* bytes, std::size_t size, long& line,
+                                    AlignmentInPlace& out) {
+  out.rows.clear();
+  out.columns = 0;
+  out.line = 0;
+  NameSlots names;
+  auto id_of = [&out](std::size_t row) { return out.rows[row].id; };
+  long number = line;
+  char* at = bytes;
+  char* const end = bytes + size;
+  while (at < end) {
+    // The next line, as next_line gives it.
+    char* feed = static_cast<char*>(
+        std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+    char* line_end = feed ? feed : end;
+    std::string_view text(at, static_cast<std::size_t>(line_end - at));
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    at = feed ? feed + 1 : end;
+    ++number;
+
+    if (out.line == 0) {  // before the header
+      if (blank_line(text)) continue;
+      if (!header_line(text)) return 0;
+      out.line = number;
+      continue;
+    }
+    if (blank_line(text)) continue;
+    if (text[0] == '#') {
+      std::string_view name, description;
+      if (header_line(text) || description_line(text, name, description))
+        return 0;
+      continue;
+    }
+    if (starts_with(text, "//")) {
+      if (out.rows.size() < 2) return 0;
+      line = number;
+      return static_cast<std::size_t>(at - bytes);
+    }
+    std::string_view name, piece;
+    split_row_line(text, name, piece);
+    if (piece.empty() || first_refused(piece) < piece.size()) return 0;
+    if (out.rows.empty())
+      out.columns = piece.size();
+    else if (piece.size() != out.columns)
+      return 0;
+    // A name met again is a row in pieces.
+    if (names.find_or_add(name, out.rows.size(), id_of) < out.rows.size())
+      return 0;
+    // Each row line holds a name, a blank and the row: there are at most
+    // this many, and a large alignment's row vector is not grown and copied.
+    if (out.rows.empty() && out.columns >= 16)
+      out.rows.reserve(size / (out.columns + 2));
+    out.rows.push_back(RowInPlace{name, bytes + (piece.data() - bytes)});
+  }
+  return 0;  // no "//"
 }
 
 }  // namespace hcapair

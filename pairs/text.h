@@ -53,6 +53,23 @@ inline bool whole_number(std::string_view word, long& value) {
   return true;
 }
 
+// The residue range a Stockholm NAME/START-END name gives; `start` and
+// `end` are left alone when the name has no such suffix or it is not a
+// forward range of residues.
+inline void name_range(std::string_view name, long& start, long& end) {
+  std::size_t slash = name.rfind('/');
+  if (slash == std::string_view::npos) return;
+  std::string_view range = name.substr(slash + 1);
+  std::size_t dash = range.find('-');
+  long first = 0, last = 0;
+  if (dash == std::string_view::npos ||
+      !whole_number(range.substr(0, dash), first) ||
+      !whole_number(range.substr(dash + 1), last) || first < 1 || last < first)
+    return;
+  start = first;
+  end = last;
+}
+
 inline std::string quoted(std::string_view text) {
   return "'" + std::string(text) + "'";
 }

@@ -75,6 +75,16 @@ bool path_is_missing(const char* path);
 bool write_whole_file(const char* path, std::string_view bytes,
                       std::string& error);
 
+// --- Memory ---------------------------------------------------------------
+
+// Resizes a block as realloc does (a null `block` is made anew; a `new_size`
+// of 0 frees it and returns null); null when there is no memory, the block
+// then kept. `size` is the block's size now. A block of megabytes is asked
+// for in huge pages where the system gives them (Linux): read through once
+// in small pages, it costs a fault and TLB misses every 4 KiB, more than the
+// reading itself. Smaller blocks come from the C library.
+void* resize_large_block(void* block, std::size_t size, std::size_t new_size);
+
 // --- Alignment files -------------------------------------------------------
 
 struct InputFile;  // an open alignment file; opaque

@@ -3,12 +3,15 @@
 // through posix_calls(), so that tests can make any of them fail.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -271,6 +274,66 @@ bool write_whole_file(const char* path, std::string_view bytes,
   CallResult result = write_then_rename(file_calls(), path, bytes);
   if (!result.ok()) error = std::strerror(static_cast<int>(result.code));
   return result.ok();
+}
+
+// --- Memory ---------------------------------------------------------------
+
+namespace {
+
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+// Blocks from this size on are mapped, in huge pages; smaller ones would
+// each take a whole huge page to be cleared at their first touch.
+constexpr std::size_t mapped_block_size = std::size_t{1} << 20;
+constexpr std::size_t huge_page_size = std::size_t{2} << 20;
+
+bool mapped(std::size_t size) { return size >= mapped_block_size; }
+
+std::size_t whole_huge_pages(std::size_t size) {
+  return (size + huge_page_size - 1) / huge_page_size * huge_page_size;
+}
+
+void* map_block(std::size_t size) {
+  void* block = mmap(nullptr, whole_huge_pages(size), PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (block == MAP_FAILED) return nullptr;
+  madvise(block, whole_huge_pages(size), MADV_HUGEPAGE);  // a hint only
+  return block;
+}
+#endif
+
+}  // namespace
+
+void* resize_large_block(void* block, std::size_t size, std::size_t new_size) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  if (mapped(size) || mapped(new_size)) {
+    if (new_size == 0) {
+      munmap(block, whole_huge_pages(size));
+      return nullptr;
+    }
+    if (mapped(size) && mapped(new_size)) {
+      // The pages move, their bytes are not copied.
+      void* moved = mremap(block, whole_huge_pages(size),
+                           whole_huge_pages(new_size), MREMAP_MAYMOVE);
+      if (moved == MAP_FAILED) return nullptr;
+      madvise(moved, whole_huge_pages(new_size), MADV_HUGEPAGE);
+      return moved;
+    }
+    void* made = mapped(new_size) ? map_block(new_size) : std::malloc(new_size);
+    if (!made) return nullptr;
+    if (block) std::memcpy(made, block, std::min(size, new_size));
+    if (mapped(size))
+      munmap(block, whole_huge_pages(size));
+    else
+      std::free(block);
+    return made;
+  }
+#endif
+  if (new_size == 0) {
+    std::free(block);
+    return nullptr;
+  }
+  (void)size;
+  return std::realloc(block, new_size);
 }
 
 // --- Alignment files -------------------------------------------------------

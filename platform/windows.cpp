@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <cwchar>
 #include <string>
 
@@ -440,6 +441,18 @@ bool write_whole_file(const char* path, std::string_view bytes,
   CallResult result = write_then_rename(file_calls(), path, bytes);
   if (!result.ok()) error = system_message(static_cast<DWORD>(result.code));
   return result.ok();
+}
+
+// --- Memory ---------------------------------------------------------------
+
+// Large pages need a privilege that users do not hold: the C library's
+// blocks serve.
+void* resize_large_block(void* block, std::size_t, std::size_t new_size) {
+  if (new_size == 0) {
+    std::free(block);
+    return nullptr;
+  }
+  return std::realloc(block, new_size);
 }
 
 // --- Alignment files -------------------------------------------------------

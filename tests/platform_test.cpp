@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -100,3 +101,29 @@ TEST(Platform, failures_are_reported_and_leave_nothing) {
 }
 
 }  // namespace
+
+// A block keeps its bytes as it grows and shrinks, across the size from
+// which it is mapped rather than taken from the C library, and up to tens
+// of megabytes.
+TEST(Platform, large_blocks_keep_their_bytes_as_they_grow_and_shrink) {
+  const std::size_t sizes[] = {1000,      600 << 10, 1 << 20,
+                               3 << 20,   40 << 20,  5 << 20,
+                               100 << 10, 7,         (1 << 20) + 1};
+  void* block = nullptr;
+  std::size_t size = 0;
+  auto byte = [](std::size_t i) { return static_cast<char>(i * 131 % 251); };
+  for (std::size_t new_size : sizes) {
+    SCOPED_TRACE(new_size);
+    void* resized = hcapair::resize_large_block(block, size, new_size);
+    ASSERT_NE(resized, nullptr);
+    char* bytes = static_cast<char*>(resized);
+    std::size_t kept = std::min(size, new_size);
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < kept; ++i) wrong += bytes[i] != byte(i);
+    EXPECT_EQ(wrong, 0u);
+    for (std::size_t i = kept; i < new_size; ++i) bytes[i] = byte(i);
+    block = resized;
+    size = new_size;
+  }
+  EXPECT_EQ(hcapair::resize_large_block(block, size, 0), nullptr);
+}

@@ -2,6 +2,7 @@
 // and a reader's results over bytes in memory.
 #pragma once
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -27,6 +28,29 @@ struct TextLines {
       : bytes(text), lines(memory_source(&bytes)) {}
   std::string_view bytes;
   LineReader lines;
+};
+
+// A source that lends its bytes in place, at most `chunk` at a time.
+struct LendingChunks {
+  std::string_view rest;
+  std::size_t chunk;
+
+  static std::string_view borrow(void* self) {
+    auto* c = static_cast<LendingChunks*>(self);
+    std::string_view run = c->rest.substr(0, c->chunk);
+    c->rest.remove_prefix(run.size());
+    return run;
+  }
+  static std::size_t read(void* self, char* buffer, std::size_t capacity) {
+    std::string_view run = borrow(self);
+    std::size_t n = std::min(run.size(), capacity);
+    run.copy(buffer, n);
+    // What did not fit goes back.
+    auto* c = static_cast<LendingChunks*>(self);
+    c->rest = std::string_view(run.data() + n, run.size() - n + c->rest.size());
+    return n;
+  }
+  ByteSource source() { return ByteSource{read, this, borrow}; }
 };
 
 // Every result of a pairwise reader's calls, one string each: for a pair

@@ -32,6 +32,7 @@ using namespace std::string_literals;
 using hcapair::ByteSource;
 using hcapair::data_file;
 using hcapair::DecodedInput;
+using hcapair::LendingChunks;
 
 const std::string plain = data_file("gzip/pair.aln");
 const std::string packed = data_file("gzip/pair.aln.gz");
@@ -57,29 +58,6 @@ std::string flipped(std::string bytes, long at) {
   bytes[i] = static_cast<char>(~bytes[i]);
   return bytes;
 }
-
-// A source that lends its bytes in place, at most `chunk` at a time.
-struct LendingChunks {
-  std::string_view rest;
-  std::size_t chunk;
-
-  static std::string_view borrow(void* self) {
-    auto* c = static_cast<LendingChunks*>(self);
-    std::string_view run = c->rest.substr(0, c->chunk);
-    c->rest.remove_prefix(run.size());
-    return run;
-  }
-  static std::size_t read(void* self, char* buffer, std::size_t capacity) {
-    std::string_view run = borrow(self);
-    std::size_t n = std::min(run.size(), capacity);
-    run.copy(buffer, n);
-    // What did not fit goes back.
-    auto* c = static_cast<LendingChunks*>(self);
-    c->rest = std::string_view(run.data() + n, run.size() - n + c->rest.size());
-    return n;
-  }
-  ByteSource source() { return ByteSource{read, this, borrow}; }
-};
 
 // How the raw bytes arrive.
 enum class Feed { lent_whole, lent_by_1, copied_by_1, copied_by_7 };

@@ -112,52 +112,54 @@ TEST(Stockholm, TakesTheRangeFromTheName) {
   }
 }
 
+// Alignments well formed and not, one after another.
+const std::string several_alignments =
+    "# STOCKHOLM 1.0\n"  // 1
+    "a AC\n"
+    "b AD\n"
+    "//\n"
+    "# STOCKHOLM 1.0\n"  // 5: rows of different lengths
+    "a ACD\n"
+    "b AC\n"
+    "#=GC SS_cons ...\n"
+    "//\n"
+    "\n"
+    "# STOCKHOLM 1.0\n"  // 11
+    "c EF\n"
+    "d E-\n"
+    "//\n"
+    "# STOCKHOLM 1.0\n"  // 15: a digit in a row, lines after it
+    "a ACDEFGHIKLMNPQRS\n"
+    "b ACDEFGH1KLMNPQRS\n"
+    "\n"
+    "a AC\n"
+    "b AC\n"
+    "//\n"
+    "# STOCKHOLM 1.0\n"  // 22: no "//"
+    "a AC\n"
+    "b AC\n"
+    "# STOCKHOLM 1.0\n"  // 25
+    "e GH\n"
+    "f GH\n"
+    "//\n"
+    "# STOCKHOLM 1.0\n"  // 29: a line of three words
+    "a AC x\n"
+    "//\n"
+    "# STOCKHOLM 1.0\n"  // 32: a name without a row
+    "a\n"
+    "//\n"
+    "# STOCKHOLM 1.0\n"  // 35: a digit in a row, and no "//"
+    "a A1\n"
+    "b AC\n"
+    "# STOCKHOLM 1.0\n"  // 38
+    "g AC\n"
+    "h AC\n"
+    "//\n"
+    "# STOCKHOLM 1.0\n"  // 42: none, and the file ends without "//"
+    "a AC\n";
+
 TEST(Stockholm, AMalformedAlignmentLeavesTheNextOnesReadable) {
-  const std::string text =
-      "# STOCKHOLM 1.0\n"  // 1
-      "a AC\n"
-      "b AD\n"
-      "//\n"
-      "# STOCKHOLM 1.0\n"  // 5: rows of different lengths
-      "a ACD\n"
-      "b AC\n"
-      "#=GC SS_cons ...\n"
-      "//\n"
-      "\n"
-      "# STOCKHOLM 1.0\n"  // 11
-      "c EF\n"
-      "d E-\n"
-      "//\n"
-      "# STOCKHOLM 1.0\n"  // 15: a digit in a row, lines after it
-      "a ACDEFGHIKLMNPQRS\n"
-      "b ACDEFGH1KLMNPQRS\n"
-      "\n"
-      "a AC\n"
-      "b AC\n"
-      "//\n"
-      "# STOCKHOLM 1.0\n"  // 22: no "//"
-      "a AC\n"
-      "b AC\n"
-      "# STOCKHOLM 1.0\n"  // 25
-      "e GH\n"
-      "f GH\n"
-      "//\n"
-      "# STOCKHOLM 1.0\n"  // 29: a line of three words
-      "a AC x\n"
-      "//\n"
-      "# STOCKHOLM 1.0\n"  // 32: a name without a row
-      "a\n"
-      "//\n"
-      "# STOCKHOLM 1.0\n"  // 35: a digit in a row, and no "//"
-      "a A1\n"
-      "b AC\n"
-      "# STOCKHOLM 1.0\n"  // 38
-      "g AC\n"
-      "h AC\n"
-      "//\n"
-      "# STOCKHOLM 1.0\n"  // 42: none, and the file ends without "//"
-      "a AC\n";
-  std::vector<Read> reads = read_all(text);
+  std::vector<Read> reads = read_all(several_alignments);
   struct Expected {
     Got got;
     long line;
@@ -188,6 +190,151 @@ TEST(Stockholm, AMalformedAlignmentLeavesTheNextOnesReadable) {
     }
   }
   EXPECT_EQ(reads[2].alignment.rows.at(1).text, "E-");
+}
+
+// An alignment of one block is read where it lies, to the same rows and
+// lines as read whole; anything else is left to be read whole.
+TEST(Stockholm, ReadsOneBlockInPlaceAsItWouldWhole) {
+  struct Case {
+    const char* what;
+    std::string text;
+    bool in_place;
+  } cases[] = {
+      {"mark-up, blank lines, case and gaps, what follows",
+       "# STOCKHOLM 1.0\n#=GF ID x\n#=GS a AC P1\n\na/2-5  AC.d~\n"
+       "#=GR a SS HHHHH\nb\tac-D*  \n#=GC SS_cons HHHHH\n\n//\nrest\n",
+       true},
+      {"CR LF, a byte order mark, blank lines first",
+       "\r\n \n\xEF\xBB\xBF# STOCKHOLM 1.0\r\na AC\r\nb AD\r\n//\r\n", true},
+      {"no line feed after the last line", "# STOCKHOLM 1.0\na AC\nb AD\n//",
+       true},
+      {"a row in two blocks", "# STOCKHOLM 1.0\na AC\nb AD\n\na EF\nb EF\n//\n",
+       false},
+      {"a name twice in one block", "# STOCKHOLM 1.0\na AC\na AD\n//\n", false},
+      {"a description", "# STOCKHOLM 1.0\n#=GS b DE two\na AC\nb AD\n//\n",
+       false},
+      {"rows differ in length", "# STOCKHOLM 1.0\na ACD\nb AD\n//\n", false},
+      {"a digit in a row", "# STOCKHOLM 1.0\na AC\nb A1\n//\n", false},
+      {"a CR inside a line", "# STOCKHOLM 1.0\na AC\r\r\nb AD\r\r\n//\n",
+       false},
+      {"more than a row", "# STOCKHOLM 1.0\na AC x\nb AD\n//\n", false},
+      {"a name without a row", "# STOCKHOLM 1.0\na\nb AD\n//\n", false},
+      {"no closing line", "# STOCKHOLM 1.0\na AC\nb AD\n", false},
+      {"the next header first",
+       "# STOCKHOLM 1.0\na AC\nb AD\n# STOCKHOLM 1.0\n//\n", false},
+      {"one row", "# STOCKHOLM 1.0\na AC\n//\n", false},
+      {"no header", "a AC\nb AD\n//\n", false},
+      {"nothing", "\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bytes = c.text;
+    long line = 0;
+    AlignmentInPlace in_place;
+    std::size_t used =
+        read_stockholm_in_place(bytes.data(), bytes.size(), line, in_place);
+    EXPECT_EQ(used > 0, c.in_place);
+    if (used == 0) {
+      EXPECT_EQ(bytes, c.text);  // untouched, for the whole reading
+      continue;
+    }
+    TextLines whole(c.text);
+    Alignment alignment;
+    Fault fault;
+    ASSERT_EQ(read_stockholm(whole.lines, alignment, fault), Got::item);
+    const ByteCursor& after = whole.lines.cursor;
+    EXPECT_EQ(bytes.substr(used),
+              std::string(after.next, after.end) + std::string(whole.bytes));
+    EXPECT_EQ(line, whole.lines.number);
+    EXPECT_EQ(in_place.line, alignment.line);
+    ASSERT_EQ(in_place.rows.size(), alignment.rows.size());
+    for (std::size_t i = 0; i < alignment.rows.size(); ++i) {
+      EXPECT_EQ(in_place.rows[i].id, alignment.rows[i].id);
+      EXPECT_EQ(std::string(in_place.rows[i].text, in_place.columns),
+                alignment.rows[i].text);
+    }
+  }
+}
+
+// The pairs of a file as next_pair gives them, whichever way each alignment
+// is read and however the bytes arrive, against its alignments read whole by
+// read_stockholm and paired by pair_of_rows.
+TEST(Stockholm, PairsAreTheSameFromRunsOfAnySize) {
+  const std::string text =
+      several_alignments + "//\n" +
+      "# STOCKHOLM 1.0\n#=GF ID x\na/2-5 AC.d~\nb/7-9 -c-D*\nc ..--W\n"
+      "#=GC SS_cons HHHHH\n//\n"
+      "# STOCKHOLM 1.0\r\nb AC\r\nc AD\r\na A-\r\n\r\nb EF\r\nc -G\r\na FF\r\n"
+      "//\r\n"
+      "# STOCKHOLM 1.0\n#=GS c DE third\nc EF\nb E-\n//\n";
+  struct Choice {
+    const char* what;
+    PairChoice choice;
+  } choices[] = {{"the first against the others", {}},
+                 {"every pair", {true, ""}},
+                 {"b against the others", {false, "b"}}};
+  for (const Choice& choice : choices) {
+    SCOPED_TRACE(choice.what);
+    // The pairs as each alignment read whole gives them.
+    std::vector<std::string> expected;
+    auto pair_text = [](const Pair& pair) {
+      return pair.a.id + " " + pair.b.id + " " + pair.a.text + " " +
+             pair.b.text + " a:" + std::to_string(pair.a.start) + "-" +
+             std::to_string(pair.a.end) + " b:" + std::to_string(pair.b.start) +
+             "-" + std::to_string(pair.b.end);
+    };
+    for (const Read& read : read_all(text)) {
+      if (read.got != Got::item) {
+        expected.push_back(fault_text(read.fault));
+        continue;
+      }
+      const std::vector<Row>& rows = read.alignment.rows;
+      std::size_t first = 0;
+      while (first < rows.size() && !choice.choice.query.empty() &&
+             rows[first].id != choice.choice.query)
+        ++first;
+      std::string where = "line " + std::to_string(read.alignment.line) + ": ";
+      if (rows.size() < 2) {
+        expected.push_back(where + "the alignment holds " +
+                           std::to_string(rows.size()) +
+                           " sequence; a pair needs two");
+        continue;
+      }
+      if (first == rows.size()) {
+        expected.push_back(where + "no sequence is named 'b'");
+        continue;
+      }
+      for (std::size_t i = 0; i < rows.size(); ++i)
+        for (std::size_t j = i + 1; j < rows.size(); ++j) {
+          if (!choice.choice.all && i != first && j != first) continue;
+          Pair pair;
+          Fault fault;
+          bool a_first = choice.choice.all || i == first;
+          std::size_t a = a_first ? i : j, b = a_first ? j : i;
+          ASSERT_TRUE(pair_of_rows(read.alignment, a, b, 1, pair, fault));
+          expected.push_back(pair_text(pair));
+        }
+    }
+    for (std::size_t run :
+         {std::size_t{1}, std::size_t{5}, std::size_t{64}, text.size()}) {
+      SCOPED_TRACE("runs of " + std::to_string(run));
+      LendingChunks chunks{text, run};
+      PairOptions options;
+      options.choice = choice.choice;
+      PairReader reader;
+      start_pairs(reader, chunks.source(), options);
+      std::vector<std::string> got;
+      for (;;) {
+        Pair pair;
+        Fault fault;
+        Got next = next_pair(reader, pair, fault);
+        if (next == Got::end) break;
+        got.push_back(next == Got::item ? pair_text(pair) : fault_text(fault));
+        if (next == Got::fatal || got.size() > 100) break;
+      }
+      EXPECT_EQ(got, expected);
+    }
+  }
 }
 
 TEST(Stockholm, EmptyFilesAndOtherText) {
