@@ -273,12 +273,15 @@ void clear_pair(Pair& pair) {
   pair.b.text = std::move(b);
 }
 
-// Whether the open alignment's row `i` is in the judge's letters already:
-// read whole, every row is; read in place, the rows that recur in pairs
-// (every row for --pairs all, else the reference), and the others are
-// turned as they are copied, while their bytes are in cache.
-bool letters_ready(const PairReaderState& state, std::size_t i) {
-  return !state.read_in_place || state.options.choice.all || i == state.first;
+// Whether the open alignment's row `i` is to be turned into the judge's
+// letters as it is copied into a pair. Read whole, every row was turned
+// once; read in place, the rows that recur in pairs (every row for --pairs
+// all, else the reference) are turned once in place, and the others as they
+// are copied, while their bytes are in cache. A row of capitals and '-' is
+// the judge's already.
+bool turned_when_copied(const PairReaderState& state, std::size_t i) {
+  return state.read_in_place && !state.options.choice.all && i != state.first &&
+         !state.in_place.rows[i].as_judged;
 }
 
 // Row `i` of the open alignment, its letters the judge's, as a pair's row a
@@ -289,7 +292,7 @@ std::size_t take_row(const PairReaderState& state, std::size_t i, Row& row) {
     row.id.assign(read.id);
     row.text.assign(read.text, state.in_place.columns);
     name_range(read.id, row.start, row.end);
-    if (!letters_ready(state, i)) judge_row_letters(row.text);
+    if (turned_when_copied(state, i)) judge_row_letters(row.text);
     return std::string::npos;  // every byte was checked as it was read
   }
   const Row& read = state.alignment.rows[i];
@@ -368,7 +371,7 @@ bool open_alignment(PairReaderState& state, Fault& fault) {
   if (state.read_in_place) {
     const std::size_t columns = state.in_place.columns;
     for (std::size_t i = 0; i < state.rows; ++i)  // none refused: all checked
-      if (letters_ready(state, i))
+      if (!turned_when_copied(state, i) && !state.in_place.rows[i].as_judged)
         judge_row_letters(state.in_place.rows[i].text, columns);
   }
   state.alignment_open = true;

@@ -191,6 +191,7 @@ Got read_stockholm(LineReader& in, Alignment& out, Fault& fault);
 struct RowInPlace {
   std::string_view id;  // the sequence's name, in the bytes read
   char* text;           // its row: `columns` characters in the bytes read
+  bool as_judged;       // they are capitals and '-' only: the judge's letters
 };
 struct AlignmentInPlace {
   std::vector<RowInPlace> rows;  // in file order; every one `columns` long

@@ -129,19 +129,24 @@ struct Rows {
 };
 
 // Where in a row line's `piece` (blanks trimmed) the first byte no row may
-// hold lies; piece.size() when there is none. A row line is mostly row, so
-// it is checked in one pass, capitals and '-' eight at a time, and a blank
-// inside it found there.
-std::size_t first_refused(std::string_view piece) {
+// hold lies; piece.size() when there is none. `as_judged`: whether the bytes
+// before it are capitals and '-' only, the judge's letters as they stand. A
+// row line is mostly row, so it is checked in one pass, capitals and '-'
+// eight at a time, and a blank inside it found there.
+std::size_t first_refused(std::string_view piece, bool& as_judged) {
   std::size_t refused = 0;
+  as_judged = true;
   for (std::uint64_t capitals; refused < piece.size();) {
     if (refused + 8 <= piece.size() &&
-        all_stored(eight_bytes(piece.data() + refused), capitals))
+        all_stored(eight_bytes(piece.data() + refused), capitals)) {
       refused += 8;
-    else if (row_character(piece[refused]))
-      ++refused;
-    else
-      break;
+      continue;
+    }
+    char c = piece[refused];
+    if (!row_character(c)) break;
+    as_judged =
+        as_judged && judged_character[static_cast<unsigned char>(c)] == c;
+    ++refused;
   }
   return refused;
 }
@@ -235,7 +240,8 @@ Got read_stockholm(LineReader& in, Alignment& out, Fault& fault) {
     split_row_line(line, name, piece);
     if (piece.empty())
       return malformed(quoted(name) + " has no row on this line");
-    std::size_t refused = first_refused(piece);
+    bool as_judged;
+    std::size_t refused = first_refused(piece, as_judged);
     if (refused < piece.size() && blank(piece[refused]))
       return malformed("after the row of " + quoted(name) +
                        " comes more than a row");
@@ -312,7 +318,9 @@ std::size_t read_stockholm_in_place(char* bytes, std::size_t size, long& line,
     }
     std::string_view name, piece;
     split_row_line(text, name, piece);
-    if (piece.empty() || first_refused(piece) < piece.size()) return 0;
+    bool as_judged;
+    if (piece.empty() || first_refused(piece, as_judged) < piece.size())
+      return 0;
     if (out.rows.empty())
       out.columns = piece.size();
     else if (piece.size() != out.columns)
@@ -324,7 +332,8 @@ std::size_t read_stockholm_in_place(char* bytes, std::size_t size, long& line,
     // this many, and a large alignment's row vector is not grown and copied.
     if (out.rows.empty() && out.columns >= 16)
       out.rows.reserve(size / (out.columns + 2));
-    out.rows.push_back(RowInPlace{name, bytes + (piece.data() - bytes)});
+    out.rows.push_back(
+        RowInPlace{name, bytes + (piece.data() - bytes), as_judged});
   }
   return 0;  // no "//"
 }
