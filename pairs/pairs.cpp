@@ -291,7 +291,8 @@ std::size_t take_row(const PairReaderState& state, std::size_t i, Row& row) {
     const RowInPlace& read = state.in_place.rows[i];
     row.id.assign(read.id);
     row.text.assign(read.text, state.in_place.columns);
-    name_range(read.id, row.start, row.end);
+    row.start = read.start;
+    row.end = read.end;
     if (turned_when_copied(state, i)) judge_row_letters(row.text);
     return std::string::npos;  // every byte was checked as it was read
   }

@@ -192,6 +192,8 @@ struct RowInPlace {
   std::string_view id;  // the sequence's name, in the bytes read
   char* text;           // its row: `columns` characters in the bytes read
   bool as_judged;       // they are capitals and '-' only: the judge's letters
+  long start = 0;       // its NAME/START-END range, as Row's; 0 when none
+  long end = 0;
 };
 struct AlignmentInPlace {
   std::vector<RowInPlace> rows;  // in file order; every one `columns` long

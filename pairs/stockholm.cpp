@@ -334,6 +334,7 @@ std::size_t read_stockholm_in_place(char* bytes, std::size_t size, long& line,
       out.rows.reserve(size / (out.columns + 2));
     out.rows.push_back(
         RowInPlace{name, bytes + (piece.data() - bytes), as_judged});
+    name_range(name, out.rows.back().start, out.rows.back().end);
   }
   return 0;  // no "//"
 }
