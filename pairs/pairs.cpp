@@ -275,12 +275,11 @@ void clear_pair(Pair& pair) {
 
 // Whether the open alignment's row `i` is to be turned into the judge's
 // letters as it is copied into a pair. Read whole, every row was turned
-// once; read in place, the rows that recur in pairs (every row for --pairs
-// all, else the reference) are turned once in place, and the others as they
-// are copied, while their bytes are in cache. A row of capitals and '-' is
-// the judge's already.
+// once; read in place, the reference is turned once in place, and each
+// other row, which is in one pair, as it is copied, while its bytes are in
+// cache. A row of capitals and '-' is the judge's already.
 bool turned_when_copied(const PairReaderState& state, std::size_t i) {
-  return state.read_in_place && !state.options.choice.all && i != state.first &&
+  return state.read_in_place && i != state.first &&
          !state.in_place.rows[i].as_judged;
 }
 
@@ -369,12 +368,9 @@ bool open_alignment(PairReaderState& state, Fault& fault) {
   } else {
     state.second = state.first == 0 ? 1 : 0;
   }
-  if (state.read_in_place) {
-    const std::size_t columns = state.in_place.columns;
-    for (std::size_t i = 0; i < state.rows; ++i)  // none refused: all checked
-      if (!turned_when_copied(state, i) && !state.in_place.rows[i].as_judged)
-        judge_row_letters(state.in_place.rows[i].text, columns);
-  }
+  if (state.read_in_place && !state.in_place.rows[state.first].as_judged)
+    judge_row_letters(state.in_place.rows[state.first].text,
+                      state.in_place.columns);  // none refused: all checked
   state.alignment_open = true;
   return true;
 }
@@ -466,7 +462,10 @@ Got read_alignment(PairReader& reader, bool in_place, Fault& fault) {
     case Format::clustal:
       return read_clustal(state.lines, state.alignment, fault);
     case Format::stockholm:
-      if (in_place) return read_stockholm_alignment(state, fault);
+      // For every pair i<j, each row is in many pairs and the reading is a
+      // vanishing share of the work: the alignment is read whole.
+      if (in_place && !state.options.choice.all)
+        return read_stockholm_alignment(state, fault);
       return read_stockholm(state.lines, state.alignment, fault);
     default:
       return Got::end;
