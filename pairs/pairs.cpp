@@ -498,6 +498,8 @@ void start_pairs(PairReader& reader, ByteSource source,
   PairReaderState& state = *reader.state;
   state.options = options;
   if (options.resize_block) state.gathered.resize = options.resize_block;
+  state.in_place.rows = decltype(state.in_place.rows)(
+      BlockAllocator<RowInPlace>(options.resize_block));
   ByteCursor& cursor = state.cursor;
   while (state.head.size() < head_limit &&
          (cursor.next != cursor.end || refill(cursor))) {

@@ -7,9 +7,12 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "alignment/byte_source.h"
@@ -185,6 +188,47 @@ Got read_fasta(LineReader& in, Alignment& out, bool& a3m, Fault& fault);
 Got read_clustal(LineReader& in, Alignment& out, Fault& fault);
 Got read_stockholm(LineReader& in, Alignment& out, Fault& fault);
 
+// Resizes a block of memory as realloc does: a null `block` is made anew, a
+// `new_size` of 0 frees it (null is returned). Null when there is no memory,
+// the block then kept as it was. `size`: the block's size now.
+using ResizeBlock = void* (*)(void* block, std::size_t size,
+                              std::size_t new_size);
+
+// A vector's memory taken from a ResizeBlock (null: malloc and free), so that
+// a table with a slot for each of 100,000 rows lies in a few large pages, as
+// the bytes it points into do.
+template <class T>
+struct BlockAllocator {
+  using value_type = T;
+  using propagate_on_container_copy_assignment = std::true_type;
+  using propagate_on_container_move_assignment = std::true_type;
+  using propagate_on_container_swap = std::true_type;
+  ResizeBlock resize = nullptr;
+
+  BlockAllocator() = default;
+  explicit BlockAllocator(ResizeBlock r) : resize(r) {}
+  template <class U>
+  BlockAllocator(const BlockAllocator<U>& other) : resize(other.resize) {}
+  T* allocate(std::size_t n) {
+    std::size_t bytes = n * sizeof(T);
+    void* block = resize ? resize(nullptr, 0, bytes) : std::malloc(bytes);
+    if (!block) throw std::bad_alloc();
+    return static_cast<T*>(block);
+  }
+  void deallocate(T* block, std::size_t n) {
+    if (resize)
+      resize(block, n * sizeof(T), 0);
+    else
+      std::free(block);
+  }
+  friend bool operator==(const BlockAllocator& a, const BlockAllocator& b) {
+    return a.resize == b.resize;
+  }
+  friend bool operator!=(const BlockAllocator& a, const BlockAllocator& b) {
+    return !(a == b);
+  }
+};
+
 // A Stockholm alignment read where its bytes lie: the layout of nearly every
 // large one (hmmalign and jackhmmer -A write each row whole on one line), so
 // that its rows are never copied before they are paired.
@@ -196,7 +240,8 @@ struct RowInPlace {
   long end = 0;
 };
 struct AlignmentInPlace {
-  std::vector<RowInPlace> rows;  // in file order; every one `columns` long
+  // In file order; every one `columns` long.
+  std::vector<RowInPlace, BlockAllocator<RowInPlace>> rows;
   std::size_t columns = 0;
   long line = 0;  // the file's line of its "# STOCKHOLM" header
 };
@@ -253,20 +298,15 @@ struct PairChoice {
   std::string query;  // the reference's id; empty for the first row
 };
 
-// Resizes a block of memory as realloc does: a null `block` is made anew, a
-// `new_size` of 0 frees it (null is returned). Null when there is no memory,
-// the block then kept as it was. `size`: the block's size now.
-using ResizeBlock = void* (*)(void* block, std::size_t size,
-                              std::size_t new_size);
-
 struct PairOptions {
   Format format = Format::unknown;  // forced format; unknown to detect
   PairChoice choice;
   BlastFields blast_fields;  // for -outfmt 6; empty otherwise
   // The memory a Stockholm alignment's bytes are gathered into, to be read in
-  // place: a program passes the platform's resize_large_block (huge pages
-  // where the system gives them, as tens of megabytes in small pages cost a
-  // fault and TLB misses every 4 KiB); null for the C library's realloc.
+  // place, and its table of rows: a program passes the platform's
+  // resize_large_block (huge pages where the system gives them, as tens of
+  // megabytes in small pages cost a fault and TLB misses every 4 KiB); null
+  // for the C library's realloc.
   ResizeBlock resize_block = nullptr;
 };
 

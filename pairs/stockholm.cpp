@@ -43,20 +43,34 @@ void skip_alignment(LineReader& in) {
 // would cost an allocation and a cache miss more for each of 100,000 rows.
 // `id_of(row)` gives a row's id.
 struct NameSlots {
-  std::vector<std::size_t> hashes;   // per row: the hash of its id
-  std::vector<std::uint32_t> slots;  // a row + 1, or 0 when free; a power
-                                     // of two, at most half of it taken
+  struct Slot {
+    std::uint32_t row = 0;   // a row + 1, or 0 when free
+    std::uint32_t hash = 0;  // the low bits of its id's hash
+  };
+  // A power of two of them, at most half taken. Each keeps its id's hash
+  // beside the row, so that a probe reads one line of memory and a rehash
+  // reads no id.
+  std::vector<Slot, BlockAllocator<Slot>> slots;
+  std::size_t taken = 0;  // slots holding a row
+
+  NameSlots() = default;
+  explicit NameSlots(ResizeBlock resize)
+      : slots(BlockAllocator<Slot>(resize)) {}
 
   // The slot that holds `name`'s row, or the free slot where it would go.
   template <class IdOf>
-  std::size_t slot_of(std::string_view name, std::size_t hash,
+  std::size_t slot_of(std::string_view name, std::uint32_t hash,
                       IdOf id_of) const {
     std::size_t mask = slots.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-      std::uint32_t taken = slots[i];
-      if (taken == 0) return i;
-      if (hashes[taken - 1] == hash && id_of(taken - 1) == name) return i;
+      const Slot& slot = slots[i];
+      if (slot.row == 0) return i;
+      if (slot.hash == hash && id_of(slot.row - 1) == name) return i;
     }
+  }
+
+  static std::uint32_t hash_of(std::string_view name) {
+    return static_cast<std::uint32_t>(std::hash<std::string_view>{}(name));
   }
 
   // The row named `name`; `rows` (their number) when there is none.
@@ -64,31 +78,38 @@ struct NameSlots {
   std::size_t lookup(std::string_view name, std::size_t rows,
                      IdOf id_of) const {
     if (slots.empty()) return rows;
-    std::uint32_t taken =
-        slots[slot_of(name, std::hash<std::string_view>{}(name), id_of)];
-    return taken == 0 ? rows : taken - 1;
+    std::uint32_t row = slots[slot_of(name, hash_of(name), id_of)].row;
+    return row == 0 ? rows : row - 1;
   }
 
   // The row named `name`, or `rows` after noting `name` as the id of row
   // number `rows`, which the caller then adds.
   template <class IdOf>
   std::size_t find_or_add(std::string_view name, std::size_t rows, IdOf id_of) {
-    if ((rows + 1) * 2 > slots.size()) grow();
-    std::size_t hash = std::hash<std::string_view>{}(name);
-    std::size_t i = slot_of(name, hash, id_of);
-    if (slots[i] != 0) return slots[i] - 1;
-    slots[i] = static_cast<std::uint32_t>(rows + 1);
-    hashes.push_back(hash);
+    if ((taken + 1) * 2 > slots.size()) reserve(taken + 1);
+    std::uint32_t hash = hash_of(name);
+    Slot& slot = slots[slot_of(name, hash, id_of)];
+    if (slot.row != 0) return slot.row - 1;
+    slot.row = static_cast<std::uint32_t>(rows + 1);
+    slot.hash = hash;
+    ++taken;
     return rows;
   }
 
-  void grow() {
-    slots.assign(slots.empty() ? 64 : slots.size() * 2, 0);
-    std::size_t mask = slots.size() - 1;
-    for (std::size_t row = 0; row < hashes.size(); ++row) {
-      std::size_t i = hashes[row] & mask;
-      while (slots[i] != 0) i = (i + 1) & mask;
-      slots[i] = static_cast<std::uint32_t>(row + 1);
+  // Room for `names` names without growing, so that a table foreseen large
+  // is filled once rather than rehashed at every doubling.
+  void reserve(std::size_t names) {
+    std::size_t size = slots.empty() ? 64 : slots.size();
+    while (size < names * 2) size *= 2;
+    if (size == slots.size()) return;
+    decltype(slots) old(size, Slot{}, slots.get_allocator());
+    old.swap(slots);
+    std::size_t mask = size - 1;
+    for (const Slot& slot : old) {
+      if (slot.row == 0) continue;
+      std::size_t i = slot.hash & mask;
+      while (slots[i].row != 0) i = (i + 1) & mask;
+      slots[i] = slot;
     }
   }
 };
@@ -283,7 +304,7 @@ std::size_t read_stockholm_in_place(char* bytes, std::size_t size, long& line,
   out.rows.clear();
   out.columns = 0;
   out.line = 0;
-  NameSlots names;
+  NameSlots names(out.rows.get_allocator().resize);
   auto id_of = [&out](std::size_t row) { return out.rows[row].id; };
   long number = line;
   char* at = bytes;
@@ -330,8 +351,10 @@ std::size_t read_stockholm_in_place(char* bytes, std::size_t size, long& line,
       return 0;
     // Each row line holds a name, a blank and the row: there are at most
     // this many, and a large alignment's row vector is not grown and copied.
-    if (out.rows.empty() && out.columns >= 16)
+    if (out.rows.empty() && out.columns >= 16) {
       out.rows.reserve(size / (out.columns + 2));
+      names.reserve(out.rows.capacity());
+    }
     out.rows.push_back(
         RowInPlace{name, bytes + (piece.data() - bytes), as_judged});
     name_range(name, out.rows.back().start, out.rows.back().end);
