@@ -1,6 +1,8 @@
 // The format readers: any bytes, read as any format or detected, must give
 // pairs the judge can take, the same whether the bytes come at once or in
-// short uneven reads, and never more work than the input warrants.
+// short uneven reads, and never more work than the input warrants. A
+// Stockholm alignment the in-place reader takes must be what the reader of
+// whole alignments makes of the same bytes.
 //
 // Input: byte 0 chooses the format (0 detects; 1 on, the formats in turn),
 // byte 1 the pairs of a multiple alignment (bit 0: every pair; bit 1: the
@@ -8,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fuzz_support.h"
@@ -85,6 +88,41 @@ std::string outcome(ByteSource source, const PairOptions& options) {
   return seen;
 }
 
+// The file's first alignment read in place, when the in-place reader takes
+// it, against the same bytes read whole.
+void check_in_place(std::string_view file) {
+  std::string bytes(file);
+  long line = 0;
+  AlignmentInPlace in_place;
+  std::size_t used =
+      read_stockholm_in_place(bytes.data(), bytes.size(), line, in_place);
+  if (used == 0) {
+    if (bytes != file) hcapair_fuzz::fail("bytes changed by a reader refused");
+    return;
+  }
+  std::string_view rest = file;
+  LineReader lines(memory_source(&rest));
+  Alignment whole;
+  Fault fault;
+  if (read_stockholm(lines, whole, fault) != Got::item)
+    hcapair_fuzz::fail("taken in place, refused whole", fault.message);
+  std::string differs;
+  if (line != lines.number || in_place.line != whole.line ||
+      in_place.rows.size() != whole.rows.size())
+    differs = "lines or rows";
+  for (std::size_t i = 0; differs.empty() && i < whole.rows.size(); ++i) {
+    const RowInPlace& row = in_place.rows[i];
+    const Row& read = whole.rows[i];
+    if (row.id != read.id ||
+        std::string(row.text, in_place.columns) != read.text ||
+        row.start != read.start || row.end != read.end ||
+        !read.description.empty())
+      differs = read.id;
+  }
+  if (!differs.empty())
+    hcapair_fuzz::fail("read in place otherwise than whole", differs);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
@@ -105,6 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     parse_blast_fields("qseqid sseqid evalue qseq sseq", options.blast_fields,
                        fault);
   }
+  check_in_place(file);
   std::string_view whole = file;
   std::string at_once = outcome(memory_source(&whole), options);
   std::string_view split_bytes = file;
