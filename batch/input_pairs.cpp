@@ -1,5 +1,7 @@
 #include "batch/input_pairs.h"
 
+#include <charconv>
+
 #include "pairs/input.h"
 #include "report/console.h"
 #include "report/results_table.h"
@@ -52,17 +54,25 @@ void read_ahead(InputPairsState& state) {
 
 }  // namespace
 
-std::string pair_row_name(const std::string& path, const Pair& pair,
-                          bool ids_known) {
-  std::string name = path;
+void make_pair_row_name(std::string& name, const std::string& path,
+                        const Pair& pair, bool ids_known) {
+  name.assign(path);
   name += '#';
-  name += std::to_string(pair.number);
+  char digits[24];
+  name.append(digits,
+              std::to_chars(digits, digits + sizeof digits, pair.number).ptr);
   if (ids_known) {
     name += ' ';
     name += pair.a.id;
     name += '/';
     name += pair.b.id;
   }
+}
+
+std::string pair_row_name(const std::string& path, const Pair& pair,
+                          bool ids_known) {
+  std::string name;
+  make_pair_row_name(name, path, pair, ids_known);
   return name;
 }
 
@@ -120,7 +130,7 @@ bool next_input_pair(InputPairs& inputs, PairItem& item) {
     }
     Got got = state.next_got;
     Fault fault = std::move(state.next_fault);
-    std::swap(item.pair, state.next);
+    swap(item.pair, state.next);
     if (got == Got::fatal) {
       close_file(inputs);
       state.next_got = Got::end;
@@ -130,8 +140,10 @@ bool next_input_pair(InputPairs& inputs, PairItem& item) {
     bool several = state.handed > 0 || state.next_got != Got::end;
     item.last = state.next_got == Got::end;
     ++state.handed;
-    item.name = several ? pair_row_name(state.path, item.pair, got == Got::item)
-                        : state.path;
+    if (several)
+      make_pair_row_name(item.name, state.path, item.pair, got == Got::item);
+    else
+      item.name = state.path;
     if (got == Got::item) {
       item.status = FileStatus::judged;
       item.read = true;

@@ -48,6 +48,9 @@ struct InputPairs {
 // "PATH#N" when the ids are not known (ids hold no tab or line break).
 std::string pair_row_name(const std::string& path, const Pair& pair,
                           bool ids_known);
+// The same, made in `name`, whose storage serves one pair after another.
+void make_pair_row_name(std::string& name, const std::string& path,
+                        const Pair& pair, bool ids_known);
 
 // Sets inputs.next_path to give `path`, once: a program that reads one file.
 void give_one_path(InputPairs& inputs, std::string path);

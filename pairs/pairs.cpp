@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <new>
+#include <utility>
 
 #include "alignment/reader.h"
 #include "pairs/text.h"
@@ -260,17 +261,30 @@ bool settled(std::string_view head, Format forced) {
   return closed_records(head, 2);
 }
 
-// Empties `pair` as Pair{} would, but keeps its rows' storage: an
-// alignment's pairs are made one after another in the same few Pairs, and
-// fresh storage for each row would be taken and given back every pair.
+void clear_row(Row& row) {
+  row.id.clear();
+  row.description.clear();
+  row.text.clear();
+  row.start = 0;
+  row.end = 0;
+}
+
+// Empties `pair` as Pair{} would, but keeps its storage: an alignment's pairs
+// are made one after another in the same few Pairs, and fresh storage for
+// each row would be taken and given back every pair.
 void clear_pair(Pair& pair) {
-  std::string a = std::move(pair.a.text);
-  std::string b = std::move(pair.b.text);
-  pair = Pair{};
-  a.clear();
-  b.clear();
-  pair.a.text = std::move(a);
-  pair.b.text = std::move(b);
+  pair.format = Format::unknown;
+  pair.number = 0;
+  pair.line = 0;
+  clear_row(pair.a);
+  clear_row(pair.b);
+  pair.figures.clear();
+  pair.tracks.query_ss_pred.clear();
+  pair.tracks.query_ss_dssp.clear();
+  pair.tracks.template_ss_pred.clear();
+  pair.tracks.template_ss_dssp.clear();
+  pair.dropped_tracks.clear();
+  pair.text.clear();
 }
 
 // Whether the open alignment's row `i` is to be turned into the judge's
@@ -491,6 +505,33 @@ Got read_one_pair(PairReader& reader, Pair& out, Fault& fault) {
 }
 
 }  // namespace
+
+namespace {
+
+void swap_rows(Row& a, Row& b) noexcept {
+  a.id.swap(b.id);
+  a.description.swap(b.description);
+  a.text.swap(b.text);
+  std::swap(a.start, b.start);
+  std::swap(a.end, b.end);
+}
+
+}  // namespace
+
+void swap(Pair& a, Pair& b) noexcept {
+  std::swap(a.format, b.format);
+  std::swap(a.number, b.number);
+  std::swap(a.line, b.line);
+  swap_rows(a.a, b.a);
+  swap_rows(a.b, b.b);
+  a.figures.swap(b.figures);
+  a.tracks.query_ss_pred.swap(b.tracks.query_ss_pred);
+  a.tracks.query_ss_dssp.swap(b.tracks.query_ss_dssp);
+  a.tracks.template_ss_pred.swap(b.tracks.template_ss_pred);
+  a.tracks.template_ss_dssp.swap(b.tracks.template_ss_dssp);
+  a.dropped_tracks.swap(b.dropped_tracks);
+  a.text.swap(b.text);
+}
 
 void start_pairs(PairReader& reader, ByteSource source,
                  const PairOptions& options) {

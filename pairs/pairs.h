@@ -81,7 +81,8 @@ struct Tracks {
   std::string template_ss_pred, template_ss_dssp;  // beside row b
 };
 
-// One pair of aligned rows and what its file says about it.
+// One pair of aligned rows and what its file says about it. (swap below, and
+// the reader's clearing of a pair, name every member: a new one goes in both.)
 struct Pair {
   Format format = Format::unknown;  // what the file was read as
   long number = 0;  // the pair's 1-based place among its file's pairs
@@ -96,6 +97,11 @@ struct Pair {
   // for any other (own_format_text makes its records from the rows).
   std::string text;
 };
+
+// Exchanges two pairs, storage and all, member by member: a pair read ahead
+// and the item it goes to change places once a pair, and std::swap's three
+// moves of the whole cost three times as much.
+void swap(Pair& a, Pair& b) noexcept;
 
 // A multiple alignment read whole: every row of one length.
 struct Alignment {

@@ -7,8 +7,11 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "pairs/pairs.h"
+#include "report/jsonl.h"
 #include "report/results_table.h"
 #include "tool_runner.h"
 
@@ -230,6 +233,50 @@ TEST(BatchFormats, json_lines_carry_the_pair_and_its_judgement) {
   EXPECT_EQ(records[2]["status"], "not_opened");
   EXPECT_EQ(records[2]["message"], "File failed to open");
   EXPECT_TRUE(records[2]["format"].is_null());
+}
+
+// Each hit of a search result is a pair read ahead and then handed on: its
+// record must carry its own ids, range and the tool's figures, never a
+// neighbour's, as the reader gives them for that hit.
+TEST(BatchFormats, json_lines_give_each_hit_its_own_figures) {
+  const std::string path = std::string(HCAPAIR_SOURCE) +
+                           "/tests/formats/data/hhr/hhblits_example_cut.hhr";
+  std::string bytes = read_file(path);
+  std::string_view left = bytes;
+  hcapair::PairReader reader;
+  hcapair::start_pairs(reader, hcapair::memory_source(&left), {});
+  std::vector<hcapair::Pair> pairs;
+  hcapair::Pair pair;
+  hcapair::Fault fault;
+  while (hcapair::next_pair(reader, pair, fault) == hcapair::Got::item)
+    pairs.push_back(pair);
+  ASSERT_GE(pairs.size(), 3u);
+
+  TempDir dir;
+  ToolRun run = run_batch(dir.path, {"-q", "--jsonl", "x.jsonl", path});
+  EXPECT_EQ(run.status, 0);
+  std::string text = read_file(dir.file("x.jsonl"));
+  std::size_t at = 0;
+  for (const hcapair::Pair& hit : pairs) {
+    SCOPED_TRACE(hit.number);
+    std::size_t end = text.find('\n', at);
+    ASSERT_NE(end, std::string::npos);
+    nlohmann::json r = nlohmann::json::parse(text.substr(at, end - at));
+    at = end + 1;
+    EXPECT_EQ(r["pair"], hit.number);
+    EXPECT_EQ(r["b"]["id"], hit.b.id);
+    EXPECT_EQ(r["b"]["description"], hit.b.description);
+    EXPECT_EQ(r["b"]["start"], hit.b.start);
+    ASSERT_EQ(r["figures"].size(), hit.figures.size());
+    for (const hcapair::Figure& figure : hit.figures) {
+      double value = 0;
+      if (hcapair::figure_number(figure.value, value))
+        EXPECT_EQ(r["figures"][figure.name], value) << figure.name;
+      else
+        EXPECT_EQ(r["figures"][figure.name], figure.value) << figure.name;
+    }
+  }
+  EXPECT_EQ(at, text.size());
 }
 
 }  // namespace
