@@ -19,17 +19,9 @@ namespace {
 // the first lines that name the other formats.
 constexpr std::size_t head_limit = 1 << 20;
 
-void* heap_resize(void* block, std::size_t, std::size_t new_size) {
-  if (new_size == 0) {
-    std::free(block);
-    return nullptr;
-  }
-  return std::realloc(block, new_size);
-}
-
 // Bytes of the file gathered in one block, for an alignment read in place.
 struct Gathered {
-  ResizeBlock resize = heap_resize;
+  ResizeBlock resize = nullptr;  // null: realloc and free
   char* bytes = nullptr;
   std::size_t size = 0;      // bytes held
   std::size_t capacity = 0;  // the block's size
@@ -37,12 +29,17 @@ struct Gathered {
   Gathered(const Gathered&) = delete;
   Gathered& operator=(const Gathered&) = delete;
   ~Gathered() {
-    if (bytes) resize(bytes, capacity, 0);
+    if (!bytes) return;
+    if (resize)
+      resize(bytes, capacity, 0);
+    else
+      std::free(bytes);
   }
   void reserve(std::size_t needed) {
     if (needed <= capacity) return;
     std::size_t grown = std::max(needed, capacity * 2);
-    void* block = resize(bytes, capacity, grown);
+    void* block =
+        resize ? resize(bytes, capacity, grown) : std::realloc(bytes, grown);
     if (!block) throw std::bad_alloc();
     bytes = static_cast<char*>(block);
     capacity = grown;
@@ -538,7 +535,7 @@ void start_pairs(PairReader& reader, ByteSource source,
   reader.state = std::make_unique<PairReaderState>(source);
   PairReaderState& state = *reader.state;
   state.options = options;
-  if (options.resize_block) state.gathered.resize = options.resize_block;
+  state.gathered.resize = options.resize_block;
   state.in_place.rows = decltype(state.in_place.rows)(
       BlockAllocator<RowInPlace>(options.resize_block));
   ByteCursor& cursor = state.cursor;
