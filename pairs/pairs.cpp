@@ -1,7 +1,6 @@
 #include "pairs/pairs.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <new>
@@ -29,17 +28,12 @@ struct Gathered {
   Gathered(const Gathered&) = delete;
   Gathered& operator=(const Gathered&) = delete;
   ~Gathered() {
-    if (!bytes) return;
-    if (resize)
-      resize(bytes, capacity, 0);
-    else
-      std::free(bytes);
+    if (bytes) resize_with(resize, bytes, capacity, 0);
   }
   void reserve(std::size_t needed) {
     if (needed <= capacity) return;
     std::size_t grown = std::max(needed, capacity * 2);
-    void* block =
-        resize ? resize(bytes, capacity, grown) : std::realloc(bytes, grown);
+    void* block = resize_with(resize, bytes, capacity, grown);
     if (!block) throw std::bad_alloc();
     bytes = static_cast<char*>(block);
     capacity = grown;

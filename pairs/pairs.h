@@ -200,6 +200,16 @@ Got read_stockholm(LineReader& in, Alignment& out, Fault& fault);
 using ResizeBlock = void* (*)(void* block, std::size_t size,
                               std::size_t new_size);
 
+// `resize`'s resizing of `block`, or the C library's realloc and free when
+// `resize` is null.
+inline void* resize_with(ResizeBlock resize, void* block, std::size_t size,
+                         std::size_t new_size) {
+  if (resize) return resize(block, size, new_size);
+  if (new_size > 0) return std::realloc(block, new_size);
+  std::free(block);
+  return nullptr;
+}
+
 // A vector's memory taken from a ResizeBlock (null: malloc and free), so that
 // a table with a slot for each of 100,000 rows lies in a few large pages, as
 // the bytes it points into do.
@@ -216,16 +226,12 @@ struct BlockAllocator {
   template <class U>
   BlockAllocator(const BlockAllocator<U>& other) : resize(other.resize) {}
   T* allocate(std::size_t n) {
-    std::size_t bytes = n * sizeof(T);
-    void* block = resize ? resize(nullptr, 0, bytes) : std::malloc(bytes);
+    void* block = resize_with(resize, nullptr, 0, n * sizeof(T));
     if (!block) throw std::bad_alloc();
     return static_cast<T*>(block);
   }
   void deallocate(T* block, std::size_t n) {
-    if (resize)
-      resize(block, n * sizeof(T), 0);
-    else
-      std::free(block);
+    resize_with(resize, block, n * sizeof(T), 0);
   }
   friend bool operator==(const BlockAllocator& a, const BlockAllocator& b) {
     return a.resize == b.resize;
