@@ -395,6 +395,39 @@ std::size_t gathering_end(std::string_view bytes, std::size_t& from) {
   }
 }
 
+// Bytes at most that one read into the block asks the input for.
+constexpr std::size_t gathering_read = std::size_t{1} << 24;
+
+// Adds the input's next bytes to the gathered block; false at its end. What
+// the line reader has been lent is copied; the rest is read straight into
+// the block, in large runs, rather than lent a run at a time and copied.
+bool gather_more(PairReaderState& state) {
+  Gathered& gathered = state.gathered;
+  ByteCursor& input = state.cursor;
+  if (!state.head_given || input.next != input.end) {
+    ByteCursor& cursor = state.lines.cursor;
+    if (!refill(cursor)) return false;
+    auto run = static_cast<std::size_t>(cursor.end - cursor.next);
+    gathered.reserve(gathered.size + run);
+    std::memcpy(gathered.bytes + gathered.size, cursor.next, run);
+    gathered.size += run;
+    cursor.next = cursor.end;
+    return true;
+  }
+  if (input.ended) return false;
+  gathered.reserve(gathered.size + (std::size_t{1} << 20));
+  std::size_t room =
+      std::min(gathered.capacity - gathered.size, gathering_read);
+  std::size_t n = input.source.read(input.source.context,
+                                    gathered.bytes + gathered.size, room);
+  if (n == 0) {
+    input.ended = true;
+    return false;
+  }
+  gathered.size += n;
+  return true;
+}
+
 // Gathers the bytes from the line reader's place through the next line that
 // begins with "//" (or to the end of the input) into one block, and has the
 // line reader read on from there: the bytes of a Stockholm alignment, for it
@@ -420,12 +453,7 @@ bool gather_alignment(PairReaderState& state) {
   std::size_t from = 0;
   while (gathering_end(std::string_view(gathered.bytes, gathered.size), from) ==
              std::string_view::npos &&
-         refill(cursor)) {
-    auto run = static_cast<std::size_t>(cursor.end - cursor.next);
-    gathered.reserve(gathered.size + run);
-    std::memcpy(gathered.bytes + gathered.size, cursor.next, run);
-    gathered.size += run;
-    cursor.next = cursor.end;
+         gather_more(state)) {
   }
   cursor.next = gathered.bytes;
   cursor.end = gathered.bytes + gathered.size;

@@ -4,6 +4,9 @@
 // NAME/START-END.
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <functional>
 #include <string>
 #include <string_view>
@@ -82,12 +85,19 @@ struct NameSlots {
     return row == 0 ? rows : row - 1;
   }
 
-  // The row named `name`, or `rows` after noting `name` as the id of row
-  // number `rows`, which the caller then adds.
+  // Starts fetching the first slot a name of hash `hash` is looked for in:
+  // in a table of megabytes that is a miss, which a caller with other work
+  // to do meanwhile need not wait for.
+  void prefetch(std::uint32_t hash) const {
+    if (!slots.empty()) __builtin_prefetch(&slots[hash & (slots.size() - 1)]);
+  }
+
+  // The row named `name` (of hash `hash`), or `rows` after noting `name` as
+  // the id of row number `rows`, which the caller then adds.
   template <class IdOf>
-  std::size_t find_or_add(std::string_view name, std::size_t rows, IdOf id_of) {
+  std::size_t find_or_add(std::string_view name, std::uint32_t hash,
+                          std::size_t rows, IdOf id_of) {
     if ((taken + 1) * 2 > slots.size()) reserve(taken + 1);
-    std::uint32_t hash = hash_of(name);
     Slot& slot = slots[slot_of(name, hash, id_of)];
     if (slot.row != 0) return slot.row - 1;
     slot.row = static_cast<std::uint32_t>(rows + 1);
@@ -138,8 +148,9 @@ struct Rows {
   std::size_t find(std::string_view name) {
     if (!first_block && at < order.size() && rows[order[at]].id == name)
       return order[at];
-    std::size_t row = names.find_or_add(
-        name, rows.size(), [this](std::size_t r) { return id_of(r); });
+    std::size_t row =
+        names.find_or_add(name, NameSlots::hash_of(name), rows.size(),
+                          [this](std::size_t r) { return id_of(r); });
     if (row < rows.size()) return row;
     rows.emplace_back();
     rows.back().id = std::string(name);
@@ -149,6 +160,19 @@ struct Rows {
   }
 };
 
+#if defined(__SSE2__)
+// Whether the sixteen bytes from `at` are capitals and '-' only: a large
+// alignment's rows are nearly all such bytes, and one test of sixteen takes
+// them at twice the pace of eight. Bytes from 0x80 on compare as negative.
+bool sixteen_stored(const char* at) {
+  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  __m128i capital = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('A' - 1)),
+                                  _mm_cmplt_epi8(v, _mm_set1_epi8('Z' + 1)));
+  __m128i dash = _mm_cmpeq_epi8(v, _mm_set1_epi8('-'));
+  return _mm_movemask_epi8(_mm_or_si128(capital, dash)) == 0xFFFF;
+}
+#endif
+
 // Where in a row line's `piece` (blanks trimmed) the first byte no row may
 // hold lies; piece.size() when there is none. `as_judged`: whether the bytes
 // before it are capitals and '-' only, the judge's letters as they stand. A
@@ -157,6 +181,10 @@ struct Rows {
 std::size_t first_refused(std::string_view piece, bool& as_judged) {
   std::size_t refused = 0;
   as_judged = true;
+#if defined(__SSE2__)
+  while (refused + 16 <= piece.size() && sixteen_stored(piece.data() + refused))
+    refused += 16;
+#endif
   for (std::uint64_t capitals; refused < piece.size();) {
     if (refused + 8 <= piece.size() &&
         all_stored(eight_bytes(piece.data() + refused), capitals)) {
@@ -196,6 +224,13 @@ bool description_line(std::string_view line, std::string_view& name,
   std::size_t last = line.find_last_not_of(" \t");
   text = line.substr(first, last + 1 - first);
   return true;
+}
+
+// The bytes from `at` up to the first blank or line end.
+std::string_view leading_word(const char* at, const char* end) {
+  const char* word = at;
+  while (at < end && !blank(*at) && *at != '\n' && *at != '\r') ++at;
+  return std::string_view(word, static_cast<std::size_t>(at - word));
 }
 
 // A header line, a byte order mark aside.
@@ -309,6 +344,8 @@ std::size_t read_stockholm_in_place(char* bytes, std::size_t size, long& line,
   long number = line;
   char* at = bytes;
   char* const end = bytes + size;
+  std::string_view ahead;  // the first word of the line after a row line
+  std::uint32_t ahead_hash = 0;
   while (at < end) {
     // The next line, as next_line gives it.
     char* feed = static_cast<char*>(
@@ -339,6 +376,17 @@ std::size_t read_stockholm_in_place(char* bytes, std::size_t size, long& line,
     }
     std::string_view name, piece;
     split_row_line(text, name, piece);
+    std::uint32_t hash =
+        name.data() == ahead.data() && name.size() == ahead.size()
+            ? ahead_hash
+            : NameSlots::hash_of(name);
+    // The next line's name is hashed now and its slot fetched, so that the
+    // fetch, a miss in a table of megabytes, overlaps this row's check.
+    ahead = leading_word(at, end);
+    if (!ahead.empty() && ahead[0] != '#' && ahead[0] != '/') {
+      ahead_hash = NameSlots::hash_of(ahead);
+      names.prefetch(ahead_hash);
+    }
     bool as_judged;
     if (piece.empty() || first_refused(piece, as_judged) < piece.size())
       return 0;
@@ -347,7 +395,7 @@ std::size_t read_stockholm_in_place(char* bytes, std::size_t size, long& line,
     else if (piece.size() != out.columns)
       return 0;
     // A name met again is a row in pieces.
-    if (names.find_or_add(name, out.rows.size(), id_of) < out.rows.size())
+    if (names.find_or_add(name, hash, out.rows.size(), id_of) < out.rows.size())
       return 0;
     // Each row line holds a name, a blank and the row: there are at most
     // this many, and a large alignment's row vector is not grown and copied.
