@@ -28,18 +28,6 @@ bool all_digits(std::string_view word) {
   return true;
 }
 
-// The blank-separated words of a line.
-void split_words(std::string_view line, std::vector<std::string_view>& words) {
-  words.clear();
-  std::size_t at = 0;
-  while (at < line.size()) {
-    while (at < line.size() && blank(line[at])) ++at;
-    std::size_t start = at;
-    while (at < line.size() && !blank(line[at])) ++at;
-    if (at > start) words.push_back(line.substr(start, at - start));
-  }
-}
-
 // The rest of the file belongs to the malformed alignment: a file holds one.
 Got skip_rest(LineReader& in) {
   while (next_line(in)) {

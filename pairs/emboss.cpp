@@ -36,7 +36,7 @@ Got pair_fault(LineReader& in, std::string message, Fault& fault) {
 // `message` set when it is not such a line of this sequence.
 bool add_row_line(const LineReader& in, RowTrack& track, std::string& message) {
   Row& row = *track.row;
-  std::vector<std::string_view> word = words(in.line);
+  FirstWords word = first_words(in.line);
   long start = 0, end = 0;
   if (word.size() != 4 || !whole_number(word[1], start) ||
       !whole_number(word[3], end)) {
@@ -53,8 +53,9 @@ bool add_row_line(const LineReader& in, RowTrack& track, std::string& message) {
     return false;
   }
   std::string_view text = word[2];
-  return add_segment(track, text, start, end, "the row of '" + row.id + "'",
-                     message);
+  return add_segment(
+      track, text, start, end, [&row] { return "the row of '" + row.id + "'"; },
+      message);
 }
 
 // The header lines "# KEY: VALUE" up to the first line that is not one.
@@ -99,7 +100,7 @@ bool read_header(LineReader& in, Pair& out, std::string& message) {
 
 Got read_emboss(LineReader& in, Pair& out, Fault& fault) {
   constexpr std::string_view opening = "# Aligned_sequences:";
-  out = Pair{};
+  clear_pair(out);
   // The program's header, and the '#' lines between pairs, say nothing of
   // the pairs.
   for (;;) {

@@ -155,10 +155,10 @@ bool next_filled_line(LineReader& in) {
   return false;
 }
 
-// Adds the current line, "Q|T NAME START ROW END (LENGTH)", to `track`;
-// false with `message` set when it is not such a line.
-bool add_row_line(const LineReader& in, RowTrack& track, std::string& message) {
-  std::vector<std::string_view> word = words(in.line);
+// Adds the current line, "Q|T NAME START ROW END (LENGTH)", split into
+// `word`, to `track`; false with `message` set when it is not such a line.
+bool add_row_line(const LineReader& in, const FirstWords& word, RowTrack& track,
+                  std::string& message) {
   long start = 0, end = 0;
   if ((word.size() != 5 && word.size() != 6) || !whole_number(word[2], start) ||
       !whole_number(word[4], end)) {
@@ -168,8 +168,9 @@ bool add_row_line(const LineReader& in, RowTrack& track, std::string& message) {
     return false;
   }
   std::string_view text = word[3];
-  return add_segment(track, text, start, end,
-                     std::string("the ") + track.what + " row", message);
+  return add_segment(
+      track, text, start, end,
+      [&track] { return std::string("the ") + track.what + " row"; }, message);
 }
 
 // "Probab=99.96  E-value=1.1e-30  Score=200.50  Aligned_cols=..." into the
@@ -185,7 +186,11 @@ void take_figures(std::string_view line, Pair& out) {
       {"Identities", "Identities"}, {"Similarity", "Similarity"},
       {"Sum_probs", "Sum_probs"},
   };
-  for (std::string_view word : words(line)) {
+  for (std::size_t at = 0; at < line.size();) {
+    while (at < line.size() && blank(line[at])) ++at;
+    std::size_t from = at;
+    at = word_end(line, at);
+    std::string_view word = line.substr(from, at - from);
     std::size_t equals = word.find('=');
     if (equals == std::string_view::npos) continue;
     std::string_view key = word.substr(0, equals);
@@ -199,7 +204,7 @@ void take_figures(std::string_view line, Pair& out) {
 }  // namespace
 
 Got read_hhr(LineReader& in, Row& query, Pair& out, Fault& fault) {
-  out = Pair{};
+  clear_pair(out);
   // The header's other lines and the hit list say nothing the hits do not.
   for (;;) {
     if (!next_line(in)) return Got::end;
@@ -250,7 +255,12 @@ Got read_hhr(LineReader& in, Row& query, Pair& out, Fault& fault) {
     // "Confidence" line, as well as anything after the last hit ("Done!"),
     // carry no residues.
     if (!starts_with(line, "Q ") && !starts_with(line, "T ")) continue;
-    std::vector<std::string_view> word = words(line);
+    // A consensus or ss_conf line, half of all, is passed over by its name.
+    std::size_t at = 1;
+    while (at < line.size() && blank(line[at])) ++at;
+    std::string_view name = line.substr(at, word_end(line, at) - at);
+    if (track_line(name) && track_number(line[0], name) < 0) continue;
+    FirstWords word = first_words(line);
     if (word.size() >= 2 && track_line(word[1])) {
       int which = track_number(line[0], word[1]);
       if (which < 0) continue;
@@ -275,7 +285,8 @@ Got read_hhr(LineReader& in, Row& query, Pair& out, Fault& fault) {
                          "two query row lines without a template row "
                          "line between them",
                          fault);
-      if (!add_row_line(in, q, message)) return hit_fault(in, message, fault);
+      if (!add_row_line(in, word, q, message))
+        return hit_fault(in, message, fault);
       query_waits = in.number;
       query_offset = static_cast<std::size_t>(word[3].data() - line.data());
       add_held_tracks(out, tracks, 'Q', query_offset, q.columns, out.a);
@@ -286,7 +297,8 @@ Got read_hhr(LineReader& in, Row& query, Pair& out, Fault& fault) {
                        "a template row line without a query row line "
                        "before it",
                        fault);
-    if (!add_row_line(in, t, message)) return hit_fault(in, message, fault);
+    if (!add_row_line(in, word, t, message))
+      return hit_fault(in, message, fault);
     if (q.columns != t.columns)
       return hit_fault(in,
                        "the query and template rows of this block differ in "

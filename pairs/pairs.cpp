@@ -260,9 +260,8 @@ void clear_row(Row& row) {
   row.end = 0;
 }
 
-// Empties `pair` as Pair{} would, but keeps its storage: an alignment's pairs
-// are made one after another in the same few Pairs, and fresh storage for
-// each row would be taken and given back every pair.
+}  // namespace
+
 void clear_pair(Pair& pair) {
   pair.format = Format::unknown;
   pair.number = 0;
@@ -277,6 +276,8 @@ void clear_pair(Pair& pair) {
   pair.dropped_tracks.clear();
   pair.text.clear();
 }
+
+namespace {
 
 // Whether the open alignment's row `i` is to be turned into the judge's
 // letters as it is copied into a pair. Read whole, every row was turned
@@ -507,7 +508,7 @@ Got read_alignment(PairReader& reader, bool in_place, Fault& fault) {
 
 Got read_one_pair(PairReader& reader, Pair& out, Fault& fault) {
   PairReaderState& state = *reader.state;
-  out = Pair{};
+  clear_pair(out);
   switch (reader.format) {
     case Format::emboss:
       return read_emboss(state.lines, out, fault);

@@ -103,6 +103,11 @@ struct Pair {
 // moves of the whole cost three times as much.
 void swap(Pair& a, Pair& b) noexcept;
 
+// Empties `pair` as Pair{} would, but keeps its storage: a file's pairs are
+// made one after another in the same few Pairs, and fresh storage for each
+// row would be taken and given back every pair.
+void clear_pair(Pair& pair);
+
 // A multiple alignment read whole: every row of one length.
 struct Alignment {
   std::vector<Row> rows;  // in file order

@@ -2,10 +2,12 @@
 // numbers and names. Internal to pairs/.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "alignment/stored_bytes.h"
 #include "pairs/pairs.h"
 
 namespace hcapair {
@@ -28,15 +30,66 @@ inline std::string_view trimmed(std::string_view text) {
   return text;
 }
 
-// The blank-separated words of a line.
-inline std::vector<std::string_view> words(std::string_view line) {
-  std::vector<std::string_view> out;
+// Whether one of the eight bytes from `at` is a blank: a byte of
+// word ^ ' ' or word ^ '\t' is zero exactly there, which the test for a zero
+// byte finds.
+inline bool blank_in_eight(const char* at) {
+  constexpr std::uint64_t ones = 0x0101010101010101, tops = ones * 0x80;
+  std::uint64_t word = eight_bytes(at);
+  std::uint64_t space = word ^ (ones * ' '), tab = word ^ (ones * '\t');
+  return ((((space - ones) & ~space) | ((tab - ones) & ~tab)) & tops) != 0;
+}
+
+// Where the word of `line` that goes on at `at` ends: at the next blank, or
+// the line's end. A row is a long word, passed over eight bytes at a time.
+inline std::size_t word_end(std::string_view line, std::size_t at) {
+  while (at + 8 <= line.size() && !blank_in_eight(line.data() + at)) at += 8;
+  while (at < line.size() && !blank(line[at])) ++at;
+  return at;
+}
+
+// The blank-separated words of a line, into `out`.
+inline void split_words(std::string_view line,
+                        std::vector<std::string_view>& out) {
+  out.clear();
   std::size_t at = 0;
   while (at < line.size()) {
     while (at < line.size() && blank(line[at])) ++at;
     std::size_t from = at;
-    while (at < line.size() && !blank(line[at])) ++at;
+    at = word_end(line, at);
     if (at > from) out.push_back(line.substr(from, at - from));
+  }
+}
+
+inline std::vector<std::string_view> words(std::string_view line) {
+  std::vector<std::string_view> out;
+  split_words(line, out);
+  return out;
+}
+
+// A line's first words, and how many it has in all: enough for a pairwise
+// format's row line, without taking memory for each line.
+struct FirstWords {
+  static constexpr std::size_t kept = 8;
+  std::string_view word[kept];  // the first min(count, kept) words
+  std::size_t count = 0;        // the line's words
+  std::size_t size() const { return count; }
+  std::string_view operator[](std::size_t i) const {
+    return i < kept ? word[i] : std::string_view();
+  }
+};
+
+inline FirstWords first_words(std::string_view line) {
+  FirstWords out;
+  std::size_t at = 0;
+  while (at < line.size()) {
+    while (at < line.size() && blank(line[at])) ++at;
+    std::size_t from = at;
+    at = word_end(line, at);
+    if (at == from) break;
+    if (out.count < FirstWords::kept)
+      out.word[out.count] = line.substr(from, at - from);
+    ++out.count;
   }
   return out;
 }
@@ -103,31 +156,39 @@ struct RowTrack {
 };
 
 // Adds a segment of `text` numbered `start` to `end`; false with `message`
-// set when it does not fit. `who` names the row in messages ("the row of
-// 'ID'", "the query row"). A segment of gaps only carries numbers that say
-// nothing (EMBOSS writes "1 --- 0" or "0 --- 0" before the first residue):
-// it leaves the range alone.
-inline bool add_segment(RowTrack& track, std::string_view text, long start,
-                        long end, const std::string& who,
-                        std::string& message) {
+// set when it does not fit. `who()` names the row in messages ("the row of
+// 'ID'", "the query row"), made only for one. A segment of gaps only carries
+// numbers that say nothing (EMBOSS writes "1 --- 0" or "0 --- 0" before the
+// first residue): it leaves the range alone.
+template <class Who>
+bool add_segment(RowTrack& track, std::string_view text, long start, long end,
+                 Who who, std::string& message) {
   Row& row = *track.row;
   long residues = 0;
-  for (char c : text) {
+  std::size_t i = 0;
+  // Capitals and '-', eight at a time: a row is mostly those.
+  for (std::uint64_t capitals; i + 8 <= text.size(); i += 8) {
+    if (!all_stored(eight_bytes(text.data() + i), capitals)) break;
+    residues += static_cast<long>(
+        ((capitals >> 7) * std::uint64_t{0x0101010101010101}) >> 56);
+  }
+  for (; i < text.size(); ++i) {
+    char c = text[i];
     if (!row_character(c)) {
-      message = std::string("character '") + c + "' in " + who;
+      message = std::string("character '") + c + "' in " + who();
       return false;
     }
     if (!is_gap(c)) ++residues;
   }
   if (residues > 0) {
     if (end - start + 1 != residues) {
-      message = who + " holds " + std::to_string(residues) +
+      message = who() + " holds " + std::to_string(residues) +
                 " residues, but its numbers " + std::to_string(start) + " to " +
                 std::to_string(end) + " say " + std::to_string(end - start + 1);
       return false;
     }
     if (track.next != 0 && start != track.next) {
-      message = who + " goes on at " + std::to_string(start) +
+      message = who() + " goes on at " + std::to_string(start) +
                 " after ending at " + std::to_string(track.next - 1);
       return false;
     }
