@@ -81,7 +81,7 @@ Got read_clustal(LineReader& in, Alignment& out, Fault& fault) {
   };
 
   while (next_line(in)) {
-    const std::string& line = in.line;
+    std::string_view line = in.line;
     if (blank_line(line) || conservation_line(line)) {
       if (!close_block()) return skip_rest(in);
       continue;

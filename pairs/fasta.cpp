@@ -18,7 +18,7 @@ namespace {
 bool next_text_line(LineReader& in) {
   if (!next_line(in)) return false;
   if (in.number == 1 && starts_with(in.line, "\xEF\xBB\xBF"))
-    in.line.erase(0, 3);
+    in.line.remove_prefix(3);
   return true;
 }
 
@@ -148,7 +148,7 @@ Got read_fasta(LineReader& in, Alignment& out, bool& a3m, Fault& fault) {
   bool skipping = false;  // in an annotation record
   bool lower = false;     // some row holds a lower-case letter
   while (next_text_line(in)) {
-    const std::string& line = in.line;
+    std::string_view line = in.line;
     if (!line.empty() && line[0] == '>') {
       Row row;
       split_name(std::string_view(line).substr(1), row);
@@ -225,7 +225,7 @@ Got read_pir(LineReader& in, Alignment& out, Fault& fault) {
 
   std::vector<long> lines;  // each row's header line
   while (next_text_line(in)) {
-    const std::string& line = in.line;
+    std::string_view line = in.line;
     // Between records: blank lines, and MODELLER's comment lines.
     if (blank_line(line) || starts_with(line, "C;") || starts_with(line, "R;"))
       continue;

@@ -125,7 +125,10 @@ std::string fault_text(const Fault& fault);
 struct LineReader {
   explicit LineReader(ByteSource source) : cursor(source) {}
   ByteCursor cursor;
-  std::string line;    // the current line
+  // The current line, without its line end: where it lies in the cursor's
+  // run, or in `spill` when it crosses runs. Valid until the next call.
+  std::string_view line;
+  std::string spill;   // a line read from more than one run
   long number = 0;     // its 1-based number; 0 before the first
   bool held = false;   // unread_line was called: next_line gives it again
   bool ended = false;  // the source has ended

@@ -55,32 +55,42 @@ bool next_line(LineReader& in) {
     ++in.number;
     return true;
   }
-  in.line.clear();
   ByteCursor& cursor = in.cursor;
-  bool any = false;
+  // Most lines lie whole in the current run, and are handed out where they
+  // lie; one that crosses runs is gathered in `spill`.
+  bool spilled = false;
   for (;;) {
     if (cursor.next == cursor.end && !refill(cursor)) break;
-    any = true;
     const char* start = cursor.next;
     const void* found =
         std::memchr(start, '\n', static_cast<std::size_t>(cursor.end - start));
     if (found) {
       const char* feed = static_cast<const char*>(found);
-      in.line.append(start, feed);
       cursor.next = feed + 1;
-      if (!in.line.empty() && in.line.back() == '\r') in.line.pop_back();
+      if (spilled) {
+        in.spill.append(start, feed);
+        in.line = in.spill;
+      } else {
+        in.line =
+            std::string_view(start, static_cast<std::size_t>(feed - start));
+      }
+      if (!in.line.empty() && in.line.back() == '\r') in.line.remove_suffix(1);
       ++in.number;
       return true;
     }
-    in.line.append(start, cursor.end);
+    if (!spilled) in.spill.clear();
+    spilled = true;
+    in.spill.append(start, cursor.end);
     cursor.next = cursor.end;
   }
-  if (!any) {
+  if (!spilled) {
+    in.line = {};
     in.ended = true;
     return false;
   }
   // The last line, without a line feed.
-  if (!in.line.empty() && in.line.back() == '\r') in.line.pop_back();
+  in.line = in.spill;
+  if (!in.line.empty() && in.line.back() == '\r') in.line.remove_suffix(1);
   ++in.number;
   return true;
 }

@@ -30,20 +30,30 @@ inline std::string_view trimmed(std::string_view text) {
   return text;
 }
 
-// Whether one of the eight bytes from `at` is a blank: a byte of
-// word ^ ' ' or word ^ '\t' is zero exactly there, which the test for a zero
-// byte finds.
-inline bool blank_in_eight(const char* at) {
+// The blanks among the eight bytes from `at`: a byte of word ^ ' ' or
+// word ^ '\t' is zero exactly there, and the test for a zero byte sets the
+// top bit of the first such byte (later ones may be set in error, never an
+// earlier one); 0 when there is none.
+inline std::uint64_t blanks_in_eight(const char* at) {
   constexpr std::uint64_t ones = 0x0101010101010101, tops = ones * 0x80;
   std::uint64_t word = eight_bytes(at);
   std::uint64_t space = word ^ (ones * ' '), tab = word ^ (ones * '\t');
-  return ((((space - ones) & ~space) | ((tab - ones) & ~tab)) & tops) != 0;
+  return (((space - ones) & ~space) | ((tab - ones) & ~tab)) & tops;
 }
 
 // Where the word of `line` that goes on at `at` ends: at the next blank, or
 // the line's end. A row is a long word, passed over eight bytes at a time.
 inline std::size_t word_end(std::string_view line, std::size_t at) {
-  while (at + 8 <= line.size() && !blank_in_eight(line.data() + at)) at += 8;
+  for (; at + 8 <= line.size(); at += 8) {
+    std::uint64_t blanks = blanks_in_eight(line.data() + at);
+    if (blanks == 0) continue;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    // The first byte in memory is the word's lowest.
+    return at + static_cast<std::size_t>(__builtin_ctzll(blanks)) / 8;
+#else
+    break;
+#endif
+  }
   while (at < line.size() && !blank(line[at])) ++at;
   return at;
 }
