@@ -13,6 +13,12 @@
 #
 #   ALL_ROWS=1000 bench/formats.sh       the default; ALL_ROWS=0 skips it
 #
+# Then the same for a long HH-suite result (bench/make_hhr.py: HHR_HITS hits
+# of 300 columns, in blocks of 80 with their consensus, match and confidence
+# lines), against the judge in memory on its first 10,000 hits.
+#
+#   HHR_HITS=100000 bench/formats.sh     the default; HHR_HITS=0 skips it
+#
 # Prints the time per pair of hcabatch -j1 and -j2 (wall and processor time)
 # and of the judge in memory, medians of RUNS rounds, and the median of the
 # rounds' ratios; the goal is hcabatch -j1 at most 1.3 times the judge in
@@ -24,6 +30,7 @@ build=${HCAPAIR_PROCESS_BUILD:-$root/build-process}
 pairs=${PAIRS:-100000}
 runs=${RUNS:-5}
 all_rows=${ALL_ROWS:-1000}
+hhr_hits=${HHR_HITS:-100000}
 
 . "$root/bench/common.sh"
 install_bench_tools formats.sh
@@ -117,4 +124,11 @@ if [ "$all_rows" -gt 1 ]; then
   echo
   measure "--pairs all on $all_rows rows of 300 columns" \
     $((all_rows * (all_rows - 1) / 2)) all.sto first.sto --pairs all
+fi
+if [ "$hhr_hits" -gt 0 ]; then
+  python3 "$root/bench/make_hhr.py" "$hhr_hits" 300 7 > hits.hhr
+  python3 "$root/bench/make_hhr.py" 10000 300 7 > first.hhr
+  echo
+  measure "an .hhr of $hhr_hits hits of 300 columns" "$hhr_hits" hits.hhr \
+    first.hhr
 fi
