@@ -255,7 +255,8 @@ Got read_hhr(LineReader& in, Row& query, Pair& out, Fault& fault) {
     // "Confidence" line, as well as anything after the last hit ("Done!"),
     // carry no residues.
     if (!starts_with(line, "Q ") && !starts_with(line, "T ")) continue;
-    // A consensus or ss_conf line, half of all, is passed over by its name.
+    // A consensus or ss_conf line, half of the Q and T lines, is passed over
+    // once its name is known.
     std::size_t at = 1;
     while (at < line.size() && blank(line[at])) ++at;
     std::string_view name = line.substr(at, word_end(line, at) - at);
