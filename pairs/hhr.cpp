@@ -186,11 +186,8 @@ void take_figures(std::string_view line, Pair& out) {
       {"Identities", "Identities"}, {"Similarity", "Similarity"},
       {"Sum_probs", "Sum_probs"},
   };
-  for (std::size_t at = 0; at < line.size();) {
-    while (at < line.size() && blank(line[at])) ++at;
-    std::size_t from = at;
-    at = word_end(line, at);
-    std::string_view word = line.substr(from, at - from);
+  std::size_t at = 0;
+  for (std::string_view word; !(word = next_word(line, at)).empty();) {
     std::size_t equals = word.find('=');
     if (equals == std::string_view::npos) continue;
     std::string_view key = word.substr(0, equals);
@@ -258,8 +255,7 @@ Got read_hhr(LineReader& in, Row& query, Pair& out, Fault& fault) {
     // A consensus or ss_conf line, half of the Q and T lines, is passed over
     // once its name is known.
     std::size_t at = 1;
-    while (at < line.size() && blank(line[at])) ++at;
-    std::string_view name = line.substr(at, word_end(line, at) - at);
+    std::string_view name = next_word(line, at);
     if (track_line(name) && track_number(line[0], name) < 0) continue;
     FirstWords word = first_words(line);
     if (word.size() >= 2 && track_line(word[1])) {

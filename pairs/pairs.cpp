@@ -524,10 +524,6 @@ Got read_one_pair(PairReader& reader, Pair& out, Fault& fault) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 void swap_rows(Row& a, Row& b) noexcept {
   a.id.swap(b.id);
   a.description.swap(b.description);

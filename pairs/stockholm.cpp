@@ -21,15 +21,6 @@ namespace hcapair {
 
 namespace {
 
-// The next blank-separated word of `line` from `at`, moving `at` past it;
-// empty when none is left.
-std::string_view next_word(std::string_view line, std::size_t& at) {
-  while (at < line.size() && blank(line[at])) ++at;
-  std::size_t start = at;
-  while (at < line.size() && !blank(line[at])) ++at;
-  return line.substr(start, at - start);
-}
-
 // Moves past the rest of a malformed alignment: through its "//", or to the
 // header of the next one when the "//" is missing.
 void skip_alignment(LineReader& in) {
@@ -344,7 +335,9 @@ std::size_t read_stockholm_in_place(char* bytes, std::size_t size, long& line,
   long number = line;
   char* at = bytes;
   char* const end = bytes + size;
-  std::string_view ahead;  // the first word of the line after a row line
+  // The name of the row line after a row line, and its hash; empty when that
+  // line holds no row.
+  std::string_view ahead;
   std::uint32_t ahead_hash = 0;
   while (at < end) {
     // The next line, as next_line gives it.
@@ -383,7 +376,9 @@ std::size_t read_stockholm_in_place(char* bytes, std::size_t size, long& line,
     // The next line's name is hashed now and its slot fetched, so that the
     // fetch, a miss in a table of megabytes, overlaps this row's check.
     ahead = leading_word(at, end);
-    if (!ahead.empty() && ahead[0] != '#' && ahead[0] != '/') {
+    if (ahead.empty() || ahead[0] == '#' || ahead[0] == '/') {
+      ahead = {};  // no row's name
+    } else {
       ahead_hash = NameSlots::hash_of(ahead);
       names.prefetch(ahead_hash);
     }

@@ -58,17 +58,22 @@ inline std::size_t word_end(std::string_view line, std::size_t at) {
   return at;
 }
 
+// The next blank-separated word of `line` from `at`, moving `at` past it;
+// empty when none is left.
+inline std::string_view next_word(std::string_view line, std::size_t& at) {
+  while (at < line.size() && blank(line[at])) ++at;
+  std::size_t from = at;
+  at = word_end(line, at);
+  return line.substr(from, at - from);
+}
+
 // The blank-separated words of a line, into `out`.
 inline void split_words(std::string_view line,
                         std::vector<std::string_view>& out) {
   out.clear();
   std::size_t at = 0;
-  while (at < line.size()) {
-    while (at < line.size() && blank(line[at])) ++at;
-    std::size_t from = at;
-    at = word_end(line, at);
-    if (at > from) out.push_back(line.substr(from, at - from));
-  }
+  for (std::string_view word; !(word = next_word(line, at)).empty();)
+    out.push_back(word);
 }
 
 inline std::vector<std::string_view> words(std::string_view line) {
@@ -92,13 +97,8 @@ struct FirstWords {
 inline FirstWords first_words(std::string_view line) {
   FirstWords out;
   std::size_t at = 0;
-  while (at < line.size()) {
-    while (at < line.size() && blank(line[at])) ++at;
-    std::size_t from = at;
-    at = word_end(line, at);
-    if (at == from) break;
-    if (out.count < FirstWords::kept)
-      out.word[out.count] = line.substr(from, at - from);
+  for (std::string_view word; !(word = next_word(line, at)).empty();) {
+    if (out.count < FirstWords::kept) out.word[out.count] = word;
     ++out.count;
   }
   return out;
