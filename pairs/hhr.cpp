@@ -177,8 +177,8 @@ bool add_row_line(const LineReader& in, const FirstWords& word, RowTrack& track,
 // figures, under the names the reports use.
 void take_figures(std::string_view line, Pair& out) {
   struct Name {
-    const char* written;
-    const char* figure;
+    std::string_view written;
+    std::string_view figure;
   };
   static const Name names[] = {
       {"Probab", "Prob"},           {"E-value", "E-value"},
@@ -194,7 +194,7 @@ void take_figures(std::string_view line, Pair& out) {
     for (const Name& name : names)
       if (key == name.written)
         out.figures.push_back(
-            {name.figure, std::string(word.substr(equals + 1))});
+            {std::string(name.figure), std::string(word.substr(equals + 1))});
   }
 }
 
