@@ -1,5 +1,6 @@
 #include "batch/judge_pair.h"
 
+#include "batch/input_pairs.h"
 #include "report/console.h"
 #include "report/jsonl.h"
 #include "report/results_table.h"
@@ -29,6 +30,17 @@ void judge_pair_item(PairItem& item, JudgeWants wants, Judgement& scratch) {
   item.json.clear();
   item.warnings.clear();
   const Judgement* judged = nullptr;
+  // A deferred pair is made here, on the judging thread; one whose rows
+  // cannot be projected is the malformed pair next_input_pair would have
+  // handed out, named without its ids.
+  Fault fault;
+  if (item.read && !make_deferred_rows(item.pair, fault)) {
+    item.read = false;
+    item.status = FileStatus::malformed;
+    item.message = fault_text(fault);
+    if (item.name != item.path)
+      make_pair_row_name(item.name, item.path, item.pair, false);
+  }
   if (item.read) {
     item.message.clear();
     judge_pair(item.pair, scratch);

@@ -42,6 +42,13 @@ struct Gathered {
 
 }  // namespace
 
+// On lines of its own: the reading thread changes its count beside it.
+struct alignas(64) SharedAlignment {
+  Alignment alignment;  // its rows' letters already the judge's
+  // Per row, the column of its first byte no row may hold, or npos.
+  std::vector<std::size_t> refused;
+};
+
 struct PairReaderState {
   explicit PairReaderState(ByteSource source)
       : cursor(source), lines(ByteSource{nullptr, this, replay}) {}
@@ -73,6 +80,9 @@ struct PairReaderState {
   // Per row of the open alignment read whole, whose letters are already the
   // judge's: the column of its first byte no row may hold, or npos.
   std::vector<std::size_t> refused;
+  // The open alignment and `refused`, moved here when its pairs are
+  // deferred; null otherwise.
+  std::shared_ptr<const SharedAlignment> shared;
   bool a3m = false;
 
   // Hands out the head, then the rest of the file in place.
@@ -275,6 +285,7 @@ void clear_pair(Pair& pair) {
   pair.tracks.template_ss_dssp.clear();
   pair.dropped_tracks.clear();
   pair.text.clear();
+  pair.deferred = DeferredRows{};
 }
 
 namespace {
@@ -289,6 +300,15 @@ bool turned_when_copied(const PairReaderState& state, std::size_t i) {
          !state.in_place.rows[i].as_judged;
 }
 
+// `read` into `row`, keeping `row`'s storage.
+void copy_row(const Row& read, Row& row) {
+  row.id = read.id;
+  row.description = read.description;
+  row.text = read.text;
+  row.start = read.start;
+  row.end = read.end;
+}
+
 // Row `i` of the open alignment, its letters the judge's, as a pair's row a
 // or b; the column of its first byte no row may hold, or npos.
 std::size_t take_row(const PairReaderState& state, std::size_t i, Row& row) {
@@ -301,12 +321,7 @@ std::size_t take_row(const PairReaderState& state, std::size_t i, Row& row) {
     if (turned_when_copied(state, i)) judge_row_letters(row.text);
     return std::string::npos;  // every byte was checked as it was read
   }
-  const Row& read = state.alignment.rows[i];
-  row.id = read.id;
-  row.description = read.description;
-  row.text = read.text;
-  row.start = read.start;
-  row.end = read.end;
+  copy_row(state.alignment.rows[i], row);
   return state.refused[i];
 }
 
@@ -314,6 +329,15 @@ std::size_t take_row(const PairReaderState& state, std::size_t i, Row& row) {
 bool alignment_pair(PairReaderState& state, Pair& out, Fault& fault) {
   clear_pair(out);
   out.number = ++state.pairs;
+  if (state.shared) {
+    const std::vector<Row>& rows = state.shared->alignment.rows;
+    out.line = state.shared->alignment.line;
+    out.a.id = rows[state.first].id;
+    out.b.id = rows[state.second].id;
+    clean_names(out);
+    out.deferred = {state.shared, state.first, state.second, true};
+    return true;
+  }
   out.line = state.read_in_place ? state.in_place.line : state.alignment.line;
   std::size_t refused_a = take_row(state, state.first, out.a);
   std::size_t refused_b = take_row(state, state.second, out.b);
@@ -339,6 +363,7 @@ bool advance(PairReaderState& state) {
 // Places the first pair of a newly read alignment; false with `fault` set
 // when it gives none.
 bool open_alignment(PairReaderState& state, Fault& fault) {
+  state.shared.reset();
   state.refused.clear();
   if (state.read_in_place) {
     fault.line = state.in_place.line;
@@ -377,6 +402,17 @@ bool open_alignment(PairReaderState& state, Fault& fault) {
   if (state.read_in_place && !state.in_place.rows[state.first].as_judged)
     judge_row_letters(state.in_place.rows[state.first].text,
                       state.in_place.columns);  // none refused: all checked
+  if (state.options.defer_rows && !state.read_in_place) {
+    // The pairs still to be made share the alignment; the next one is read
+    // into the state's own again.
+    // Not make_shared: its count would share a line with the rows' table.
+    std::shared_ptr<SharedAlignment> shared(new SharedAlignment);
+    shared->alignment = std::move(state.alignment);
+    shared->refused = std::move(state.refused);
+    state.alignment = Alignment{};
+    state.refused.clear();
+    state.shared = std::move(shared);
+  }
   state.alignment_open = true;
   return true;
 }
@@ -547,6 +583,22 @@ void swap(Pair& a, Pair& b) noexcept {
   a.tracks.template_ss_dssp.swap(b.tracks.template_ss_dssp);
   a.dropped_tracks.swap(b.dropped_tracks);
   a.text.swap(b.text);
+  a.deferred.alignment.swap(b.deferred.alignment);
+  std::swap(a.deferred.a, b.deferred.a);
+  std::swap(a.deferred.b, b.deferred.b);
+  std::swap(a.deferred.pending, b.deferred.pending);
+}
+
+bool make_deferred_rows(Pair& pair, Fault& fault) {
+  const DeferredRows& deferred = pair.deferred;
+  if (!deferred.pending) return true;
+  pair.deferred.pending = false;
+  const SharedAlignment& shared = *deferred.alignment;
+  copy_row(shared.alignment.rows[deferred.a], pair.a);
+  copy_row(shared.alignment.rows[deferred.b], pair.b);
+  clean_names(pair);
+  return project_judged_pair(pair, shared.refused[deferred.a],
+                             shared.refused[deferred.b], fault);
 }
 
 void start_pairs(PairReader& reader, ByteSource source,

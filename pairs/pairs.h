@@ -81,6 +81,21 @@ struct Tracks {
   std::string template_ss_pred, template_ss_dssp;  // beside row b
 };
 
+// The rows of a multiple alignment read whole, shared by the pairs still to
+// be made from it (PairOptions::defer_rows).
+struct SharedAlignment;
+
+// Which two rows of a SharedAlignment a pair is made of.
+struct DeferredRows {
+  // Null but for a deferred pair. It is kept once the rows are made, so that
+  // its count is changed only where the pair is read and cleared, not on the
+  // judging thread too: a count that every thread changes for every pair
+  // would move between their cores twice a pair.
+  std::shared_ptr<const SharedAlignment> alignment;
+  std::size_t a = 0, b = 0;  // the rows' places in it, as Pair's a and b
+  bool pending = false;      // the rows are still to be made
+};
+
 // One pair of aligned rows and what its file says about it. (swap below, and
 // the reader's clearing of a pair, name every member: a new one goes in both.)
 struct Pair {
@@ -96,7 +111,16 @@ struct Pair {
   // For an own format file, its bytes as read, which the judge takes; empty
   // for any other (own_format_text makes its records from the rows).
   std::string text;
+  // Set when the pair's rows are still in their alignment: then `a` and `b`
+  // hold only their ids, and make_deferred_rows makes the rest.
+  DeferredRows deferred;
 };
+
+// Makes a deferred pair's rows as next_pair would have (names cleaned, rows
+// projected); false with `fault` set, as next_pair's Got::fault, when the
+// rows cannot be projected. Does nothing to a pair whose rows are made. Any
+// thread may call it: the alignment is not changed once shared.
+bool make_deferred_rows(Pair& pair, Fault& fault);
 
 // Exchanges two pairs, storage and all, member by member: a pair read ahead
 // and the item it goes to change places once a pair, and std::swap's three
@@ -328,6 +352,12 @@ struct PairOptions {
   // megabytes in small pages cost a fault and TLB misses every 4 KiB); null
   // for the C library's realloc.
   ResizeBlock resize_block = nullptr;
+  // Pairs of a multiple alignment read whole are handed out deferred: with
+  // their ids, their rows left to make_deferred_rows. A program that judges
+  // on several threads makes them there, so that the reading thread's share
+  // of each of the N(N-1)/2 pairs of --pairs all stays small, and each row's
+  // bytes are read by the judging thread rather than copied across to it.
+  bool defer_rows = false;
 };
 
 // The reading of one file's pairs. Opaque but for what is named here.

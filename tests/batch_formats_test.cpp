@@ -94,23 +94,29 @@ TEST(BatchFormats,
        {"1 c/a", "2 c/b"},
        {own(c3, row_c, a, row_a), own(c3, row_c, b, row_b)}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.options.empty() ? "first" : c.options[1]);
-    TempDir dir;
-    write_file(dir.file("x.fa"), fasta);
-    std::vector<std::string> args = c.options;
-    args.insert(args.end(), {"-q", "--trace", "x.fa"});
-    ToolRun run = run_batch(dir.path, args);
-    EXPECT_EQ(run.status, 0) << run.errors;
-    std::vector<std::string> rows = rows_of(read_file(dir.file("results.txt")));
-    ASSERT_EQ(rows.size(), c.names.size());
-    std::string console;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      std::string row;
-      console += hcapair_on("p.aln", c.files[i], row).console;
-      EXPECT_EQ(rows[i], renamed(row, "x.fa#" + c.names[i]));
+  // On one thread the reading thread makes each pair; on several, each
+  // judging thread makes its own from the alignment read.
+  for (const char* jobs : {"1", "4"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.options.empty() ? "first" : c.options[1]) +
+                   ", -j " + jobs);
+      TempDir dir;
+      write_file(dir.file("x.fa"), fasta);
+      std::vector<std::string> args = c.options;
+      args.insert(args.end(), {"-q", "-j", jobs, "--trace", "x.fa"});
+      ToolRun run = run_batch(dir.path, args);
+      EXPECT_EQ(run.status, 0) << run.errors;
+      std::vector<std::string> rows =
+          rows_of(read_file(dir.file("results.txt")));
+      ASSERT_EQ(rows.size(), c.names.size());
+      std::string console;
+      for (std::size_t i = 0; i < rows.size(); ++i) {
+        std::string row;
+        console += hcapair_on("p.aln", c.files[i], row).console;
+        EXPECT_EQ(rows[i], renamed(row, "x.fa#" + c.names[i]));
+      }
+      EXPECT_EQ(run.console, console);
     }
-    EXPECT_EQ(run.console, console);
   }
 }
 

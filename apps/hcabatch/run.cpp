@@ -374,6 +374,7 @@ int run_batch(const BatchOptions& options, std::FILE* console,
     batch.scratch.push_back(std::make_unique<Judgement>());
 
   batch.inputs.options = options.pairs;
+  batch.inputs.options.defer_rows = options.jobs > 1;
   open_as_files(batch.inputs);
   batch.inputs.next_path = [&](std::string& path) {
     return take_path(batch, path);

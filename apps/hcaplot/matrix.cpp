@@ -16,6 +16,7 @@ int draw_matrix(const MatrixRequest& request, std::string& svg,
   MatrixGathering g;
   InputPairs inputs;
   start_matrix_inputs(inputs, request.pairs);
+  inputs.options.defer_rows = request.jobs > 1;
   open_as_files(inputs);
   give_one_path(inputs, request.path);
   std::vector<std::unique_ptr<Judgement>> scratch;

@@ -39,6 +39,9 @@ std::string outcome(ByteSource source, const PairOptions& options) {
   auto judgement = std::make_unique<Judgement>();
   for (long n = 0;; ++n) {
     Got got = next_pair(reader, pair, fault);
+    // A deferred pair whose rows cannot be made is the fault it would have
+    // been read as.
+    if (got == Got::item && !make_deferred_rows(pair, fault)) got = Got::fault;
     if (got == Got::end) break;
     if (n > 100000) hcapair_fuzz::fail("more pairs than the input can hold");
     seen += std::to_string(static_cast<int>(got)) + ' ';
@@ -148,6 +151,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   std::string at_once = outcome(memory_source(&whole), options);
   std::string_view split_bytes = file;
   hcapair_fuzz::SplitSource split{memory_source(&split_bytes), file};
+  // In pieces, and at times with the rows of pairs made after reading.
+  options.defer_rows = data[1] & 4;
   std::string in_pieces = outcome(hcapair_fuzz::split_source(split), options);
   if (at_once != in_pieces)
     hcapair_fuzz::fail("reads in pieces gave other pairs", in_pieces);
