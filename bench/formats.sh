@@ -19,9 +19,9 @@
 #
 #   HHR_HITS=100000 bench/formats.sh     the default; HHR_HITS=0 skips it
 #
-# Prints the time per pair of hcabatch -j1 and -j2 (wall and processor time)
-# and of the judge in memory, medians of RUNS rounds, and the median of the
-# rounds' ratios; the goal is hcabatch -j1 at most 1.3 times the judge in
+# Prints the time per pair of hcabatch -j1, -j2 and -j4 (wall and processor
+# time) and of the judge in memory, medians of RUNS rounds, and the median of
+# the rounds' ratios; the goal is hcabatch -j1 at most 1.3 times the judge in
 # memory.
 set -euo pipefail
 
@@ -88,7 +88,8 @@ measure() {
     read -r memory _ < <("$build/bench/hcapair_judge_memory" 1 sample/*)
     read -r wall1 cpu1 < <(RUNS=1 timed "$hcabatch" -q -j 1 "$@" --table table.txt "$file")
     read -r wall2 cpu2 < <(RUNS=1 timed "$hcabatch" -q -j 2 "$@" --table table.txt "$file")
-    echo "$memory $wall1 $cpu1 $wall2 $cpu2"
+    read -r wall4 cpu4 < <(RUNS=1 timed "$hcabatch" -q -j 4 "$@" --table table.txt "$file")
+    echo "$memory $wall1 $cpu1 $wall2 $cpu2 $wall4 $cpu4"
   done >rounds.txt
   awk -v what="$what" -v p="$count" '
     function median(values, n,   i, j, t) {
@@ -102,15 +103,18 @@ measure() {
       n++
       m[n] = $1; w1[n] = $2 / p * 1e9; c1[n] = $3 / p * 1e9
       w2[n] = $4 / p * 1e9; c2[n] = $5 / p * 1e9
-      r1[n] = w1[n] / $1; r2[n] = w2[n] / $1
+      w4[n] = $6 / p * 1e9; c4[n] = $7 / p * 1e9
+      r1[n] = w1[n] / $1; r2[n] = w2[n] / $1; r4[n] = w4[n] / $1
     }
     END {
       printf "%s: %d pairs, %d rounds (medians)\n", what, p, n
       printf "judge in memory:  %8.0f ns a pair (processor time)\n", median(m, n)
       printf "hcabatch -j1:     %8.0f ns a pair wall, %8.0f ns processor\n", median(w1, n), median(c1, n)
       printf "hcabatch -j2:     %8.0f ns a pair wall, %8.0f ns processor\n", median(w2, n), median(c2, n)
+      printf "hcabatch -j4:     %8.0f ns a pair wall, %8.0f ns processor\n", median(w4, n), median(c4, n)
       printf "hcabatch -j1 / judge in memory: %.2f wall, the median of the rounds (goal 1.3)\n", median(r1, n)
       printf "hcabatch -j2 / judge in memory: %.2f wall, the median of the rounds\n", median(r2, n)
+      printf "hcabatch -j4 / judge in memory: %.2f wall, the median of the rounds\n", median(r4, n)
     }' rounds.txt
 }
 
