@@ -3,6 +3,7 @@
 // structure tracks (ss_pred, ss_dssp) that stand in register with them; the
 // consensus, ss_conf and confidence lines between them are left out.
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -326,6 +327,44 @@ Got read_hhr(LineReader& in, Row& query, Pair& out, Fault& fault) {
         track_text(out.tracks, which).size() != row.text.size())
       drop_track(out, tracks, which, tracks.first_line[which], not_every_block);
   }
+  return Got::item;
+}
+
+Got cut_hhr_hit(LineReader& in, std::shared_ptr<const Row>& query, Pair& out) {
+  clear_pair(out);
+  for (;;) {
+    if (!next_line(in)) return Got::end;
+    if (query_line(in.line)) {
+      auto named = std::make_shared<Row>();
+      split_name(std::string_view(in.line).substr(5), *named);
+      query = std::move(named);
+      continue;
+    }
+    if (hit_line(in.line)) break;
+  }
+  DeferredRows& hit = out.deferred;
+  hit.query = query;
+  hit.hit_line = in.number - 1;
+  hit.hit.append(in.line);
+  hit.hit += '\n';
+  bool named = false;  // the first line after "No" that is not blank was read
+  while (next_line(in)) {
+    std::string_view line = in.line;
+    hit.hit.append(line);
+    hit.hit += '\n';
+    if (hit_line(line) || query_line(line)) {
+      unread_line(in);
+      break;
+    }
+    if (!named && !blank_line(line)) {
+      named = true;
+      if (line[0] == '>') split_name(line.substr(1), out.b);
+    }
+  }
+  // The ids for the pair's name; read_hhr gives the same.
+  if (query) out.a.id = query->id;
+  out.b.description.clear();
+  hit.pending = true;
   return Got::item;
 }
 

@@ -62,6 +62,7 @@ struct PairReaderState {
 
   BlastPlace blast;  // a BLAST text report's query and subject
   Row hhr_query;     // an .hhr file's query: id and description
+  std::shared_ptr<const Row> hhr_shared_query;  // the same, for deferred hits
 
   // The own format's single pair, made at detection.
   bool own_pending = false;
@@ -285,7 +286,13 @@ void clear_pair(Pair& pair) {
   pair.tracks.template_ss_dssp.clear();
   pair.dropped_tracks.clear();
   pair.text.clear();
-  pair.deferred = DeferredRows{};
+  DeferredRows& deferred = pair.deferred;
+  deferred.alignment.reset();
+  deferred.a = deferred.b = 0;
+  deferred.hit.clear();
+  deferred.hit_line = 0;
+  deferred.query.reset();
+  deferred.pending = false;
 }
 
 namespace {
@@ -335,7 +342,10 @@ bool alignment_pair(PairReaderState& state, Pair& out, Fault& fault) {
     out.a.id = rows[state.first].id;
     out.b.id = rows[state.second].id;
     clean_names(out);
-    out.deferred = {state.shared, state.first, state.second, true};
+    out.deferred.alignment = state.shared;
+    out.deferred.a = state.first;
+    out.deferred.b = state.second;
+    out.deferred.pending = true;
     return true;
   }
   out.line = state.read_in_place ? state.in_place.line : state.alignment.line;
@@ -549,6 +559,8 @@ Got read_one_pair(PairReader& reader, Pair& out, Fault& fault) {
     case Format::emboss:
       return read_emboss(state.lines, out, fault);
     case Format::hhr:
+      if (state.options.defer_rows)
+        return cut_hhr_hit(state.lines, state.hhr_shared_query, out);
       return read_hhr(state.lines, state.hhr_query, out, fault);
     case Format::blast:
       return read_blast(state.lines, state.blast, out, fault);
@@ -586,13 +598,40 @@ void swap(Pair& a, Pair& b) noexcept {
   a.deferred.alignment.swap(b.deferred.alignment);
   std::swap(a.deferred.a, b.deferred.a);
   std::swap(a.deferred.b, b.deferred.b);
+  a.deferred.hit.swap(b.deferred.hit);
+  std::swap(a.deferred.hit_line, b.deferred.hit_line);
+  a.deferred.query.swap(b.deferred.query);
   std::swap(a.deferred.pending, b.deferred.pending);
 }
+
+namespace {
+
+// An .hhr hit's lines read as read_hhr reads them in the file, on their own.
+bool read_deferred_hit(Pair& pair, Fault& fault) {
+  // read_hhr empties the pair; what it reads from is kept aside meanwhile.
+  DeferredRows hit = std::move(pair.deferred);
+  const long number = pair.number;
+  const Format format = pair.format;
+  std::string_view bytes = hit.hit;
+  LineReader in(memory_source(&bytes));
+  in.number = hit.hit_line;
+  Row query = hit.query ? *hit.query : Row{};
+  Got got = read_hhr(in, query, pair, fault);
+  pair.number = number;
+  pair.format = format;
+  pair.deferred = std::move(hit);
+  if (got != Got::item) return false;  // a fault, as the lines open a hit
+  clean_names(pair);
+  return project_pair(pair, fault);
+}
+
+}  // namespace
 
 bool make_deferred_rows(Pair& pair, Fault& fault) {
   const DeferredRows& deferred = pair.deferred;
   if (!deferred.pending) return true;
   pair.deferred.pending = false;
+  if (!deferred.alignment) return read_deferred_hit(pair, fault);
   const SharedAlignment& shared = *deferred.alignment;
   copy_row(shared.alignment.rows[deferred.a], pair.a);
   copy_row(shared.alignment.rows[deferred.b], pair.b);
@@ -705,6 +744,7 @@ Got next_pair(PairReader& reader, Pair& out, Fault& fault) {
   out.format = reader.format;
   if (got == Got::fault) return got;
   clean_names(out);
+  if (out.deferred.pending) return Got::item;
   if (!project_pair(out, fault)) return Got::fault;
   return Got::item;
 }

@@ -85,15 +85,23 @@ struct Tracks {
 // be made from it (PairOptions::defer_rows).
 struct SharedAlignment;
 
-// Which two rows of a SharedAlignment a pair is made of.
+// What a deferred pair is still to be made of: two rows of a
+// SharedAlignment, or the lines of an .hhr hit. The shared parts are kept
+// once the pair is made, so that their counts are changed only where the
+// pair is read and cleared, not on the judging thread too: a count that
+// every thread changes for every pair would move between their cores twice
+// a pair.
 struct DeferredRows {
-  // Null but for a deferred pair. It is kept once the rows are made, so that
-  // its count is changed only where the pair is read and cleared, not on the
-  // judging thread too: a count that every thread changes for every pair
-  // would move between their cores twice a pair.
+  // An alignment's pair: null for an .hhr hit.
   std::shared_ptr<const SharedAlignment> alignment;
   std::size_t a = 0, b = 0;  // the rows' places in it, as Pair's a and b
-  bool pending = false;      // the rows are still to be made
+  // An .hhr hit: its lines as read, each closed by a line feed, through the
+  // line that opens the next hit or query, if any; the file's number of the
+  // line before them; and the query it is of (null before any "Query" line).
+  std::string hit;
+  long hit_line = 0;
+  std::shared_ptr<const Row> query;
+  bool pending = false;  // the pair is still to be made
 };
 
 // One pair of aligned rows and what its file says about it. (swap below, and
@@ -116,10 +124,11 @@ struct Pair {
   DeferredRows deferred;
 };
 
-// Makes a deferred pair's rows as next_pair would have (names cleaned, rows
+// Makes a deferred pair as next_pair would have (read, names cleaned, rows
 // projected); false with `fault` set, as next_pair's Got::fault, when the
-// rows cannot be projected. Does nothing to a pair whose rows are made. Any
-// thread may call it: the alignment is not changed once shared.
+// hit is malformed or the rows cannot be projected. Does nothing to a pair
+// that is made. Any thread may call it: what it reads is not changed once
+// shared.
 bool make_deferred_rows(Pair& pair, Fault& fault);
 
 // Exchanges two pairs, storage and all, member by member: a pair read ahead
@@ -304,6 +313,12 @@ Got read_emboss(LineReader& in, Pair& out, Fault& fault);
 // `query` is the latest "Query" line's name, kept between calls: an .hhr
 // file names its query once, above all its hits.
 Got read_hhr(LineReader& in, Row& query, Pair& out, Fault& fault);
+// The next hit's lines, for read_hhr to read later (PairOptions::defer_rows):
+// through the line that opens the next hit or query, which read_hhr reads but
+// leaves, so that it meets the very lines it would in the file. Fills
+// out.deferred and the ids read_hhr would give; `query` is the latest
+// "Query" line's name, kept between calls.
+Got cut_hhr_hit(LineReader& in, std::shared_ptr<const Row>& query, Pair& out);
 // Where a BLAST text report stands between calls: its HSPs do not repeat
 // the query's and the subject's names.
 struct BlastPlace {
@@ -352,11 +367,13 @@ struct PairOptions {
   // megabytes in small pages cost a fault and TLB misses every 4 KiB); null
   // for the C library's realloc.
   ResizeBlock resize_block = nullptr;
-  // Pairs of a multiple alignment read whole are handed out deferred: with
-  // their ids, their rows left to make_deferred_rows. A program that judges
-  // on several threads makes them there, so that the reading thread's share
-  // of each of the N(N-1)/2 pairs of --pairs all stays small, and each row's
-  // bytes are read by the judging thread rather than copied across to it.
+  // Pairs of a multiple alignment read whole, and the hits of an .hhr, are
+  // handed out deferred: with their ids, the rest left to
+  // make_deferred_rows. A program that judges on several threads makes them
+  // there, so that the reading thread's share of each of the N(N-1)/2 pairs
+  // of --pairs all, or of each hit's thirty-odd lines, stays small, and each
+  // row's bytes are read by the judging thread rather than copied across to
+  // it.
   bool defer_rows = false;
 };
 

@@ -285,6 +285,35 @@ TEST(BatchFormats, json_lines_give_each_hit_its_own_figures) {
   EXPECT_EQ(at, text.size());
 }
 
+// On several threads each hit and each pair of a multiple alignment is made
+// on the thread that judges it; every byte written must be what one thread,
+// which makes each as it reads it, writes.
+TEST(BatchFormats, several_threads_write_what_one_writes) {
+  std::string hits =
+      read_file(std::string(HCAPAIR_SOURCE) +
+                "/tests/formats/data/hhr/hhblits_example_cut.hhr");
+  // A hit cut short before the second: named by its number alone.
+  std::size_t second = hits.find("\nNo 32");
+  ASSERT_NE(second, std::string::npos);
+  hits.insert(second + 1, "No 31\n\n");
+  std::string results[2];
+  for (int i = 0; i < 2; ++i) {
+    TempDir dir;
+    write_file(dir.file("hits.hhr"), hits);
+    write_file(dir.file("x.fa"), fasta);
+    ToolRun run = run_batch(
+        dir.path, {"-j", i == 0 ? "1" : "4", "-q", "--trace", "--pairs", "all",
+                   "--jsonl", "x.jsonl", "hits.hhr", "x.fa"});
+    EXPECT_EQ(run.status, 1);
+    results[i] = run.console + run.errors + read_file(dir.file("results.txt")) +
+                 read_file(dir.file("x.jsonl"));
+  }
+  EXPECT_NE(results[0].find("hcabatch: hits.hhr#2: line "), std::string::npos)
+      << results[0];
+  EXPECT_NE(results[0].find("x.fa#3 b/c"), std::string::npos);
+  EXPECT_EQ(results[1], results[0]);
+}
+
 }  // namespace
 
 namespace {

@@ -79,4 +79,72 @@ inline std::vector<std::string> pair_results(
   return out;
 }
 
+// A pair whole, as one string: its number, line and format, each row with
+// its id, description, text and range, the tool's figures, the tracks and
+// the tracks dropped.
+inline std::string whole_pair(const Pair& pair) {
+  std::string out = std::to_string(pair.number) + " line " +
+                    std::to_string(pair.line) + " " + format_name(pair.format);
+  for (const Row* row : {&pair.a, &pair.b})
+    out += " [" + row->id + " '" + row->description + "' " + row->text + " " +
+           std::to_string(row->start) + "-" + std::to_string(row->end) + "]";
+  for (const Figure& figure : pair.figures)
+    out += " " + figure.name + "=" + figure.value;
+  for (const std::string* track :
+       {&pair.tracks.query_ss_pred, &pair.tracks.query_ss_dssp,
+        &pair.tracks.template_ss_pred, &pair.tracks.template_ss_dssp})
+    out += " <" + *track + ">";
+  for (const Fault& dropped : pair.dropped_tracks)
+    out += " {" + std::to_string(dropped.line) + ": " + dropped.message + "}";
+  return out;
+}
+
+// Every result of next_pair over `text` (whole_pair, or "fault N line L:
+// MESSAGE"), with every pair kept until the whole file is read; with
+// `defer`, a deferred pair is made only then, and one that cannot be made
+// shows as the fault it stands for. `deferred`, when given, counts the pairs
+// handed out deferred.
+inline std::vector<std::string> kept_pairs(const std::string& text,
+                                           PairOptions options, bool defer,
+                                           long* deferred = nullptr) {
+  options.defer_rows = defer;
+  std::string_view bytes = text;
+  PairReader reader;
+  start_pairs(reader, memory_source(&bytes), options);
+  struct Result {
+    Got got;
+    Pair pair;
+    Fault fault;
+  };
+  std::vector<Result> results;
+  for (;;) {
+    Result result;
+    result.got = next_pair(reader, result.pair, result.fault);
+    if (result.got == Got::end) break;
+    if (result.pair.deferred.pending) {
+      if (deferred) ++*deferred;
+      // Only the ids are there yet.
+      EXPECT_TRUE(defer && result.pair.a.text.empty() &&
+                  result.pair.b.text.empty());
+    }
+    bool fatal = result.got == Got::fatal;
+    results.push_back(std::move(result));
+    if (fatal || results.size() > 10000) break;
+  }
+  std::vector<std::string> out;
+  for (Result& result : results) {
+    if (result.got == Got::item &&
+        !make_deferred_rows(result.pair, result.fault))
+      result.got = Got::fault;
+    EXPECT_TRUE(make_deferred_rows(result.pair, result.fault));  // made once
+    if (result.got == Got::item)
+      out.push_back(whole_pair(result.pair));
+    else
+      out.push_back("fault " + std::to_string(result.pair.number) + " line " +
+                    std::to_string(result.fault.line) + ": " +
+                    result.fault.message);
+  }
+  return out;
+}
+
 }  // namespace hcapair

@@ -39,9 +39,9 @@ struct Case {
   std::vector<std::string> results;
 };
 
-TEST(Hhr, RulesForHits) {
+std::vector<Case> hit_rules() {
   const std::string top = std::string(head) + hit1;
-  const std::vector<Case> cases = {
+  return {
       {"consensus, structure, match and confidence lines left out",
        top + "Q ss_pred       CCH-\n"
              "Q QSEQ        2 AC-D   4 (6)\n"
@@ -101,6 +101,11 @@ TEST(Hhr, RulesForHits) {
            "Q QSEQ 1 K 1 (6)\nT TSEQ 1 K 1 (9)\n",
        {"line 7: the hit has no '>TEMPLATE' line after its 'No' line",
         "QSEQ TSEQ K K a:1-1 b:1-1"}},
+      {"a 'No' line straight after another",
+       std::string(head) + "No 1\n" + hit1 +
+           "Q QSEQ 1 K 1 (6)\nT TSEQ 1 K 1 (9)\n",
+       {"line 7: the hit has no '>TEMPLATE' line after its 'No' line",
+        "QSEQ TSEQ K K a:1-1 b:1-1"}},
       {"a hit without its Probab line",
        std::string(head) + "No 1\n>TSEQ\nQ QSEQ 1 K 1 (6)\n",
        {"line 8: the hit has no 'Probab=' line after its '>' line"}},
@@ -113,7 +118,11 @@ TEST(Hhr, RulesForHits) {
        {"line 1: a hit before any 'Query' line names the query"}},
       {"a header without hits", std::string(head), {}},
   };
-  for (const Case& c : cases) EXPECT_EQ(read_all(c.text), c.results) << c.what;
+}
+
+TEST(Hhr, RulesForHits) {
+  for (const Case& c : hit_rules())
+    EXPECT_EQ(read_all(c.text), c.results) << c.what;
 }
 
 // The first result's tracks, "qp qd tp td" with '_' for an empty one, then
@@ -475,6 +484,31 @@ TEST(Hhr, BiopythonHhpredFiles) {
     ASSERT_FALSE(bytes.empty());
     EXPECT_TRUE(read_pairs(bytes).empty());
     EXPECT_EQ(pairs_detected(bytes), 0);
+  }
+}
+
+// Hits handed out deferred and read later on their own give what the
+// reader gives straight from the file, faults and their lines included.
+TEST(Hhr, DeferredHitsAreReadAsInTheFile) {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const Case& c : hit_rules()) files.push_back({c.what, c.text});
+  for (const char* name : {"hhr/hhalign_alt2.hhr", "hhr/hhalign_tracks.hhr",
+                           "hhr/hhblits_example_cut.hhr"})
+    files.push_back({name, data_file(name)});
+  const std::string folder =
+      "/usr/share/doc/python-biopython-doc/Tests/HHsuite/";
+  for (const char* name : {"hhpred_9590198.hhr.gz", "allx.hhr.gz"})
+    files.push_back({name, gunzipped(folder + name)});
+  files.push_back({"installed example",
+                   file_bytes("/usr/share/doc/hhsuite/examples/query.hhr")});
+  PairOptions options;
+  options.format = Format::hhr;
+  for (const auto& [what, bytes] : files) {
+    SCOPED_TRACE(what);
+    long deferred = 0;
+    std::vector<std::string> made = kept_pairs(bytes, options, false);
+    EXPECT_EQ(kept_pairs(bytes, options, true, &deferred), made);
+    EXPECT_EQ(deferred, static_cast<long>(made.size()));
   }
 }
 

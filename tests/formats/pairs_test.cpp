@@ -178,47 +178,6 @@ TEST(MultipleAlignment, FirstAgainstEachAllPairsAndAQuery) {
             (std::vector<std::string>{"fault: no sequence is named 'z'"}));
 }
 
-// Every pair of a file as next_pair gives it, each kept whole, and for a
-// deferred one made only after the whole file is read: a pair of a file's
-// first alignment is made while its second is the reader's.
-std::vector<std::string> kept_pairs(const std::string& text,
-                                    PairOptions options, bool defer) {
-  options.defer_rows = defer;
-  std::string_view bytes = text;
-  PairReader reader;
-  start_pairs(reader, memory_source(&bytes), options);
-  std::vector<Pair> pairs;
-  std::vector<std::string> out;
-  Fault fault;
-  for (Got got;;) {
-    Pair pair;
-    if ((got = next_pair(reader, pair, fault)) == Got::end) break;
-    if (got != Got::item) out.push_back("fault: " + fault.message);
-    if (got == Got::fatal) break;
-    if (got != Got::item) continue;
-    // Only the ids are there yet. (A Stockholm alignment read in place for
-    // the reference against each row makes its pairs at once.)
-    EXPECT_TRUE(defer || !pair.deferred.pending);
-    if (pair.deferred.pending) {
-      EXPECT_TRUE(pair.a.text.empty() && pair.b.text.empty());
-      out.push_back("deferred");
-    }
-    pairs.push_back(std::move(pair));
-  }
-  for (Pair& pair : pairs) {
-    EXPECT_TRUE(make_deferred_rows(pair, fault)) << fault.message;
-    EXPECT_TRUE(make_deferred_rows(pair, fault));  // made once only
-    out.push_back(
-        std::to_string(pair.number) + " line " + std::to_string(pair.line) +
-        " " + format_name(pair.format) + " " + pair.a.id + " '" +
-        pair.a.description + "' " + pair.a.text + " " +
-        std::to_string(pair.a.start) + "-" + std::to_string(pair.a.end) + " " +
-        pair.b.id + " '" + pair.b.description + "' " + pair.b.text + " " +
-        std::to_string(pair.b.start) + "-" + std::to_string(pair.b.end));
-  }
-  return out;
-}
-
 TEST(MultipleAlignment, DeferredPairsAreMadeAsTheReaderMakesThem) {
   const std::string stockholm =
       "# STOCKHOLM 1.0\n#=GS b/2-6 DE second\n"
@@ -233,12 +192,12 @@ TEST(MultipleAlignment, DeferredPairsAreMadeAsTheReaderMakesThem) {
       SCOPED_TRACE(file->substr(0, 10) + (all ? " all" : " first"));
       PairOptions options;
       options.choice.all = all;
+      long deferred_pairs = 0;
       std::vector<std::string> made = kept_pairs(*file, options, false);
-      std::vector<std::string> deferred = kept_pairs(*file, options, true);
+      std::vector<std::string> deferred =
+          kept_pairs(*file, options, true, &deferred_pairs);
       // The first alignment's pairs at least, read whole, were deferred.
-      EXPECT_GE(std::count(deferred.begin(), deferred.end(), "deferred"), 2);
-      deferred.erase(std::remove(deferred.begin(), deferred.end(), "deferred"),
-                     deferred.end());
+      EXPECT_GE(deferred_pairs, 2);
       EXPECT_GE(made.size(), 2u);
       EXPECT_EQ(deferred, made);
     }
