@@ -30,9 +30,9 @@ void judge_pair_item(PairItem& item, JudgeWants wants, Judgement& scratch) {
   item.json.clear();
   item.warnings.clear();
   const Judgement* judged = nullptr;
-  // A deferred pair is made here, on the judging thread; one whose rows
-  // cannot be projected is the malformed pair next_input_pair would have
-  // handed out, named without its ids.
+  // A deferred pair is made here, on the judging thread; one that cannot be
+  // made (a malformed hit, rows that cannot be projected) is the malformed
+  // pair next_input_pair would have handed out, named without its ids.
   Fault fault;
   if (item.read && !make_deferred_rows(item.pair, fault)) {
     item.read = false;

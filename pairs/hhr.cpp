@@ -344,7 +344,7 @@ Got cut_hhr_hit(LineReader& in, std::shared_ptr<const Row>& query, Pair& out) {
   }
   DeferredRows& hit = out.deferred;
   hit.query = query;
-  hit.hit_line = in.number - 1;
+  hit.line_before = in.number - 1;
   hit.hit.append(in.line);
   hit.hit += '\n';
   bool named = false;  // the first line after "No" that is not blank was read
@@ -363,7 +363,6 @@ Got cut_hhr_hit(LineReader& in, std::shared_ptr<const Row>& query, Pair& out) {
   }
   // The ids for the pair's name; read_hhr gives the same.
   if (query) out.a.id = query->id;
-  out.b.description.clear();
   hit.pending = true;
   return Got::item;
 }

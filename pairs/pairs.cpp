@@ -290,7 +290,7 @@ void clear_pair(Pair& pair) {
   deferred.alignment.reset();
   deferred.a = deferred.b = 0;
   deferred.hit.clear();
-  deferred.hit_line = 0;
+  deferred.line_before = 0;
   deferred.query.reset();
   deferred.pending = false;
 }
@@ -414,8 +414,8 @@ bool open_alignment(PairReaderState& state, Fault& fault) {
                       state.in_place.columns);  // none refused: all checked
   if (state.options.defer_rows && !state.read_in_place) {
     // The pairs still to be made share the alignment; the next one is read
-    // into the state's own again.
-    // Not make_shared: its count would share a line with the rows' table.
+    // into the state's own again. Not make_shared: its count would share a
+    // line with the rows' table.
     std::shared_ptr<SharedAlignment> shared(new SharedAlignment);
     shared->alignment = std::move(state.alignment);
     shared->refused = std::move(state.refused);
@@ -599,7 +599,7 @@ void swap(Pair& a, Pair& b) noexcept {
   std::swap(a.deferred.a, b.deferred.a);
   std::swap(a.deferred.b, b.deferred.b);
   a.deferred.hit.swap(b.deferred.hit);
-  std::swap(a.deferred.hit_line, b.deferred.hit_line);
+  std::swap(a.deferred.line_before, b.deferred.line_before);
   a.deferred.query.swap(b.deferred.query);
   std::swap(a.deferred.pending, b.deferred.pending);
 }
@@ -614,7 +614,7 @@ bool read_deferred_hit(Pair& pair, Fault& fault) {
   const Format format = pair.format;
   std::string_view bytes = hit.hit;
   LineReader in(memory_source(&bytes));
-  in.number = hit.hit_line;
+  in.number = hit.line_before;
   Row query = hit.query ? *hit.query : Row{};
   Got got = read_hhr(in, query, pair, fault);
   pair.number = number;

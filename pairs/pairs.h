@@ -99,7 +99,7 @@ struct DeferredRows {
   // line that opens the next hit or query, if any; the file's number of the
   // line before them; and the query it is of (null before any "Query" line).
   std::string hit;
-  long hit_line = 0;
+  long line_before = 0;
   std::shared_ptr<const Row> query;
   bool pending = false;  // the pair is still to be made
 };
@@ -119,8 +119,9 @@ struct Pair {
   // For an own format file, its bytes as read, which the judge takes; empty
   // for any other (own_format_text makes its records from the rows).
   std::string text;
-  // Set when the pair's rows are still in their alignment: then `a` and `b`
-  // hold only their ids, and make_deferred_rows makes the rest.
+  // What a deferred pair is made of (PairOptions::defer_rows): while
+  // `deferred.pending`, `a` and `b` hold only their ids, and
+  // make_deferred_rows makes the rest.
   DeferredRows deferred;
 };
 
