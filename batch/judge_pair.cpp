@@ -38,7 +38,7 @@ void judge_pair_item(PairItem& item, JudgeWants wants, Judgement& scratch) {
     item.read = false;
     item.status = FileStatus::malformed;
     item.message = fault_text(fault);
-    if (item.name != item.path)
+    if (item.name != item.path)  // a file of several pairs: "PATH#N A/B"
       make_pair_row_name(item.name, item.path, item.pair, false);
   }
   if (item.read) {

@@ -128,6 +128,20 @@ void add_held_tracks(Pair& out, TrackReading& reading, char side,
              held.end());
 }
 
+// Reads through the next hit's "No N" line, handing each "Query" line's name
+// to `named`; false at the end of the input. The header's other lines and the
+// hit list say nothing the hits do not.
+template <class Named>
+bool reach_hit(LineReader& in, Named named) {
+  for (;;) {
+    if (!next_line(in)) return false;
+    if (query_line(in.line))
+      named(std::string_view(in.line).substr(5));
+    else if (hit_line(in.line))
+      return true;
+  }
+}
+
 // Leaves the next hit's "No N" line (or the next query's "Query" line) to be
 // read next.
 void skip_hit(LineReader& in) {
@@ -203,15 +217,9 @@ void take_figures(std::string_view line, Pair& out) {
 
 Got read_hhr(LineReader& in, Row& query, Pair& out, Fault& fault) {
   clear_pair(out);
-  // The header's other lines and the hit list say nothing the hits do not.
-  for (;;) {
-    if (!next_line(in)) return Got::end;
-    if (query_line(in.line)) {
-      split_name(std::string_view(in.line).substr(5), query);
-      continue;
-    }
-    if (hit_line(in.line)) break;
-  }
+  if (!reach_hit(in,
+                 [&query](std::string_view name) { split_name(name, query); }))
+    return Got::end;
   out.line = in.number;
   if (query.id.empty()) {
     // Not hit_fault: this "No" line must not be read again.
@@ -332,16 +340,12 @@ Got read_hhr(LineReader& in, Row& query, Pair& out, Fault& fault) {
 
 Got cut_hhr_hit(LineReader& in, std::shared_ptr<const Row>& query, Pair& out) {
   clear_pair(out);
-  for (;;) {
-    if (!next_line(in)) return Got::end;
-    if (query_line(in.line)) {
-      auto named = std::make_shared<Row>();
-      split_name(std::string_view(in.line).substr(5), *named);
-      query = std::move(named);
-      continue;
-    }
-    if (hit_line(in.line)) break;
-  }
+  if (!reach_hit(in, [&query](std::string_view name) {
+        auto named = std::make_shared<Row>();
+        split_name(name, *named);
+        query = std::move(named);
+      }))
+    return Got::end;
   DeferredRows& hit = out.deferred;
   hit.query = query;
   hit.line_before = in.number - 1;
