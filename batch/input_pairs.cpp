@@ -4,6 +4,7 @@
 #include <charconv>
 #include <utility>
 
+#include "pairs/fast.h"
 #include "pairs/input.h"
 #include "report/console.h"
 #include "report/results_table.h"

@@ -1,6 +1,7 @@
 #include "batch/judge_pair.h"
 
 #include "batch/input_pairs.h"
+#include "pairs/fast.h"
 #include "report/clusters_json.h"
 #include "report/console.h"
 #include "report/jsonl.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pairs/pairs.h"
+#include "pairs/readers.h"
 #include "pairs/text.h"
 
 namespace hcapair {
@@ -656,5 +657,22 @@ Got read_blast_tab(LineReader& in, BlastFields& fields, Pair& out,
   }
   return Got::end;
 }
+
+namespace {
+
+// BLAST tabular's place: the columns, given or named by its "# Fields:"
+// lines as they come.
+void* make_fields(const PairOptions& options) {
+  return new BlastFields(options.blast_fields);
+}
+
+}  // namespace
+
+const FormatReader blast_reader =
+    pair_reader(read_pair_in<BlastPlace, read_blast>, make_place<BlastPlace>,
+                free_place<BlastPlace>);
+const FormatReader blast_tab_reader =
+    pair_reader(read_pair_in<BlastFields, read_blast_tab>, make_fields,
+                free_place<BlastFields>);
 
 }  // namespace hcapair

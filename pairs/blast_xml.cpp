@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pairs/pairs.h"
+#include "pairs/readers.h"
 #include "pairs/text.h"
 
 namespace hcapair {
@@ -306,5 +307,9 @@ Got read_blast_xml(LineReader& in, BlastXmlPlace& place, Pair& out,
   if (got == Got::fatal) place.ended = true;
   return got;
 }
+
+const FormatReader blast_xml_reader =
+    pair_reader(read_pair_in<BlastXmlPlace, read_blast_xml>,
+                make_place<BlastXmlPlace>, free_place<BlastXmlPlace>);
 
 }  // namespace hcapair

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pairs/pairs.h"
+#include "pairs/readers.h"
 #include "pairs/text.h"
 
 namespace hcapair {
@@ -138,5 +139,8 @@ Got read_clustal(LineReader& in, Alignment& out, Fault& fault,
   }
   return Got::item;
 }
+
+const FormatReader clustal_reader =
+    alignment_reader(read_alignment_of<read_clustal>);
 
 }  // namespace hcapair

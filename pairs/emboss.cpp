@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pairs/pairs.h"
+#include "pairs/readers.h"
 #include "pairs/text.h"
 
 namespace hcapair {
@@ -175,5 +176,16 @@ Got read_emboss(LineReader& in, Pair& out, Fault& fault) {
   }
   return Got::item;
 }
+
+namespace {
+
+Got read_emboss_pair(LineReader& in, const PairOptions&, void*, Pair& out,
+                     Fault& fault) {
+  return read_emboss(in, out, fault);
+}
+
+}  // namespace
+
+const FormatReader emboss_reader = pair_reader(read_emboss_pair);
 
 }  // namespace hcapair

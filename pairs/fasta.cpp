@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pairs/pairs.h"
+#include "pairs/readers.h"
 #include "pairs/text.h"
 
 namespace hcapair {
@@ -415,5 +416,19 @@ Got read_pir(LineReader& in, Alignment& out, Fault& fault,
   }
   return Got::item;
 }
+
+namespace {
+
+Got read_fasta_alignment(LineReader& in, const PairOptions& options,
+                         Alignment& out, Fault& fault) {
+  bool a3m = false;  // as insert_widths says
+  return read_fasta(in, out, a3m, fault, options.most_rows, options.unaligned);
+}
+
+}  // namespace
+
+const FormatReader pir_reader = alignment_reader(read_alignment_of<read_pir>);
+const FormatReader fasta_reader =
+    alignment_reader(read_fasta_alignment, Format::a3m);
 
 }  // namespace hcapair

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pairs/pairs.h"
+#include "pairs/readers.h"
 #include "pairs/text.h"
 
 namespace hcapair {
@@ -483,5 +484,42 @@ Got cut_hhr_hit(LineReader& in, std::shared_ptr<const Row>& query,
   hit.pending = true;
   return Got::item;
 }
+
+namespace {
+
+// An .hhr file's place: its query, named once above its hits (shared by
+// the hits handed out deferred), and the query's hit list.
+struct HhrPlace {
+  Row query;
+  std::shared_ptr<const Row> shared_query;
+  HitList listed;
+};
+
+// With PairOptions::defer_rows, a hit's lines are cut out to be read on the
+// judging thread (read_cut_hit), as the reading thread's share of each
+// hit's thirty-odd lines is then small.
+Got read_hhr_pair(LineReader& in, const PairOptions& options, void* place,
+                  Pair& out, Fault& fault) {
+  HhrPlace& at = *static_cast<HhrPlace*>(place);
+  if (options.defer_rows)
+    return cut_hhr_hit(in, at.shared_query, at.listed, out, fault);
+  return read_hhr(in, at.query, at.listed, out, fault);
+}
+
+// A hit's lines cut by cut_hhr_hit, read as read_hhr reads them in the file.
+Got read_cut_hit(const DeferredRows& hit, Pair& out, Fault& fault) {
+  std::string_view bytes = hit.hit;
+  LineReader in(memory_source(&bytes));
+  in.number = hit.line_before;
+  Row query = hit.query ? *hit.query : Row{};
+  HitList listed;
+  if (hit.listed.line) listed.emplace(hit.listed.number, hit.listed);
+  return read_hhr(in, query, listed, out, fault);
+}
+
+}  // namespace
+
+const FormatReader hhr_reader = pair_reader(read_hhr_pair, make_place<HhrPlace>,
+                                            free_place<HhrPlace>, read_cut_hit);
 
 }  // namespace hcapair

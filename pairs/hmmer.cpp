@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pairs/pairs.h"
+#include "pairs/readers.h"
 #include "pairs/text.h"
 
 namespace hcapair {
@@ -178,5 +179,9 @@ Got read_hmmer(LineReader& in, HmmerPlace& place, Pair& out, Fault& fault) {
   }
   return Got::end;
 }
+
+const FormatReader hmmer_reader =
+    pair_reader(read_pair_in<HmmerPlace, read_hmmer>, make_place<HmmerPlace>,
+                free_place<HmmerPlace>);
 
 }  // namespace hcapair

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pairs/pairs.h"
+#include "pairs/readers.h"
 #include "pairs/text.h"
 
 namespace hcapair {
@@ -178,5 +179,7 @@ Got read_msf(LineReader& in, Alignment& out, Fault& fault,
   }
   return Got::item;
 }
+
+const FormatReader msf_reader = alignment_reader(read_alignment_of<read_msf>);
 
 }  // namespace hcapair

@@ -7,12 +7,9 @@
 
 #include <array>
 #include <cstddef>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -52,6 +49,9 @@ bool format_from_name(std::string_view name, Format& format);
 std::vector<std::string> format_names();
 // The same as one line: "own, pir, fasta, a2m, ...".
 std::string format_name_list();
+// Every format read, in the table's order, the own format first: what the
+// fuzz target forces in turn.
+std::vector<Format> formats();
 // Whether `format` holds multiple alignments (PIR, FASTA, A3M, Clustal,
 // Stockholm), read whole, rather than pairs one at a time.
 bool multiple_alignment_format(Format format);
@@ -64,17 +64,6 @@ std::string formats_read();
 // A format's name in a message: "Clustal", "HH-suite .hhr", "hcapair's own
 // format".
 const char* format_title(Format format);
-// The format that a file's first line that is not blank, and the line after
-// it, name ("# STOCKHOLM", "CLUSTAL", "BLASTP 2.12.0+", ...); unknown for
-// none. Nothing further into the file counts, so that the answer does not
-// depend on how much of it has been read.
-Format named_by_first_lines(std::string_view line, std::string_view second);
-// What a tool's output that is recognised but not read is told, by the
-// signature of its first line and the line after it (HMMER's "# hmmsearch ::"
-// banner, its --tblout tables, the FASTA package's command line, BLAST XML
-// and JSON, SAM's "@HD"): the tool, and what to run for a file that
-// is read. Empty for any other.
-std::string refused_output(std::string_view line, std::string_view second);
 
 // One aligned sequence as its file gives it.
 struct Row {
@@ -178,27 +167,6 @@ struct Pair {
 // that is made. Any thread may call it: what it reads is not changed once
 // shared.
 bool make_deferred_rows(Pair& pair, Fault& fault);
-
-// A run of a shared alignment's deferred pairs, walked on the thread that
-// judges them: the pairs that follow a deferred pair in the alignment, made
-// one after another without sharing the alignment anew, so that its count
-// is not changed on the judging thread (see DeferredRows).
-struct PairWalk {
-  const SharedAlignment* alignment = nullptr;
-  std::size_t a = 0, b = 0;  // the rows of the pair made last
-  bool all = false;          // PairChoice::all: every pair i<j
-  long number = 0, line = 0;
-  Format format = Format::unknown;
-};
-
-// Starts a walk at `first`, a pending pair of an alignment (not an .hhr hit),
-// before make_deferred_rows has been called on it; `all` as the reading's
-// PairChoice::all.
-PairWalk start_pair_walk(const Pair& first, bool all);
-// Makes the walk's next pair into `out` as next_pair and then
-// make_deferred_rows would have made it; false with `fault` set as
-// make_deferred_rows does.
-bool walk_to_next_pair(PairWalk& walk, Pair& out, Fault& fault);
 
 // Exchanges two pairs, storage and all, member by member: a pair read ahead
 // and the item it goes to change places once a pair, and std::swap's three
@@ -343,7 +311,7 @@ std::string own_format_text(const Pair& pair);
 // DESCRIPTION" (or "ID" alone) and a line feed, appended to `out`.
 void append_header_line(std::string& out, const Row& row);
 
-// --- The readers -------------------------------------------------------------
+// --- What reading gives ------------------------------------------------------
 
 enum class Got {
   item,   // one alignment or pair was read
@@ -352,172 +320,11 @@ enum class Got {
   end,    // no more in the file
 };
 
-// Whether a line opens a PIR record: '>', a two-character sequence type
-// (P1, F1, DL, DC, RL, RC, N3, N1, XX), ';'.
-bool pir_header(std::string_view line);
-
-// Multiple alignments: each call reads the next alignment of the file. One
-// of more than `most_rows` rows (when not 0) is refused as it is read, with
-// Got::fault: its rows past that are counted but not kept, nor are the
-// others (Alignment::rows_in_file), and what is left of it is passed over.
-// Counted as records (PIR, FASTA) or as the row lines of the block where
-// the limit was passed (Clustal, Stockholm, whose first block names each
-// row once).
-Got read_pir(LineReader& in, Alignment& out, Fault& fault,
-             std::size_t most_rows = 0);
-// FASTA, A2M and A3M; sets `a3m` when rows differed in length: their
-// lower-case insertions are then to be laid out in columns (insert_widths).
-// Rows of other lengths without insertions are a fault, unless `unaligned`
-// (PairOptions::unaligned).
-Got read_fasta(LineReader& in, Alignment& out, bool& a3m, Fault& fault,
-               std::size_t most_rows = 0, bool unaligned = false);
-Got read_clustal(LineReader& in, Alignment& out, Fault& fault,
-                 std::size_t most_rows = 0);
-Got read_stockholm(LineReader& in, Alignment& out, Fault& fault,
-                   std::size_t most_rows = 0);
-Got read_msf(LineReader& in, Alignment& out, Fault& fault,
-             std::size_t most_rows = 0);
-// Whether a first line names GCG MSF: "!!AA_MULTIPLE_ALIGNMENT",
-// "!!NA_MULTIPLE_ALIGNMENT", "PileUp", or an "MSF: ... Check:" line.
-bool msf_lines(std::string_view line, std::string_view second);
-Got read_phylip(LineReader& in, Alignment& out, Fault& fault,
-                std::size_t most_rows = 0);
-// Whether a first line names PHYLIP: its two counts and nothing else.
-bool phylip_lines(std::string_view line, std::string_view second);
-
 // Resizes a block of memory as realloc does: a null `block` is made anew, a
 // `new_size` of 0 frees it (null is returned). Null when there is no memory,
 // the block then kept as it was. `size`: the block's size now.
 using ResizeBlock = void* (*)(void* block, std::size_t size,
                               std::size_t new_size);
-
-// `resize`'s resizing of `block`, or the C library's realloc and free when
-// `resize` is null.
-inline void* resize_with(ResizeBlock resize, void* block, std::size_t size,
-                         std::size_t new_size) {
-  if (resize) return resize(block, size, new_size);
-  if (new_size > 0) return std::realloc(block, new_size);
-  std::free(block);
-  return nullptr;
-}
-
-// A vector's memory taken from a ResizeBlock (null: malloc and free), so that
-// a table with a slot for each of 100,000 rows lies in a few large pages, as
-// the bytes it points into do.
-template <class T>
-struct BlockAllocator {
-  using value_type = T;
-  using propagate_on_container_copy_assignment = std::true_type;
-  using propagate_on_container_move_assignment = std::true_type;
-  using propagate_on_container_swap = std::true_type;
-  ResizeBlock resize = nullptr;
-
-  BlockAllocator() = default;
-  explicit BlockAllocator(ResizeBlock r) : resize(r) {}
-  template <class U>
-  BlockAllocator(const BlockAllocator<U>& other) : resize(other.resize) {}
-  T* allocate(std::size_t n) {
-    void* block = resize_with(resize, nullptr, 0, n * sizeof(T));
-    if (!block) throw std::bad_alloc();
-    return static_cast<T*>(block);
-  }
-  void deallocate(T* block, std::size_t n) {
-    resize_with(resize, block, n * sizeof(T), 0);
-  }
-  friend bool operator==(const BlockAllocator& a, const BlockAllocator& b) {
-    return a.resize == b.resize;
-  }
-  friend bool operator!=(const BlockAllocator& a, const BlockAllocator& b) {
-    return !(a == b);
-  }
-};
-
-// A Stockholm alignment read where its bytes lie: the layout of nearly every
-// large one (hmmalign and jackhmmer -A write each row whole on one line), so
-// that its rows are never copied before they are paired.
-struct RowInPlace {
-  std::string_view id;  // the sequence's name, in the bytes read
-  char* text;           // its row: `columns` characters in the bytes read
-  bool as_judged;       // they are capitals and '-' only: the judge's letters
-  long start = 0;       // its NAME/START-END range, as Row's; 0 when none
-  long end = 0;
-};
-struct AlignmentInPlace {
-  // In file order; every one `columns` long.
-  std::vector<RowInPlace, BlockAllocator<RowInPlace>> rows;
-  std::size_t columns = 0;
-  long line = 0;  // the file's line of its "# STOCKHOLM" header
-};
-// Reads the alignment that `bytes` begin with (at a line start, the line
-// before numbered `line`) in place, when it is an alignment read_stockholm
-// would take whole with each row on one line and no description: how many
-// bytes it spans, through its "//" line, with `line` moved to that line's
-// number. 0 for anything else (a row in pieces, a "#=GS NAME DE" line, any
-// fault), which read_stockholm then reads from the same bytes.
-std::size_t read_stockholm_in_place(char* bytes, std::size_t size, long& line,
-                                    AlignmentInPlace& out);
-
-// Pairwise results: each call reads the next pair (rows as written, ids,
-// descriptions, ranges and figures; not projected).
-Got read_emboss(LineReader& in, Pair& out, Fault& fault);
-// `query` is the latest "Query" line's name and `listed` its hit list, kept
-// between calls: an .hhr file names its query once, above all its hits. A
-// hit whose rows do not span the ranges its line in the list gives (a file
-// cut short in a hit) is a fault at its "No" line.
-Got read_hhr(LineReader& in, Row& query, HitList& listed, Pair& out,
-             Fault& fault);
-// The next hit's lines, for read_hhr to read later (PairOptions::defer_rows):
-// through the line that opens the next hit or query, which read_hhr reads but
-// leaves, so that it meets the very lines it would in the file. Fills
-// out.deferred and the ids read_hhr would give; `query` and `listed` as for
-// read_hhr. A hit past max_line_bytes is Got::fault, its lines not kept.
-Got cut_hhr_hit(LineReader& in, std::shared_ptr<const Row>& query,
-                HitList& listed, Pair& out, Fault& fault);
-// Where a BLAST text report stands between calls: its HSPs do not repeat
-// the query's and the subject's names.
-struct BlastPlace {
-  Row query;    // of the latest "Query=" line: id and description
-  Row subject;  // of the latest '>' line; id empty until the query's first
-  std::string program;  // the report's first word, lower case ("blastp")
-  long queries = 0;     // "Query=" lines read; names a query without one
-                        // ("Query_N", as BLAST does)
-};
-Got read_blast(LineReader& in, BlastPlace& place, Pair& out, Fault& fault);
-
-// Where a HMMER 3 report stands between calls: its domains' alignments do
-// not repeat the query's and the hit's names, nor the hit's domain table.
-struct HmmerPlace {
-  std::string program;  // of its banner: "hmmsearch", "phmmer", ...
-  Row query;            // of the latest "Query:" line: id and description
-  Row hit;              // of the latest ">>" line
-  // The latest hit's domain table, a line per domain, as words.
-  std::vector<std::vector<std::string>> domains;
-  long round = 0;  // jackhmmer's "@@ Round:"; 0 for the other programs
-};
-// The next domain's pair: the model's row (a) against the sequence's (b),
-// the query's for phmmer, jackhmmer and hmmsearch, the hit's for hmmscan;
-// its domain table's figures, and for jackhmmer its round.
-Got read_hmmer(LineReader& in, HmmerPlace& place, Pair& out, Fault& fault);
-
-// Where a BLAST XML report stands between calls: the elements open, the
-// text of those kept for the current iteration, hit and HSP.
-struct BlastXmlPlace {
-  struct Open {
-    std::string name;
-    long line;
-  };
-  std::vector<Open> open;
-  std::string line, raw;        // the current line; a kept element's text
-  std::size_t at = 0;           // where the current line is read on
-  std::string* kept = nullptr;  // the slot the open element's text goes to
-  long hsp_line = 0;
-  bool ended = false;  // the file's end, or a fatal fault: nothing more
-  std::string query_id, query_def, hit_id, hit_def, qseq, hseq, query_from,
-      query_to, hit_from, hit_to, bit_score, score, evalue, identity, positive,
-      gaps, align_len;
-};
-Got read_blast_xml(LineReader& in, BlastXmlPlace& place, Pair& out,
-                   Fault& fault);
 
 // The columns of BLAST tabular output: -outfmt 7 names them in its
 // "# Fields:" line; for -outfmt 6 they are given (--blast-fields), as
@@ -531,18 +338,10 @@ struct BlastFields {
   // line of field names (--format-mode 4), which then replaces `names`.
   bool header_checked = false;
 };
-// Whether `line` is MMseqs2's header line, every cell one of its field
-// names; its columns then as BLAST's names into `fields` (when not null),
-// "" for one passed over.
-bool mmseqs_header(std::string_view line, BlastFields* fields);
 // Parses a -outfmt field list ("std qseq sseq"); false with `fault` set when
 // it names an unknown field or lacks qseq or sseq.
 bool parse_blast_fields(std::string_view list, BlastFields& fields,
                         Fault& fault);
-// `fields` is the list given for -outfmt 6 (empty for -outfmt 7, whose
-// "# Fields:" lines replace it as they come).
-Got read_blast_tab(LineReader& in, BlastFields& fields, Pair& out,
-                   Fault& fault);
 
 // --- Detection and the pairs of a file
 // ----------------------------------------
@@ -608,13 +407,6 @@ bool own_pair_closed(const Pair& pair);
 // next pair (Got::fault: its number is in `out.number`, reading goes on), or
 // a fault that ends the file (Got::fatal), or Got::end.
 Got next_pair(PairReader& reader, Pair& out, Fault& fault);
-
-// Passes over up to `most` of the open alignment's deferred pairs, as next_pair
-// would hand them out, without making them: for a run whose pairs the
-// judging thread makes by walking from the pair before them (PairWalk).
-// Returns how many were passed over; 0 when the pairs are not deferred or
-// the alignment has no more.
-std::size_t pass_deferred_pairs(PairReader& reader, std::size_t most);
 
 // The file's first alignment whole, for a picture of every row in register,
 // in place of next_pair (a reader gives one or the other). A multiple

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "pairs/pairs.h"
+#include "pairs/readers.h"
 #include "pairs/text.h"
 
 namespace hcapair {
@@ -200,5 +201,8 @@ Got read_phylip(LineReader& in, Alignment& out, Fault& fault,
   out.rows = kept->rows;
   return Got::item;
 }
+
+const FormatReader phylip_reader =
+    alignment_reader(read_alignment_of<read_phylip>);
 
 }  // namespace hcapair

@@ -1,13 +1,15 @@
 // Tool outputs that are recognised but not read: each known by its own
 // signature on its first lines and refused by name, with what to run for a
-// file that is read. Without this, a search tool's report whose lines happen
-// to hold a '>' and a later '*' (HMMER's ">>" hit lines and '*' marks, the
-// FASTA package's "-m 10" records) would be judged as an own-format pair.
+// file that is read; each a row of the registry (pairs/registry.cpp). Without
+// this, a search tool's report whose lines happen to hold a '>' and a later '*'
+// (HMMER's ">>" hit lines and '*' marks, the FASTA package's "-m 10" records)
+// would be judged as an own-format pair.
 #include <initializer_list>
 #include <string>
 #include <string_view>
 
 #include "pairs/pairs.h"
+#include "pairs/readers.h"
 #include "pairs/text.h"
 
 namespace hcapair {
@@ -40,37 +42,58 @@ const char hmmer_alignment_hint[] =
 
 }  // namespace
 
-std::string refused_output(std::string_view line, std::string_view second) {
-  // HMMER's main output opens with its banner: "# nhmmer :: search ...".
-  if (starts_with(line, "# ")) {
-    std::string_view rest = line.substr(2);
-    std::string_view program = program_word(rest);
-    std::string_view after = rest.substr(word_end(rest, 0));
-    if (one_of(program, {"nhmmer", "nhmmscan"}) && starts_with(after, " :: "))
-      return "HMMER's " + std::string(program) +
-             " output is not read: its alignments are of nucleotides";
-    // The FASTA package echoes its command line first: "# ssearch36 -m 10".
-    if (one_of(program,
-               {"ssearch36", "fasta36", "fastx36", "fasty36", "tfastx36",
-                "tfasty36", "ggsearch36", "glsearch36", "lalign36", "fastf36",
-                "fastm36", "fasts36", "tfastf36", "tfastm36", "tfasts36"}))
-      return "the FASTA package's output (" + std::string(program) +
-             ") is recognised but not read yet; align the pairs with water "
-             "or needle (EMBOSS), whose output is read";
-  }
-  // HMMER's tables: a ruler of column groups, then "# target name".
+// HMMER's main output opens with its banner: "# nhmmer :: search ...".
+std::string refuse_nucleotide_hmmer(std::string_view line, std::string_view) {
+  if (!starts_with(line, "# ")) return {};
+  std::string_view rest = line.substr(2);
+  std::string_view program = program_word(rest);
+  std::string_view after = rest.substr(word_end(rest, 0));
+  if (one_of(program, {"nhmmer", "nhmmscan"}) && starts_with(after, " :: "))
+    return "HMMER's " + std::string(program) +
+           " output is not read: its alignments are of nucleotides";
+  return {};
+}
+
+// The FASTA package echoes its command line first: "# ssearch36 -m 10".
+std::string refuse_fasta_package(std::string_view line, std::string_view) {
+  if (!starts_with(line, "# ")) return {};
+  std::string_view program = program_word(line.substr(2));
+  if (one_of(program,
+             {"ssearch36", "fasta36", "fastx36", "fasty36", "tfastx36",
+              "tfasty36", "ggsearch36", "glsearch36", "lalign36", "fastf36",
+              "fastm36", "fasts36", "tfastf36", "tfastm36", "tfasts36"}))
+    return "the FASTA package's output (" + std::string(program) +
+           ") is recognised but not read yet; align the pairs with water "
+           "or needle (EMBOSS), whose output is read";
+  return {};
+}
+
+// HMMER's tables: a ruler of column groups, then "# target name".
+std::string refuse_hmmer_table(std::string_view line, std::string_view second) {
   if (starts_with(line, "#") && contains(line, "--- full sequence ---") &&
       starts_with(second, "# target name"))
     return std::string("HMMER's ") +
            (contains(line, "this domain") ? "--domtblout" : "--tblout") +
            " table holds no alignment; " + hmmer_alignment_hint;
+  return {};
+}
+
+std::string refuse_blast_xml2(std::string_view line, std::string_view second) {
   if (starts_with(line, "<?xml") && contains(second, "BlastXML2"))
     return "BLAST XML2 (-outfmt 16) is recognised but not read yet; run "
            "blastp with -outfmt 0 or \"7 std qseq sseq\"";
+  return {};
+}
+
+std::string refuse_blast_json(std::string_view line, std::string_view second) {
   if (trimmed(line) == "{" && starts_with(trimmed(second), "\"BlastOutput2\""))
     return "BLAST JSON (-outfmt 15) is recognised but not read yet; run "
            "blastp with -outfmt 0 or \"7 std qseq sseq\"";
-  // SAM's header lines: "@HD\tVN:1.4", "@SQ\tSN:...".
+  return {};
+}
+
+// SAM's header lines: "@HD\tVN:1.4", "@SQ\tSN:...".
+std::string refuse_sam(std::string_view line, std::string_view) {
   if (starts_with(line, "@HD\t") || starts_with(line, "@SQ\t") ||
       starts_with(line, "@PG\t"))
     return "SAM (@HD) is not read: it gives each hit against a reference "

@@ -1,40 +1,58 @@
-// The formats read, one row each: the name --format takes and its aliases,
-// its title in messages, what it holds, and the test of the first lines that
-// name it. Every list of formats comes from this table: --format's names and
-// the message on an unknown one, the formats a file in none is told of, the
-// module's `formats`, and the order in which first lines are tried. Adding a
-// format is its reader, its test and one row here.
+// The formats read, and the tool outputs recognised but refused: one row
+// each. A format's row gives the name --format takes and its aliases, its
+// title in messages, the test of the first lines that name it, and its reader
+// (FormatReader, pairs/readers.h), through which the pair iterator reads it.
+// Every list of formats comes from this table: --format's names and the
+// message on an unknown one, the formats a file in none is told of, the
+// module's and the page's `formats`, the fuzz target's, and detection, which
+// walks the rows in order and takes the first whose first lines match.
+//
+// To add a format NAME:
+//   1. pairs/NAME.cpp: its reader, and at its end its entry,
+//      `const FormatReader NAME_reader = {...}` (read_alignment for a
+//      multiple alignment, or read_pair with its place for pairs; see
+//      pairs/readers.h), with the reader and NAME_reader declared in
+//      pairs/readers.h;
+//   2. its value in enum Format (pairs/pairs.h);
+//   3. one row below, in the place detection is to try its first lines;
+//   4. tests/formats/NAME_test.cpp, against files the tool wrote.
+// The source lists take pairs/*.cpp and tests/formats/*_test.cpp as they
+// are, and the fuzz target, --help, the manuals' test and the front ends
+// take the row.
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "pairs/pairs.h"
+#include "pairs/readers.h"
 #include "pairs/text.h"
 
 namespace hcapair {
 
 namespace {
 
-// What a file of the format holds.
-enum class Holds {
-  own_pair,    // the program's own two records
-  alignments,  // multiple alignments, read whole, each giving pairs
-  pairs,       // pairs one at a time (search results, pairwise aligners)
-};
-
 // Whether `line` (and the line after it, `second`) name the format; null for
 // a format detected otherwise (the own format, PIR, FASTA: by their records).
-using FirstLines = bool (*)(std::string_view line, std::string_view second);
+using NamedBy = bool (*)(std::string_view line, std::string_view second);
+// What a tool's output that the lines name is told; empty for any other.
+using RefusedBy = std::string (*)(std::string_view line,
+                                  std::string_view second);
 
 struct FormatRow {
-  Format format;
+  Format format;        // unknown for a refused output
   const char* name;     // --format's name, and the JSON Lines record's
   const char* aliases;  // other names --format takes, blank-separated
   const char* title;    // in messages ("Clustal")
   const char* read_as;  // in the list of formats read
-  Holds holds;
-  FirstLines first_lines;
+  NamedBy first_lines;
+  const FormatReader* reader;   // null for the own format (the judge reads it)
+  RefusedBy refused = nullptr;  // a refused output's test and message
 };
+
+// A tool's output refused by name (pairs/refused.cpp).
+constexpr FormatRow refused(RefusedBy test) {
+  return {Format::unknown, nullptr, "", "", "", nullptr, nullptr, test};
+}
 
 bool stockholm_lines(std::string_view line, std::string_view) {
   return starts_with(line, "# STOCKHOLM");
@@ -91,42 +109,47 @@ bool blast_xml_lines(std::string_view line, std::string_view second) {
          starts_with(line, "<BlastOutput>");
 }
 
-// In the order --format's help and messages list them, and first lines are
-// tried.
+// In the order detection tries first lines, and --format's help and
+// messages list the formats.
 constexpr FormatRow format_rows[] = {
+    refused(refuse_nucleotide_hmmer),
+    refused(refuse_fasta_package),
+    refused(refuse_hmmer_table),
+    refused(refuse_blast_xml2),
+    refused(refuse_blast_json),
+    refused(refuse_sam),
     {Format::own, "own", "", "hcapair's own format",
-     "the program's own two records", Holds::own_pair, nullptr},
-    {Format::pir, "pir", "", "PIR", "PIR", Holds::alignments, nullptr},
+     "the program's own two records", nullptr, nullptr},
+    {Format::pir, "pir", "", "PIR", "PIR", nullptr, &pir_reader},
     {Format::fasta, "fasta", "a2m", "aligned FASTA", "aligned FASTA, A2M",
-     Holds::alignments, nullptr},
-    {Format::a3m, "a3m", "", "A3M", "A3M", Holds::alignments, nullptr},
-    {Format::clustal, "clustal", "", "Clustal", "Clustal", Holds::alignments,
-     clustal_lines},
+     nullptr, &fasta_reader},
+    {Format::a3m, "a3m", "", "A3M", "A3M", nullptr, &fasta_reader},
+    {Format::clustal, "clustal", "", "Clustal", "Clustal", clustal_lines,
+     &clustal_reader},
     {Format::stockholm, "stockholm", "", "Stockholm", "Stockholm",
-     Holds::alignments, stockholm_lines},
+     stockholm_lines, &stockholm_reader},
     {Format::emboss, "emboss", "", "EMBOSS pair", "EMBOSS pair and srspair",
-     Holds::pairs, emboss_lines},
-    {Format::hhr, "hhr", "", "HH-suite .hhr", "HH-suite .hhr", Holds::pairs,
-     hhr_lines},
+     emboss_lines, &emboss_reader},
+    {Format::hhr, "hhr", "", "HH-suite .hhr", "HH-suite .hhr", hhr_lines,
+     &hhr_reader},
     {Format::blast, "blast", "", "BLAST text", "BLAST text (-outfmt 0)",
-     Holds::pairs, blast_lines},
+     blast_lines, &blast_reader},
     {Format::blast_tab, "blast-tab", "", "BLAST tabular",
-     "BLAST tabular (-outfmt 6 or 7 with qseq and sseq)", Holds::pairs,
-     blast_tab_lines},
+     "BLAST tabular (-outfmt 6 or 7 with qseq and sseq)", blast_tab_lines,
+     &blast_tab_reader},
     {Format::hmmer, "hmmer", "", "HMMER 3 text",
-     "HMMER 3 text (phmmer, jackhmmer, hmmsearch, hmmscan -o)", Holds::pairs,
-     hmmer_lines},
-    {Format::msf, "msf", "", "GCG MSF", "GCG MSF", Holds::alignments,
-     msf_lines},
+     "HMMER 3 text (phmmer, jackhmmer, hmmsearch, hmmscan -o)", hmmer_lines,
+     &hmmer_reader},
+    {Format::msf, "msf", "", "GCG MSF", "GCG MSF", msf_lines, &msf_reader},
     {Format::phylip, "phylip", "phylip-relaxed", "PHYLIP",
-     "PHYLIP (strict or relaxed)", Holds::alignments, phylip_lines},
+     "PHYLIP (strict or relaxed)", phylip_lines, &phylip_reader},
     {Format::blast_xml, "blast-xml", "", "BLAST XML",
-     "BLAST XML (-outfmt 5, diamond -f 5)", Holds::pairs, blast_xml_lines},
+     "BLAST XML (-outfmt 5, diamond -f 5)", blast_xml_lines, &blast_xml_reader},
 };
 
 const FormatRow* row_of(Format format) {
   for (const FormatRow& row : format_rows)
-    if (row.format == format) return &row;
+    if (row.name && row.format == format) return &row;
   return nullptr;
 }
 
@@ -144,6 +167,7 @@ const char* format_title(Format format) {
 
 bool format_from_name(std::string_view name, Format& format) {
   for (const FormatRow& row : format_rows) {
+    if (!row.name) continue;
     bool named = name == row.name;
     std::string_view aliases = row.aliases;
     for (std::size_t at = 0; !named && at < aliases.size();)
@@ -159,6 +183,7 @@ bool format_from_name(std::string_view name, Format& format) {
 std::vector<std::string> format_names() {
   std::vector<std::string> names;
   for (const FormatRow& row : format_rows) {
+    if (!row.name) continue;
     names.push_back(row.name);
     std::string_view aliases = row.aliases;
     for (std::size_t at = 0; at < aliases.size();) {
@@ -183,24 +208,50 @@ std::string unknown_format_message(std::string_view shown_name) {
 }
 
 std::string formats_read() {
+  std::vector<const char*> read;
+  for (const FormatRow& row : format_rows)
+    if (row.name) read.push_back(row.read_as);
   std::string list;
-  const std::size_t rows = sizeof format_rows / sizeof format_rows[0];
-  for (std::size_t i = 0; i < rows; ++i) {
-    if (i > 0) list += i + 1 == rows ? " and " : ", ";
-    list += format_rows[i].read_as;
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    if (i > 0) list += i + 1 == read.size() ? " and " : ", ";
+    list += read[i];
   }
   return list;
 }
 
+std::vector<Format> formats() {
+  std::vector<Format> all;
+  for (const FormatRow& row : format_rows)
+    if (row.name) all.push_back(row.format);
+  return all;
+}
+
 bool multiple_alignment_format(Format format) {
+  const FormatReader* reader = format_reader(format);
+  return reader && reader->read_alignment;
+}
+
+const FormatReader* format_reader(Format format) {
   const FormatRow* row = row_of(format);
-  return row && row->holds == Holds::alignments;
+  return row ? row->reader : nullptr;
+}
+
+FirstLines read_first_lines(std::string_view line, std::string_view second) {
+  FirstLines said;
+  for (const FormatRow& row : format_rows) {
+    if (row.refused) {
+      said.refused = row.refused(line, second);
+      if (!said.refused.empty()) return said;
+    } else if (row.first_lines && row.first_lines(line, second)) {
+      said.format = row.format;
+      return said;
+    }
+  }
+  return said;
 }
 
 Format named_by_first_lines(std::string_view line, std::string_view second) {
-  for (const FormatRow& row : format_rows)
-    if (row.first_lines && row.first_lines(line, second)) return row.format;
-  return Format::unknown;
+  return read_first_lines(line, second).format;
 }
 
 }  // namespace hcapair

@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "alignment/stored_bytes.h"
+#include "pairs/fast.h"
 #include "pairs/pairs.h"
+#include "pairs/readers.h"
 #include "pairs/text.h"
 
 namespace hcapair {
@@ -430,5 +432,9 @@ std::size_t read_stockholm_in_place(char* bytes, std::size_t size, long& line,
   }
   return 0;  // no "//"
 }
+
+const FormatReader stockholm_reader =
+    alignment_reader(read_alignment_of<read_stockholm>, Format::unknown,
+                     read_stockholm_in_place);
 
 }  // namespace hcapair

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "pairs/pairs.h"
+#include "pairs/readers.h"
 #include "report/jsonl.h"
 #include "report/results_table.h"
 #include "tool_runner.h"

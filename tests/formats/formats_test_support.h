@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "pairs/pairs.h"
+#include "pairs/readers.h"
 
 namespace hcapair {
 

@@ -14,6 +14,7 @@
 
 #include "formats_test_support.h"
 #include "judge/judge.h"
+#include "pairs/fast.h"
 #include "report/console.h"
 #include "report/jsonl.h"
 #include "report/results_table.h"

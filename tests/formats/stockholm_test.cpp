@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "formats_test_support.h"
+#include "pairs/fast.h"
 #include "pairs/pairs.h"
 #include "tests/chunked_source.h"
 

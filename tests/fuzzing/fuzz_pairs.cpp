@@ -4,7 +4,8 @@
 // Stockholm alignment the in-place reader takes must be what the reader of
 // whole alignments makes of the same bytes.
 //
-// Input: byte 0 chooses the format (0 detects; 1 on, the formats in turn),
+// Input: byte 0 chooses the format (0 detects; 1 on, the registry's formats
+// in turn),
 // byte 1 the pairs of a multiple alignment (bit 0: every pair; bit 1: the
 // last row's id as the query); the rest is the file.
 #include <cstdint>
@@ -15,7 +16,9 @@
 
 #include "fuzz_support.h"
 #include "judge/judge.h"
+#include "pairs/fast.h"
 #include "pairs/pairs.h"
+#include "pairs/readers.h"
 #include "report/console.h"
 #include "report/results_table.h"
 
@@ -23,11 +26,12 @@ namespace {
 
 using namespace hcapair;
 
-constexpr Format formats[] = {
-    Format::unknown, Format::own,     Format::pir,       Format::fasta,
-    Format::a3m,     Format::clustal, Format::stockholm, Format::emboss,
-    Format::hhr,     Format::blast,   Format::blast_tab,
-};
+// Detection, then every format of the registry forced in turn.
+std::vector<Format> forced_formats() {
+  std::vector<Format> all = hcapair::formats();
+  all.insert(all.begin(), Format::unknown);
+  return all;
+}
 
 // What one reading gave, pair by pair, to compare two readings.
 std::string outcome(ByteSource source, const PairOptions& options) {
@@ -132,7 +136,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
   if (size < 2) return 0;
   PairOptions options;
-  options.format = formats[data[0] % (sizeof formats / sizeof formats[0])];
+  static const std::vector<Format> forced = forced_formats();
+  options.format = forced[data[0] % forced.size()];
   options.choice.all = data[1] & 1;
   std::string_view file(reinterpret_cast<const char*>(data) + 2, size - 2);
   if (data[1] & 2) {

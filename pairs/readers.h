@@ -1,0 +1,246 @@
+// The readers of each format, one file each (pairs/clustal.cpp, ...), and
+// how a reader plugs in: its entry (FormatReader), which the format's row of
+// the registry (pairs/registry.cpp) names. Included by the readers, the
+// registry, the pair iterator and the readers' tests; a program reads files
+// through start_pairs and next_pair (pairs/pairs.h) alone.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pairs/pairs.h"
+
+namespace hcapair {
+
+struct AlignmentInPlace;
+
+// --- How a reader plugs in -------------------------------------------------
+
+// A format's reader, as its row of the registry names it. A multiple
+// alignment format gives read_alignment; a format of pairs gives read_pair,
+// and make_place and free_place when it keeps a place between calls (the
+// query a report names once above its hits, ...). Every entry that a format
+// lacks is null.
+using ReadAlignment = Got (*)(LineReader& in, const PairOptions& options,
+                              Alignment& out, Fault& fault);
+using ReadPair = Got (*)(LineReader& in, const PairOptions& options,
+                         void* place, Pair& out, Fault& fault);
+using MakePlace = void* (*)(const PairOptions& options);
+using FreePlace = void (*)(void* place);
+using ReadInPlace = std::size_t (*)(char* bytes, std::size_t size, long& line,
+                                    AlignmentInPlace& out);
+using ReadDeferred = Got (*)(const DeferredRows& kept, Pair& out, Fault& fault);
+
+struct FormatReader {
+  // The file's next alignment, its rows as written (see read_pir for
+  // PairOptions::most_rows).
+  ReadAlignment read_alignment = nullptr;
+  // The file's next pair: rows as written, ids, descriptions, ranges and
+  // figures, not projected. `place` is what make_place made for this file
+  // (null without make_place); it is the reader's alone.
+  ReadPair read_pair = nullptr;
+  MakePlace make_place = nullptr;
+  FreePlace free_place = nullptr;
+  // What the file is then read as once an alignment's rows have insertions
+  // to lay out (Alignment::insert_widths): FASTA's are A3M.
+  Format laid_out_as = Format::unknown;
+  // Speed only. An alignment read where its bytes lie, gathered through its
+  // "//" line into one block (see read_stockholm_in_place); read_alignment
+  // reads the same bytes when it gives 0.
+  ReadInPlace read_in_place = nullptr;
+  // Speed only. A pair that read_pair handed out deferred
+  // (PairOptions::defer_rows: its bytes kept in `kept`), read now, on any
+  // thread, as read_pair would have read it.
+  ReadDeferred read_deferred = nullptr;
+};
+
+// The entry of a multiple alignment format, and of a format of pairs.
+constexpr FormatReader alignment_reader(ReadAlignment read,
+                                        Format laid_out_as = Format::unknown,
+                                        ReadInPlace in_place = nullptr) {
+  FormatReader entry;
+  entry.read_alignment = read;
+  entry.laid_out_as = laid_out_as;
+  entry.read_in_place = in_place;
+  return entry;
+}
+constexpr FormatReader pair_reader(ReadPair read, MakePlace make = nullptr,
+                                   FreePlace free = nullptr,
+                                   ReadDeferred deferred = nullptr) {
+  FormatReader entry;
+  entry.read_pair = read;
+  entry.make_place = make;
+  entry.free_place = free;
+  entry.read_deferred = deferred;
+  return entry;
+}
+
+// A place of type `Place`, made and freed for a FormatReader.
+template <class Place>
+void* make_place(const PairOptions&) {
+  return new Place();
+}
+template <class Place>
+void free_place(void* place) {
+  delete static_cast<Place*>(place);
+}
+
+// The common shapes of an entry's read_alignment and read_pair, over a
+// reader that takes what its file needs and no more.
+template <Got (*read)(LineReader&, Alignment&, Fault&, std::size_t)>
+Got read_alignment_of(LineReader& in, const PairOptions& options,
+                      Alignment& out, Fault& fault) {
+  return read(in, out, fault, options.most_rows);
+}
+template <class Place, Got (*read)(LineReader&, Place&, Pair&, Fault&)>
+Got read_pair_in(LineReader& in, const PairOptions&, void* place, Pair& out,
+                 Fault& fault) {
+  return read(in, *static_cast<Place*>(place), out, fault);
+}
+
+// The reader of `format`, from its row of the registry; null for the own
+// format (the judge reads it) and unknown.
+const FormatReader* format_reader(Format format);
+
+// The first lines' answer, in one walk of the registry's rows: the format
+// they name, or the message of a tool's output they name that is refused.
+struct FirstLines {
+  Format format = Format::unknown;
+  std::string refused;  // empty unless refused
+};
+FirstLines read_first_lines(std::string_view line, std::string_view second);
+
+// The format that a file's first line that is not blank, and the line after
+// it, name ("# STOCKHOLM", "CLUSTAL", "BLASTP 2.12.0+", ...); unknown for
+// none. Nothing further into the file counts, so that the answer does not
+// depend on how much of it has been read.
+Format named_by_first_lines(std::string_view line, std::string_view second);
+
+// --- The readers -------------------------------------------------------------
+
+// Whether a line opens a PIR record: '>', a two-character sequence type
+// (P1, F1, DL, DC, RL, RC, N3, N1, XX), ';'.
+bool pir_header(std::string_view line);
+
+// Multiple alignments: each call reads the next alignment of the file. One
+// of more than `most_rows` rows (when not 0) is refused as it is read, with
+// Got::fault: its rows past that are counted but not kept, nor are the
+// others (Alignment::rows_in_file), and what is left of it is passed over.
+// Counted as records (PIR, FASTA) or as the row lines of the block where
+// the limit was passed (Clustal, Stockholm, whose first block names each
+// row once).
+Got read_pir(LineReader& in, Alignment& out, Fault& fault,
+             std::size_t most_rows = 0);
+// FASTA, A2M and A3M; sets `a3m` when rows differed in length: their
+// lower-case insertions are then to be laid out in columns (insert_widths).
+// Rows of other lengths without insertions are a fault, unless `unaligned`
+// (PairOptions::unaligned).
+Got read_fasta(LineReader& in, Alignment& out, bool& a3m, Fault& fault,
+               std::size_t most_rows = 0, bool unaligned = false);
+Got read_clustal(LineReader& in, Alignment& out, Fault& fault,
+                 std::size_t most_rows = 0);
+Got read_stockholm(LineReader& in, Alignment& out, Fault& fault,
+                   std::size_t most_rows = 0);
+Got read_msf(LineReader& in, Alignment& out, Fault& fault,
+             std::size_t most_rows = 0);
+// Whether a first line names GCG MSF: "!!AA_MULTIPLE_ALIGNMENT",
+// "!!NA_MULTIPLE_ALIGNMENT", "PileUp", or an "MSF: ... Check:" line.
+bool msf_lines(std::string_view line, std::string_view second);
+Got read_phylip(LineReader& in, Alignment& out, Fault& fault,
+                std::size_t most_rows = 0);
+// Whether a first line names PHYLIP: its two counts and nothing else.
+bool phylip_lines(std::string_view line, std::string_view second);
+
+// Pairwise results: each call reads the next pair (rows as written, ids,
+// descriptions, ranges and figures; not projected).
+Got read_emboss(LineReader& in, Pair& out, Fault& fault);
+// `query` is the latest "Query" line's name and `listed` its hit list, kept
+// between calls: an .hhr file names its query once, above all its hits. A
+// hit whose rows do not span the ranges its line in the list gives (a file
+// cut short in a hit) is a fault at its "No" line.
+Got read_hhr(LineReader& in, Row& query, HitList& listed, Pair& out,
+             Fault& fault);
+// The next hit's lines, for read_hhr to read later (PairOptions::defer_rows):
+// through the line that opens the next hit or query, which read_hhr reads but
+// leaves, so that it meets the very lines it would in the file. Fills
+// out.deferred and the ids read_hhr would give; `query` and `listed` as for
+// read_hhr. A hit past max_line_bytes is Got::fault, its lines not kept.
+Got cut_hhr_hit(LineReader& in, std::shared_ptr<const Row>& query,
+                HitList& listed, Pair& out, Fault& fault);
+// Where a BLAST text report stands between calls: its HSPs do not repeat
+// the query's and the subject's names.
+struct BlastPlace {
+  Row query;    // of the latest "Query=" line: id and description
+  Row subject;  // of the latest '>' line; id empty until the query's first
+  std::string program;  // the report's first word, lower case ("blastp")
+  long queries = 0;     // "Query=" lines read; names a query without one
+                        // ("Query_N", as BLAST does)
+};
+Got read_blast(LineReader& in, BlastPlace& place, Pair& out, Fault& fault);
+
+// Where a HMMER 3 report stands between calls: its domains' alignments do
+// not repeat the query's and the hit's names, nor the hit's domain table.
+struct HmmerPlace {
+  std::string program;  // of its banner: "hmmsearch", "phmmer", ...
+  Row query;            // of the latest "Query:" line: id and description
+  Row hit;              // of the latest ">>" line
+  // The latest hit's domain table, a line per domain, as words.
+  std::vector<std::vector<std::string>> domains;
+  long round = 0;  // jackhmmer's "@@ Round:"; 0 for the other programs
+};
+// The next domain's pair: the model's row (a) against the sequence's (b),
+// the query's for phmmer, jackhmmer and hmmsearch, the hit's for hmmscan;
+// its domain table's figures, and for jackhmmer its round.
+Got read_hmmer(LineReader& in, HmmerPlace& place, Pair& out, Fault& fault);
+
+// Where a BLAST XML report stands between calls: the elements open, the
+// text of those kept for the current iteration, hit and HSP.
+struct BlastXmlPlace {
+  struct Open {
+    std::string name;
+    long line;
+  };
+  std::vector<Open> open;
+  std::string line, raw;        // the current line; a kept element's text
+  std::size_t at = 0;           // where the current line is read on
+  std::string* kept = nullptr;  // the slot the open element's text goes to
+  long hsp_line = 0;
+  bool ended = false;  // the file's end, or a fatal fault: nothing more
+  std::string query_id, query_def, hit_id, hit_def, qseq, hseq, query_from,
+      query_to, hit_from, hit_to, bit_score, score, evalue, identity, positive,
+      gaps, align_len;
+};
+Got read_blast_xml(LineReader& in, BlastXmlPlace& place, Pair& out,
+                   Fault& fault);
+
+// Whether `line` is MMseqs2's header line, every cell one of its field
+// names; its columns then as BLAST's names into `fields` (when not null),
+// "" for one passed over.
+bool mmseqs_header(std::string_view line, BlastFields* fields);
+// `fields` is the list given for -outfmt 6 (empty for -outfmt 7, whose
+// "# Fields:" lines replace it as they come).
+Got read_blast_tab(LineReader& in, BlastFields& fields, Pair& out,
+                   Fault& fault);
+
+// Tool outputs recognised but not read (pairs/refused.cpp), each a row of the
+// registry: what a file whose first line (and the line after it) carry the
+// tool's signature is told, the tool and what to run for a file that is
+// read; empty for any other.
+std::string refuse_nucleotide_hmmer(std::string_view line,
+                                    std::string_view second);
+std::string refuse_fasta_package(std::string_view line,
+                                 std::string_view second);
+std::string refuse_hmmer_table(std::string_view line, std::string_view second);
+std::string refuse_blast_xml2(std::string_view line, std::string_view second);
+std::string refuse_blast_json(std::string_view line, std::string_view second);
+std::string refuse_sam(std::string_view line, std::string_view second);
+
+// Each format's entry, named by its row of the registry.
+extern const FormatReader pir_reader, fasta_reader, clustal_reader,
+    stockholm_reader, msf_reader, phylip_reader, emboss_reader, hhr_reader,
+    blast_reader, blast_tab_reader, hmmer_reader, blast_xml_reader;
+
+}  // namespace hcapair
