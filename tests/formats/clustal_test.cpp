@@ -19,13 +19,6 @@ Read read_text(const std::string& text) {
   return read_alignment_text(read_clustal, text);
 }
 
-struct GoodCase {
-  const char* what;
-  std::string text;
-  std::vector<std::string> ids;
-  std::vector<std::string> rows;
-};
-
 TEST(Clustal, ReadsBlocksIntoRows) {
   const GoodCase cases[] = {
       {"residue counts at line ends, after blanks or a tab",
@@ -82,20 +75,7 @@ TEST(Clustal, ReadsBlocksIntoRows) {
        {"x", "x"},
        {"AAGG", "CCTT"}},
   };
-  for (const GoodCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    Read read = read_text(c.text);
-    ASSERT_EQ(read.got, Got::item) << read.fault.message;
-    EXPECT_EQ(read.after, Got::end);
-    ASSERT_EQ(read.alignment.rows.size(), c.ids.size());
-    for (std::size_t i = 0; i < c.ids.size(); ++i) {
-      const Row& row = read.alignment.rows[i];
-      EXPECT_EQ(row.id, c.ids[i]);
-      EXPECT_EQ(row.text, c.rows[i]);
-      EXPECT_EQ(row.description, "");
-      EXPECT_EQ(row.start, 0);
-    }
-  }
+  expect_good_cases(read_clustal, cases);
 }
 
 struct FaultCase {

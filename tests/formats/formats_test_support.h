@@ -2,6 +2,8 @@
 // and a reader's results over bytes in memory.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <fstream>
 #include <functional>
@@ -49,6 +51,34 @@ inline AlignmentRead read_alignment_text(AlignmentReader reader,
   Fault ignored;
   read.after = reader(lines.lines, again, ignored, 0);
   return read;
+}
+
+// A file of one alignment that reads: what it shows, and the ids and rows
+// it gives (as written, without a description or a residue range).
+struct GoodCase {
+  const char* what;
+  std::string text;
+  std::vector<std::string> ids;
+  std::vector<std::string> rows;
+};
+// Each case read by `reader`: its alignment, and nothing after it.
+template <std::size_t n>
+void expect_good_cases(AlignmentReader reader, const GoodCase (&cases)[n]) {
+  for (const GoodCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    AlignmentRead read = read_alignment_text(reader, c.text);
+    ASSERT_EQ(read.got, Got::item) << read.fault.message;
+    EXPECT_EQ(read.after, Got::end);
+    ASSERT_EQ(read.alignment.rows.size(), c.ids.size());
+    ASSERT_EQ(c.rows.size(), c.ids.size());
+    for (std::size_t i = 0; i < c.ids.size(); ++i) {
+      const Row& row = read.alignment.rows[i];
+      EXPECT_EQ(row.id, c.ids[i]);
+      EXPECT_EQ(row.text, c.rows[i]);
+      EXPECT_EQ(row.description, "");
+      EXPECT_EQ(row.start, 0);
+    }
+  }
 }
 
 // A source that lends its bytes in place, at most `chunk` at a time.

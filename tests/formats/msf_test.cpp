@@ -24,18 +24,13 @@ const std::string header =
     " Name: a  Len: 12  Check: 1  Weight: 1.00\n"
     " Name: b  Len: 12  Check: 2  Weight: 1.00\n\n//\n\n";
 
-struct GoodCase {
-  const char* what;
-  std::string text;
-  std::vector<std::string> rows;
-};
-
 TEST(Msf, ReadsBlocksIntoRows) {
   const GoodCase cases[] = {
       {"rulers, groups of ten, '.' and '~' gaps",
        header + "           1                   14\n"
                 "a  ~~KLMNPQRS TV\n"
                 "b  AC.DE.GHIK LM\n",
+       {"a", "b"},
        {"~~KLMNPQRSTV", "AC.DE.GHIKLM"}},
       {"no ruler, blocks apart by two blank lines (Kalign)",
        "!!NA_MULTIPLE_ALIGNMENT 1.0\n\n"
@@ -46,26 +41,21 @@ TEST(Msf, ReadsBlocksIntoRows) {
        "b       AC-D\n\n\n"
        "a       N\n"
        "b       -\n",
+       {"a", "b"},
        {"-KLMN", "AC-D-"}},
       {"a file opening with its MSF: line, a ruler over a later block",
        "x.msf MSF: 4 Type: P Check: 9 ..\n"
        "Name: s1 Len: 4\nName: 1 Len: 4\n//\n"
        "s1 AB\n1 CD\n\n 3 4\ns1 EF\n1 GH\n",
+       {"s1", "1"},
        {"ABEF", "CDGH"}},
       {"blocks without a blank line between them, CR LF lines",
        "PileUp\r\n\r\n MSF: 4  Check: 1 ..\r\n Name: a\r\n Name: b\r\n"
        "//\r\na AB\r\nb CD\r\na EF\r\nb GH\r\n",
+       {"a", "b"},
        {"ABEF", "CDGH"}},
   };
-  for (const GoodCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    Read read = read_text(c.text);
-    ASSERT_EQ(read.got, Got::item) << read.fault.message;
-    EXPECT_EQ(read.after, Got::end);
-    ASSERT_EQ(read.alignment.rows.size(), c.rows.size());
-    for (std::size_t i = 0; i < c.rows.size(); ++i)
-      EXPECT_EQ(read.alignment.rows[i].text, c.rows[i]);
-  }
+  expect_good_cases(read_msf, cases);
 }
 
 struct FaultCase {

@@ -18,13 +18,6 @@ Read read_text(const std::string& text) {
   return read_alignment_text(read_phylip, text);
 }
 
-struct GoodCase {
-  const char* what;
-  std::string text;
-  std::vector<std::string> ids;
-  std::vector<std::string> rows;
-};
-
 TEST(Phylip, ReadsEveryLayout) {
   const GoodCase cases[] = {
       {"strict interleaved, a ten-character name with no blank after it",
@@ -44,17 +37,7 @@ TEST(Phylip, ReadsEveryLayout) {
        {"MYG_HORSE_globin", "HBA_MACFA_globin"},
        {"MK-LVW", "MKALVW"}},
   };
-  for (const GoodCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    Read read = read_text(c.text);
-    ASSERT_EQ(read.got, Got::item) << read.fault.message;
-    EXPECT_EQ(read.after, Got::end);
-    ASSERT_EQ(read.alignment.rows.size(), c.ids.size());
-    for (std::size_t i = 0; i < c.ids.size(); ++i) {
-      EXPECT_EQ(read.alignment.rows[i].id, c.ids[i]);
-      EXPECT_EQ(read.alignment.rows[i].text, c.rows[i]);
-    }
-  }
+  expect_good_cases(read_phylip, cases);
 }
 
 struct FaultCase {
