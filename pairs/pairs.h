@@ -17,7 +17,8 @@
 
 namespace hcapair {
 
-// The formats read, in the order detection tries them (see detect_format).
+// The formats read, each with its row in pairs/registry.cpp (which says how
+// to add one), in the order of its rows.
 enum class Format {
   unknown,    // not detected yet, or in no format read
   own,        // the program's own two records, read as hcapair reads them

@@ -19,11 +19,6 @@ struct AlignmentInPlace;
 
 // --- How a reader plugs in -------------------------------------------------
 
-// A format's reader, as its row of the registry names it. A multiple
-// alignment format gives read_alignment; a format of pairs gives read_pair,
-// and make_place and free_place when it keeps a place between calls (the
-// query a report names once above its hits, ...). Every entry that a format
-// lacks is null.
 using ReadAlignment = Got (*)(LineReader& in, const PairOptions& options,
                               Alignment& out, Fault& fault);
 using ReadPair = Got (*)(LineReader& in, const PairOptions& options,
@@ -34,6 +29,11 @@ using ReadInPlace = std::size_t (*)(char* bytes, std::size_t size, long& line,
                                     AlignmentInPlace& out);
 using ReadDeferred = Got (*)(const DeferredRows& kept, Pair& out, Fault& fault);
 
+// A format's reader, as its row of the registry names it. A multiple
+// alignment format gives read_alignment; a format of pairs gives read_pair,
+// and make_place and free_place when it keeps a place between calls (the
+// query a report names once above its hits, ...). Every entry that a format
+// lacks is null.
 struct FormatReader {
   // The file's next alignment, its rows as written (see read_pir for
   // PairOptions::most_rows).
