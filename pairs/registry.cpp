@@ -9,16 +9,19 @@
 //
 // To add a format NAME:
 //   1. pairs/NAME.cpp: its reader, and at its end its entry,
-//      `const FormatReader NAME_reader = {...}` (read_alignment for a
-//      multiple alignment, or read_pair with its place for pairs; see
-//      pairs/readers.h), with the reader and NAME_reader declared in
-//      pairs/readers.h;
+//      `const FormatReader NAME_reader = pair_reader(...)` (or
+//      alignment_reader for a multiple alignment; see pairs/readers.h), a
+//      place of its own if it keeps one between calls, and its first lines'
+//      test; the three declared in pairs/readers.h;
 //   2. its value in enum Format (pairs/pairs.h);
 //   3. one row below, in the place detection is to try its first lines;
-//   4. tests/formats/NAME_test.cpp, against files the tool wrote.
+//   4. tests/formats/NAME_test.cpp, against files the tool wrote;
+//   5. its name in the --format lists of docs/hcabatch.1 and README.md
+//      (tests/formats/registry_test.cpp fails until it is there).
 // The source lists take pairs/*.cpp and tests/formats/*_test.cpp as they
-// are, and the fuzz target, --help, the manuals' test and the front ends
-// take the row.
+// are; --help, the messages, the fuzz target and the front ends take the
+// row. A tool's output refused by name is a row of refused(TEST), its test
+// and message in pairs/refused.cpp.
 #include <string>
 #include <string_view>
 #include <vector>
