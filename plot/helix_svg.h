@@ -41,8 +41,10 @@ int helix_band_height(int copies);
 void put_band_clip(std::string& out, std::vector<bool>& defined, int copies,
                    int width);
 
-// The fill of conserved group `group` (0-based), one of a few in turn.
+// The fill of conserved group `group` (0-based), one of a few in turn:
+// conserved_group_fills of them.
 const char* conserved_group_fill(int group);
+extern const int conserved_group_fills;
 
 // Draws `band` (columns from `first_column` on) with its top left corner at
 // band_left, band_top. `groups`, when given, holds each cluster's conserved

@@ -5,25 +5,25 @@
 
 namespace hcapair {
 
-ConservedClusters conserved_clusters(const std::vector<HelixPlot>& plots,
-                                     double fraction) {
-  const int sequences = static_cast<int>(plots.size());
+ConservedClusters conserved_clusters(
+    const std::vector<const SequenceClusters*>& clusters, double fraction) {
+  const int sequences = static_cast<int>(clusters.size());
   // A decimal fraction such as 0.3 has no exact binary value: 0.3 x 10 comes
   // out a hair above 3, which must still ask for 3 sequences.
   const int needed = static_cast<int>(std::ceil(fraction * sequences - 1e-9));
   ConservedClusters out;
-  out.group.resize(plots.size());
-  if (plots.empty()) return out;
-  const SequenceClusters& reference = plots[0].clusters;
+  out.group.resize(clusters.size());
+  if (clusters.empty()) return out;
+  const SequenceClusters& reference = *clusters[0];
   const int groups = static_cast<int>(reference.clusters.size());
 
   // Each cluster's reference cluster: the one it shares the most columns
   // with, the earlier on a tie; -1 for none. Per reference cluster, the
   // sequences with a cluster that answers it.
-  std::vector<std::vector<int>> answers(plots.size());
+  std::vector<std::vector<int>> answers(clusters.size());
   std::vector<int> holders(static_cast<std::size_t>(groups), 0);
   for (int s = 0; s < sequences; ++s) {
-    const SequenceClusters& own = plots[s].clusters;
+    const SequenceClusters& own = *clusters[s];
     std::vector<int>& answer = answers[s];
     answer.assign(own.clusters.size(), -1);
     std::vector<int> most(own.clusters.size(), 0);
@@ -53,6 +53,13 @@ ConservedClusters conserved_clusters(const std::vector<HelixPlot>& plots,
   for (int s = 0; s < sequences; ++s)
     for (int r : answers[s]) out.group[s].push_back(r < 0 ? -1 : number[r]);
   return out;
+}
+
+ConservedClusters conserved_clusters(const std::vector<HelixPlot>& plots,
+                                     double fraction) {
+  std::vector<const SequenceClusters*> clusters;
+  for (const HelixPlot& plot : plots) clusters.push_back(&plot.clusters);
+  return conserved_clusters(clusters, fraction);
 }
 
 FamilyGeometry family_geometry(const std::vector<std::string>& rows,

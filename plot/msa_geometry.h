@@ -35,7 +35,10 @@ struct ConservedClusters {
   std::vector<int> reference_cluster;
 };
 
-// `plots`: the reference's first. `fraction` in (0, 1].
+// `clusters`: each sequence's, the reference's first. `fraction` in (0, 1].
+ConservedClusters conserved_clusters(
+    const std::vector<const SequenceClusters*>& clusters, double fraction);
+// The same for the clusters of `plots`.
 ConservedClusters conserved_clusters(const std::vector<HelixPlot>& plots,
                                      double fraction);
 

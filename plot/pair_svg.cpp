@@ -772,6 +772,8 @@ void put_band_clip(std::string& out, std::vector<bool>& defined, int copies,
 }
 
 const char* conserved_group_fill(int group) { return group_fill(group); }
+const int conserved_group_fills =
+    static_cast<int>(sizeof group_fills / sizeof *group_fills);
 
 const int helix_number_row = number_row;
 

@@ -23,8 +23,13 @@ struct IndexedImage {
                                    // for none
 };
 
-// The PNG file of `image`, every byte of it.
+// The PNG file of `image`, every byte of it, its pixels stored as they are.
 std::string png_bytes(const IndexedImage& image);
+
+// The same image packed: each byte a copy of the row above, a run of the
+// byte before, or a literal, in deflate's fixed codes. For images of long
+// runs and repeated rows, a small share of png_bytes' size.
+std::string packed_png_bytes(const IndexedImage& image);
 
 // `bytes` in base64 (the standard alphabet, '=' padded), as a data: URI
 // carries it.

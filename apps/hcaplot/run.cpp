@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "apps/hcaplot/map.h"
 #include "apps/hcaplot/matrix.h"
 #include "apps/hcaplot/msa.h"
 #include "apps/hcaplot/seq.h"
@@ -37,6 +38,8 @@ const char usage[] =
     " [-o OUT.svg]\n"
     "       hcaplot msa ALIGNMENT_FILE [--query ID] [--conserved F] [--max N]\n"
     "                   [--names LIST] [--width N] [-o OUT.svg]\n"
+    "       hcaplot map ALIGNMENT_FILE [--query ID] [--conserved F] [--max N]\n"
+    "                   [--names LIST] [-o OUT.svg]\n"
     "       hcaplot matrix ALIGNMENT_FILE [--order file|cluster] [-j N]"
     " [-o OUT.svg]\n"
     "       hcaplot --help | --version\n";
@@ -52,6 +55,10 @@ const char help[] =
     "  msa ALIGNMENT_FILE    every sequence's plot stacked in alignment\n"
     "                        register, each with its verdict against the\n"
     "                        reference, and the conserved clusters marked\n"
+    "  map ALIGNMENT_FILE    one thin strip per sequence, each cluster a bar,\n"
+    "                        the conserved groups shaded and each verdict a\n"
+    "                        mark, for families of thousands (hcaplot map\n"
+    "                        --help)\n"
     "  matrix ALIGNMENT_FILE every pair of a multiple alignment judged as\n"
     "                        hcabatch --pairs all judges it: -log P\xC2\xB4\n"
     "                        minus the threshold as a heatmap\n\n"
@@ -161,28 +168,6 @@ const std::vector<OptionRule> rules = {
     {"order", 0, true, order_key},
     {"jobs", 'j', true, jobs_key},
 };
-
-// A fraction written as a plain decimal number, above 0 and at most 1.
-bool parse_fraction(const std::string& text, double* value) {
-  if (text.empty() || text.find_first_not_of("0123456789.") != text.npos)
-    return false;
-  char* end = nullptr;
-  *value = std::strtod(text.c_str(), &end);
-  return *end == '\0' && *value > 0 && *value <= 1;
-}
-
-// Ids separated by commas, none empty.
-bool parse_names(const std::string& text, std::vector<std::string>& names) {
-  std::size_t at = 0;
-  for (;;) {
-    std::size_t comma = text.find(',', at);
-    std::string id = text.substr(at, comma - at);
-    if (id.empty()) return false;
-    names.push_back(id);
-    if (comma == text.npos) return true;
-    at = comma + 1;
-  }
-}
 
 enum class Call { run, show_help, show_version, wrong };
 
@@ -503,6 +488,26 @@ int draw_table(const Options& options, std::FILE* out, std::FILE* err) {
 
 }  // namespace
 
+bool parse_fraction(const std::string& text, double* value) {
+  if (text.empty() || text.find_first_not_of("0123456789.") != text.npos)
+    return false;
+  char* end = nullptr;
+  *value = std::strtod(text.c_str(), &end);
+  return *end == '\0' && *value > 0 && *value <= 1;
+}
+
+bool parse_names(const std::string& text, std::vector<std::string>& names) {
+  std::size_t at = 0;
+  for (;;) {
+    std::size_t comma = text.find(',', at);
+    std::string id = text.substr(at, comma - at);
+    if (id.empty()) return false;
+    names.push_back(id);
+    if (comma == text.npos) return true;
+    at = comma + 1;
+  }
+}
+
 int write_picture(const std::string& output, const std::string& svg,
                   std::FILE* out, std::FILE* err) {
   if (output.empty()) {
@@ -535,8 +540,9 @@ bool refuse_terminal(const std::string& output, std::FILE* out,
 
 int run_hcaplot(const std::vector<std::string>& args, std::FILE* out,
                 std::FILE* err) {
-  // seq has its own options; the others share this file's.
+  // seq and map have their own options; the others share this file's.
   if (calls_seq(args)) return run_seq(args, out, err);
+  if (calls_map(args)) return run_map(args, out, err);
   Options options;
   std::string wrong;
   switch (parse(args, options, wrong)) {

@@ -23,4 +23,10 @@ int write_picture(const std::string& output, const std::string& svg,
 // True, once `err` says why, when the picture would go to a terminal.
 bool refuse_terminal(const std::string& output, std::FILE* out, std::FILE* err);
 
+// --conserved's fraction: a plain decimal number, above 0 and at most 1.
+bool parse_fraction(const std::string& text, double* value);
+
+// --names' ids: separated by commas, none empty; appended to `names`.
+bool parse_names(const std::string& text, std::vector<std::string>& names);
+
 }  // namespace hcapair

@@ -21,4 +21,7 @@ std::string family_too_large(const FamilyTooLarge& why);
 // "drawn with --width 300 so that the picture fits (27984 pixels tall)".
 std::string family_fitted(const FamilyFit& fit);
 
+// The message for a map refused for more sequences than it draws.
+std::string map_too_many(long sequences);
+
 }  // namespace hcapair
