@@ -212,6 +212,7 @@ void put_strip_shapes(std::string& out, const MapData& data,
       const int x = column_x(g, bar.first_column);
       put(out, "<rect x=\"", x, "\" y=\"", y, "\" width=\"",
           column_end_x(g, bar.last_column) - x, "\" height=\"", strip_height,
+          "\" data-columns=\"", bar.first_column + 1, "-", bar.last_column + 1,
           "\"");
       if (bar.group >= 0) {
         put(out, " data-group=\"", bar.group + 1, "\" fill=\"");
@@ -281,7 +282,7 @@ void put_rows(std::string& out, const std::vector<FamilyLabel>& labels,
     append_xml_text(names, label_text(label));
     names += "</title></text>\n";
   }
-  put(out, "</g>\n<g class=\"names\" font-size=\"", name_font,
+  put(out, "</g>\n<g class=\"labels\" font-size=\"", name_font,
       "\" fill=\"#222\">\n", names, "</g>\n");
 }
 

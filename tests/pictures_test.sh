@@ -193,6 +193,25 @@ size1500=$(wc -c <"$work/family-1500.svg")
 [ "$size1500" -le $((size1000 + size1000 / 10)) ] ||
   fail "the matrix picture grows from $size1000 to $size1500 bytes past 1,000 sequences"
 
+# The map: strips as shapes for a small family and real alignments, one
+# embedded PNG for 1,000 sequences, under 5 MB and within 32,767 pixels.
+"$hcaplot" map "$source_dir/tests/pictures/family.fasta" -o "$work/map-family.svg"
+"$hcaplot" map "$source_dir/tests/formats/data/fasta/hmmalign_fn3.sto" -o "$work/map-fn3.svg"
+"$hcaplot" map "$source_dir/tests/formats/data/fasta/hmmalign_globins.sto" -o "$work/map-globins.sto.svg"
+for svg in map-family map-fn3 map-globins.sto; do
+  check_picture "$work/$svg.svg"
+  ! grep -q '<image' "$work/$svg.svg" || fail "$svg.svg embeds an image for a few strips"
+done
+python3 "$source_dir/bench/make_family.py" 1000 300 0.6 11 m >"$work/m1000.sto"
+"$hcaplot" map "$work/m1000.sto" -o "$work/map-1000.svg"
+check_picture "$work/map-1000.svg"
+grep -q '<image class="strips" [^>]*xlink:href="data:image/png;base64,' "$work/map-1000.svg" ||
+  fail "the map of 1,000 sequences embeds no image"
+grep -q '^<svg [^>]* height="12156"' "$work/map-1000.svg" ||
+  fail "the map of 1,000 sequences is not 12156 pixels tall"
+[ "$(wc -c <"$work/map-1000.svg")" -lt 5000000 ] ||
+  fail "the map of 1,000 sequences is $(wc -c <"$work/map-1000.svg") bytes"
+
 python3 "$source_dir/tests/render_check.py" "${pictures[@]}" ||
   fail "pictures do not render soundly"
 echo "pictures: examples, golden files and README commands render"
