@@ -533,6 +533,9 @@ const std::string usage =
     "       hcaplot msa ALIGNMENT_FILE [--query ID] [--conserved F] [--max "
     "N]\n"
     "                   [--names LIST] [--width N] [-o OUT.svg]\n"
+    "       hcaplot map ALIGNMENT_FILE [--query ID] [--conserved F] [--max "
+    "N]\n"
+    "                   [--names LIST] [-o OUT.svg]\n"
     "       hcaplot matrix ALIGNMENT_FILE [--order file|cluster] [-j N] [-o "
     "OUT.svg]\n"
     "       hcaplot --help | --version\n";
