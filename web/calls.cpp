@@ -11,6 +11,7 @@
 #include "alignment/text_mode.h"
 #include "batch/input_pairs.h"
 #include "batch/judge_pair.h"
+#include "family/map.h"
 #include "family/matrix.h"
 #include "family/msa.h"
 #include "family/sequence.h"
@@ -229,6 +230,21 @@ int web_family(const char* bytes, std::size_t size, const char* path,
   return matrix.sequences;
 }
 
+int web_map(const char* bytes, std::size_t size, const char* path) {
+  slots[web_map_picture].clear();
+  slots[web_map_notes].clear();
+  std::string_view rest(bytes, size);
+  MapOptions options;
+  options.choice.path = path;
+  MapPicture map = draw_map(memory_source(&rest), false, options);
+  slots[web_map_picture] = std::move(map.svg);
+  slots[web_map_notes] = notes_text(map.notes);
+  if (map.too_many > 0)
+    slots[web_map_notes] += options.choice.path + ": " +
+                            page_map_too_many(map.too_many) + '\n';
+  return map.sequences;
+}
+
 int web_sequence(const char* bytes, std::size_t size, const char* path,
                  const char* id, int pair, int block_width) {
   slots[web_sequence_picture].clear();
@@ -306,6 +322,8 @@ const char* web_constants() {
         {"sequenceNotes", web_sequence_notes},
         {"pairIds", web_pair_ids},
         {"clusters", web_clusters},
+        {"mapPicture", web_map_picture},
+        {"mapNotes", web_map_notes},
     };
     for (const auto& [name, value] : numbered) constants[name] = value;
     // The page shows these cells of a row, under its own names.
@@ -330,6 +348,7 @@ const char* web_constants() {
     figures["prob"] = "Prob";
     figures["evalue"] = "E-value";
     constants["familySequences"] = most_family_sequences;
+    constants["mapSequences"] = most_map_sequences;
     // The formats of multiple alignments, whose files the family lists, as
     // the table of formats has them.
     ordered_json& family_formats = constants["familyFormats"];

@@ -58,7 +58,11 @@ enum WebSlot {
   // The judged pair's clusters, as hcabatch --clusters writes them: one JSON
   // object and a line feed; empty unless judged.
   web_clusters = 19,
-  web_slot_count = 20
+  // What web_map draws: the map, SVG, empty when there is none; and what it
+  // says of the file, as web_family_notes.
+  web_map_picture = 20,
+  web_map_notes = 21,
+  web_slot_count = 22
 };
 
 // What became of a pair, as hcabatch reports it.
@@ -126,6 +130,12 @@ int web_table_picture(const char* bytes, std::size_t size, const char* name);
 int web_family(const char* bytes, std::size_t size, const char* path,
                int cluster);
 
+// Draws the map of the file `bytes` (`size` bytes) named `path` into
+// web_map_picture, as `hcaplot map PATH` draws it, and what it says into
+// web_map_notes. Returns the strips drawn, 0 when none. Leaves the open
+// file be.
+int web_map(const char* bytes, std::size_t size, const char* path);
+
 // Draws one sequence's plot of the file `bytes` (`size` bytes) named `path`
 // into web_sequence_picture, as `hcaplot seq PATH --id ID --pair PAIR
 // --width BLOCK_WIDTH` draws it (`id` empty: without --id; `pair` 0:
@@ -153,6 +163,6 @@ std::size_t web_text_size(int slot);
 // verdict's text by a short name; "blockWidth", hcaplot pair's columns per
 // block; "figureColumns", the names in web_figures of the figures the page
 // gives columns, by a short name; "familySequences", the most sequences a
-// family picture draws.
+// family picture draws; "mapSequences", the most a map draws.
 const char* web_constants();
 }

@@ -773,7 +773,7 @@ function updateFamilyList() {
 }
 
 function clearFamilyPictures() {
-  for (const name of ['family', 'matrix']) {
+  for (const name of ['map', 'family', 'matrix']) {
     setLink($('download-' + name), null);
     $(name + '-picture').removeAttribute('src');
     $(name + '-picture').alt = '';
@@ -807,7 +807,8 @@ function requestFamily() {
 
 function showFamily(answer) {
   const index = Number(familyShown.split(' ')[0]), item = items[index];
-  const shown = [['family', answer.family, answer.familyNotes, 'Family picture of '],
+  const shown = [['map', answer.map, answer.mapNotes, 'Map of '],
+                 ['family', answer.family, answer.familyNotes, 'Family picture of '],
                  ['matrix', answer.matrix, answer.matrixNotes, 'Matrix of every pair of ']];
   for (const [name, picture, notes, alt] of shown) {
     $(name + '-notes').textContent = notes;

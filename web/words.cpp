@@ -5,13 +5,13 @@ namespace hcapair {
 namespace {
 
 const char give_a_file[] = "with Files or Paste one alignment";
+const char give_fewer[] = ": give the page an alignment of the ones to draw, ";
 
 }  // namespace
 
 std::string page_family_too_large(const FamilyTooLarge& why) {
   if (why.sequences > 0)
-    return too_many_sequences_text(why.sequences) +
-           ": give the page an alignment of the ones to draw, " + give_a_file;
+    return too_many_sequences_text(why.sequences) + give_fewer + give_a_file;
   // The page lays out blocks of a width of its own, so the size follows from
   // the file alone.
   std::string words = "at " + std::to_string(why.block_width) +
@@ -22,6 +22,10 @@ std::string page_family_too_large(const FamilyTooLarge& why) {
          ": give the page an alignment of fewer sequences or "
          "columns, " +
          give_a_file;
+}
+
+std::string page_map_too_many(long sequences) {
+  return too_many_strips_text(sequences) + give_fewer + give_a_file;
 }
 
 std::string page_family_fitted(const FamilyFit& fit) {

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "family/map.h"
 #include "family/msa.h"
 
 namespace hcapair {
@@ -16,5 +17,8 @@ std::string page_family_too_large(const FamilyTooLarge& why);
 // The family picture's note, after its path, when its blocks were widened
 // so that it fits (`fit` set).
 std::string page_family_fitted(const FamilyFit& fit);
+
+// The map's message, after its path, for more sequences than it draws.
+std::string page_map_too_many(long sequences);
 
 }  // namespace hcapair

@@ -138,17 +138,28 @@ function tablePicture(m, request) {
   return slotBytes(m, constants(m).picture);
 }
 
-// The file's family picture and matrix picture, as hcaplot msa and hcaplot
-// matrix draw them (the matrix's rows in the tree's order when `cluster`),
-// each as SVG bytes or null, with what hcaplot says of each; `sequences` is
-// 0 for a file that is no multiple alignment.
+// The file's family picture, map and matrix picture, as hcaplot msa,
+// hcaplot map and hcaplot matrix draw them (the matrix's rows in the tree's
+// order when `cluster`), each as SVG bytes or null, with what hcaplot says
+// of each; `sequences` is 0 for a file that is no multiple alignment.
 function familyPictures(m, item, cluster) {
   const C = constants(m);
   const input = placeInput(m, item.path, item.bytes);
   const sequences = m._web_family(input.bytesAt, input.size, input.pathAt, cluster ? 1 : 0);
   const picture = slot => m._web_text_size(slot) > 0 ? slotBytes(m, slot) : null;
-  return {sequences, family: picture(C.familyPicture), familyNotes: slotText(m, C.familyNotes),
-          matrix: picture(C.matrixPicture), matrixNotes: slotText(m, C.matrixNotes)};
+  const drawn = {sequences, family: picture(C.familyPicture), familyNotes: slotText(m, C.familyNotes),
+                 matrix: picture(C.matrixPicture), matrixNotes: slotText(m, C.matrixNotes)};
+  return Object.assign(drawn, mapPicture(m, item));
+}
+
+// The file's map, as hcaplot map draws it: SVG bytes or null, and what
+// hcaplot says of it.
+function mapPicture(m, item) {
+  const C = constants(m);
+  const input = placeInput(m, item.path, item.bytes);
+  m._web_map(input.bytesAt, input.size, input.pathAt);
+  return {map: m._web_text_size(C.mapPicture) > 0 ? slotBytes(m, C.mapPicture) : null,
+          mapNotes: slotText(m, C.mapNotes)};
 }
 
 // One sequence's plot of the file, as hcaplot seq --id ID --pair PAIR draws
@@ -171,7 +182,7 @@ function sequencePicture(m, item, id, pair, blockWidth) {
 
 // Under Node the functions above serve the tests and the benchmark.
 if (typeof module !== 'undefined')
-  module.exports = {judgeBatch, judgePair, detail, familyPictures, sequencePicture,
+  module.exports = {judgeBatch, judgePair, detail, familyPictures, mapPicture, sequencePicture,
                     constants};
 
 let core = null;
@@ -205,7 +216,7 @@ function serve(event) {
     } else if (request.type === 'family') {
       const drawn = familyPictures(m, request.item, request.cluster);
       postMessage(Object.assign({type: 'family', id: request.id}, drawn),
-                  [drawn.family, drawn.matrix].filter(b => b).map(b => b.buffer));
+                  [drawn.family, drawn.map, drawn.matrix].filter(b => b).map(b => b.buffer));
     } else if (request.type === 'table') {
       postMessage({type: 'table', id: request.id,
                    picture: tablePicture(m, request)});

@@ -1,7 +1,7 @@
-// A multiple alignment's family picture and matrix picture as the page's
-// worker draws them, against hcaplot msa's and hcaplot matrix's for the
-// same file, byte for byte, with the same messages; and whether the file
-// counts as a multiple alignment at all.
+// A multiple alignment's family picture, map and matrix picture as the
+// page's worker draws them, against hcaplot msa's, hcaplot map's and hcaplot
+// matrix's for the same file, byte for byte, with the same messages; and
+// whether the file counts as a multiple alignment at all.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -9,7 +9,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const {test, before} = require('node:test');
 const native = require('./native.js');
-const {familyPictures} = require('../worker.js');
+const {familyPictures, mapPicture} = require('../worker.js');
 
 let m, C;
 before(async () => ({m, C} = await native.loadCore()));
@@ -32,7 +32,7 @@ const hcaplot = native.hcaplotOn;
 const asBuffer = bytes => Buffer.from(bytes || []);
 const asMessages = notes => notes.split('\n').filter(l => l).map(l => `hcaplot: ${l}\n`).join('');
 
-test('the family and matrix pictures are hcaplot msa\'s and hcaplot matrix\'s', () => {
+test('the family picture, map and matrix are hcaplot msa\'s, map\'s and matrix\'s', () => {
   const cases = [
     // name, bytes, the matrix's N (0: no multiple alignment), a family
     // picture drawn, and the page's words where a picture is too large
@@ -71,6 +71,11 @@ test('the family and matrix pictures are hcaplot msa\'s and hcaplot matrix\'s', 
         assert.equal(asMessages(web.familyNotes), msa.errors, `${name}: family messages`);
       }
 
+      const map = hcaplot(['map'], bytes, name);
+      assert.equal(web.map !== null, map.status === 0, `${name}: map drawn`);
+      assert.ok(asBuffer(web.map).equals(map.svg), `${name}: map`);
+      assert.equal(asMessages(web.mapNotes), map.errors, `${name}: map messages`);
+
       const matrix = hcaplot(['matrix', ...(cluster ? ['--order', 'cluster'] : [])], bytes, name);
       assert.equal(web.matrix !== null, sequences > 0, name);
       // Past 100 sequences the cells are an embedded PNG: the same bytes too.
@@ -79,4 +84,24 @@ test('the family and matrix pictures are hcaplot msa\'s and hcaplot matrix\'s', 
     }
   }
   assert.equal(C.familySequences, 100);
+});
+
+// A family of 1,000, whose strips are an embedded PNG, and one past the
+// most a map draws, said in the page's words (hcaplot's name its options).
+test('the map of 1,000 sequences is hcaplot map\'s, and past 2,500 the page says why', () => {
+  const thousand = native.run('python3', [path.join(native.source, 'bench', 'make_family.py'),
+                                          '1000', '300', '0.6', '11', 's']).stdout;
+  const web = familyPictures(m, {path: 'f1000.sto', bytes: thousand}, false);
+  const map = hcaplot(['map'], thousand, 'f1000.sto');
+  assert.equal(map.status, 0);
+  assert.ok(asBuffer(web.map).equals(map.svg), 'map of 1,000');
+  assert.match(map.svg.toString(), /<image class="strips" /);
+  assert.ok(map.svg.length < 5e6);
+
+  const many = mapPicture(m, {path: 'many.fa', bytes: fasta(C.mapSequences + 1)});
+  assert.equal(many.map, null);
+  assert.equal(many.mapNotes, `many.fa: ${C.mapSequences + 1} sequences; a map draws at most ` +
+               `${C.mapSequences}: give the page an alignment of the ones to draw, with Files ` +
+               'or Paste one alignment\n');
+  assert.match(hcaplot(['map'], fasta(C.mapSequences + 1), 'many.fa').errors, /--max/);
 });

@@ -1,7 +1,7 @@
 // The page's Family tab in a real browser: the multiple alignments among the
 // files chosen are listed, a pair is not, and the chosen file's family
-// picture and matrix come as hcaplot msa and hcaplot matrix draw them, the
-// matrix again in cluster order. No request may leave the page.
+// picture, map and matrix come as hcaplot msa, hcaplot map and hcaplot
+// matrix draw them, the matrix again in cluster order. No request may leave the page.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -36,11 +36,12 @@ const hcaplot = args => native.run(native.tool('hcaplot'), args, work).stdout;
 async function pictures() {
   await page.waitForFunction(() => document.getElementById('panel-family').dataset.state === 'shown');
   // Both drawn by the browser, not only handed over.
-  await page.waitForFunction(() => ['family-picture', 'matrix-picture'].every(id => {
+  await page.waitForFunction(() => ['map-picture', 'family-picture', 'matrix-picture'].every(id => {
     const img = document.getElementById(id);
     return img.complete && img.naturalWidth > 0;
   }));
-  return {family: (await download(page, '#download-family')).bytes,
+  return {map: (await download(page, '#download-map')).bytes,
+          family: (await download(page, '#download-family')).bytes,
           matrix: (await download(page, '#download-matrix')).bytes};
 }
 
@@ -50,7 +51,7 @@ test('with no multiple alignment read, the Family tab says so', async () => {
   assert.ok(!(await shown('#family-shown')));
 });
 
-test('a multiple alignment is listed and shows hcaplot\'s family picture and matrix', async () => {
+test('a multiple alignment is listed and shows hcaplot\'s map, family picture and matrix', async () => {
   await page.click('#tab-results');
   await (await page.$('#files')).uploadFile(...FILES.map(n => path.join(work, n)));
   await waitForState(page, 'done');
@@ -62,6 +63,7 @@ test('a multiple alignment is listed and shows hcaplot\'s family picture and mat
   assert.deepEqual(await page.$$eval('#family-file option', o => o.map(e => e.textContent)),
                    ['globins.sto']);
   const got = await pictures();
+  assert.ok(got.map.equals(hcaplot(['map', 'globins.sto'])), 'map differs');
   assert.ok(got.family.equals(hcaplot(['msa', 'globins.sto'])), 'family picture differs');
   assert.ok(got.matrix.equals(hcaplot(['matrix', 'globins.sto'])), 'matrix differs');
 
