@@ -240,8 +240,8 @@ int web_map(const char* bytes, std::size_t size, const char* path) {
   slots[web_map_picture] = std::move(map.svg);
   slots[web_map_notes] = notes_text(map.notes);
   if (map.too_many > 0)
-    slots[web_map_notes] += options.choice.path + ": " +
-                            page_map_too_many(map.too_many) + '\n';
+    slots[web_map_notes] +=
+        options.choice.path + ": " + page_map_too_many(map.too_many) + '\n';
   return map.sequences;
 }
 

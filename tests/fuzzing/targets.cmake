@@ -16,7 +16,10 @@ set(hcapair_fuzz_pair_picture_library hcapair_plot)
 set(hcapair_fuzz_table_picture_library hcapair_plot)
 set(hcapair_fuzz_path_list_library hcapair_batch)
 set(hcapair_fuzz_pairs_library hcapair_core)
-set(HCAPAIR_FUZZ_NAMES judge pair_picture table_picture path_list pairs)
+# family/ takes its pairs' names from batch/, which the page links apart.
+set(hcapair_fuzz_family_picture_library hcapair_family hcapair_batch)
+set(HCAPAIR_FUZZ_NAMES judge pair_picture table_picture path_list pairs
+    family_picture)
 
 function(hcapair_fuzz_targets mode)
   if(mode STREQUAL "LIBFUZZER")
