@@ -27,6 +27,16 @@ std::uint32_t chunk_crc(const std::string& type_and_data) {
   return crc ^ 0xFFFFFFFFu;
 }
 
+// zlib's checksum of the uncompressed bytes, which closes its stream.
+std::uint32_t adler32(const std::string& raw) {
+  std::uint32_t a = 1, b = 0;
+  for (unsigned char byte : raw) {
+    a = (a + byte) % 65521;
+    b = (b + a) % 65521;
+  }
+  return (b << 16) | a;
+}
+
 std::string zlib_stream(const std::string& raw) {
   std::string out = "\x78\x01";
   std::size_t at = 0;
@@ -40,12 +50,7 @@ std::string zlib_stream(const std::string& raw) {
     out.append(raw, at, n);
     at += n;
   } while (at < raw.size());
-  std::uint32_t a = 1, b = 0;
-  for (unsigned char byte : raw) {
-    a = (a + byte) % 65521;
-    b = (b + a) % 65521;
-  }
-  put_u32(out, (b << 16) | a);
+  put_u32(out, adler32(raw));
   return out;
 }
 
@@ -145,12 +150,7 @@ std::string packed_zlib_stream(const std::string& raw, std::size_t stride) {
   }
   put_symbol(bits, 256);
   bits.finish();
-  std::uint32_t a = 1, b = 0;
-  for (unsigned char byte : raw) {
-    a = (a + byte) % 65521;
-    b = (b + a) % 65521;
-  }
-  put_u32(out, (b << 16) | a);
+  put_u32(out, adler32(raw));
   return out;
 }
 

@@ -1061,6 +1061,18 @@ TEST(HcaplotMsa, picture_of_a_small_family_matches_its_golden_file) {
   expect_golden(run.console, "small-msa.svg");
 }
 
+// The map of the same family: s1 to s4 share the cluster of columns 6-10,
+// s5 has its own: one group, shaded behind all five strips, its bars in its
+// colour, s5's grey.
+TEST(HcaplotMap, map_of_a_small_family_matches_its_golden_file) {
+  TempDir dir;
+  write_file(dir.file("family.fasta"), family::fixture("family.fasta"));
+  auto run = hcaplot(dir.path, {"map", "family.fasta"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.errors, "");
+  expect_golden(run.console, "small-map.svg");
+}
+
 // 0.14 of 50 sequences is 7, though 0.14 x 50 comes out above 7 in binary:
 // the cluster seven of them share is conserved.
 TEST(HcaplotMsa, a_fraction_of_the_family_asks_for_the_nearest_whole_count) {

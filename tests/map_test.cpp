@@ -1,4 +1,4 @@
-// hcaplot map: the golden picture, each mark against hcabatch's row for the
+// hcaplot map: each mark against hcabatch's row for the
 // same pair, the bars and groups against hcaplot msa --clusters, the packed
 // PNG read back by zlib, the embedded strips of a family of 1,000 against
 // the clusters, and the command's limits and wrong calls.
@@ -16,33 +16,25 @@
 
 #include "fuzzing/xml_check.h"
 #include "plot/png.h"
+#include "report/format.h"
+#include "report/results_reader.h"
+#include "stats/significance.h"
 #include "tool_runner.h"
 
 namespace {
 
 using hcapair_test::file_exists;
 using hcapair_test::read_file;
+using hcapair_test::run_plot;
 using hcapair_test::TempDir;
-using hcapair_test::ToolRun;
 using hcapair_test::write_file;
 using namespace hcapair;
-
-ToolRun hcaplot(const std::string& dir, const std::vector<std::string>& args) {
-  return hcapair_test::run_tool_named("HCAPLOT_TEST_TOOL", HCAPLOT_BINARY, dir,
-                                      args);
-}
 
 const std::string globins = std::string(HCAPAIR_EXAMPLES) + "/globins.sto";
 const std::string fn3 =
     std::string(HCAPAIR_FORMATS) + "/fasta/hmmalign_fn3.sto";
 const std::string family_fasta =
     std::string(HCAPLOT_PICTURES) + "/family.fasta";
-
-std::string trimmed(const std::string& text) {
-  std::size_t from = text.find_first_not_of(' ');
-  std::size_t to = text.find_last_not_of(' ');
-  return from == std::string::npos ? "" : text.substr(from, to - from + 1);
-}
 
 // Each match of `pattern`'s groups 1 and 2 in `text`, in order.
 std::vector<std::pair<std::string, std::string>> matches(
@@ -121,6 +113,12 @@ std::string base64_decoded(const std::string& text) {
   return out;
 }
 
+// A file drawn with options.
+struct Drawn {
+  std::string file;
+  std::vector<std::string> options;
+};
+
 // Packed, an image of runs and repeated rows reads back through zlib as
 // every pixel, in far fewer bytes than stored; so do rows that repeat none
 // (every byte a literal), and runs longer than one copy takes (258).
@@ -173,48 +171,18 @@ TEST(Map, a_packed_png_reads_back_as_its_pixels) {
   }
 }
 
-std::string golden(const std::string& name) {
-  return std::string(HCAPLOT_GOLDEN) + "/" + name;
-}
-
-// A deliberate change of the drawing rewrites the file when
-// HCAPLOT_UPDATE_GOLDEN is set; review the diff and commit it.
-void expect_golden(const std::string& bytes, const std::string& name) {
-  if (std::getenv("HCAPLOT_UPDATE_GOLDEN")) write_file(golden(name), bytes);
-  EXPECT_TRUE(bytes == read_file(golden(name)))
-      << name
-      << " differs; if the drawing changed on purpose, rerun with "
-         "HCAPLOT_UPDATE_GOLDEN=1 and review the diff";
-}
-
-// s1 to s4 share the cluster of columns 6-10, s5 has its own: one group,
-// shaded behind all five strips, its bars in its colour, s5's grey.
-TEST(Map, map_of_a_small_family_matches_its_golden_file) {
-  TempDir dir;
-  write_file(dir.file("family.fasta"), read_file(family_fasta));
-  auto run = hcaplot(dir.path, {"map", "family.fasta"});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.errors, "");
-  EXPECT_EQ(hcapair_test::xml_fault(run.console), "");
-  expect_golden(run.console, "small-map.svg");
-}
-
 // Each strip's bars are its clusters and their groups as hcaplot msa
 // --clusters lists them, and the shaded groups are msa's; the reference
 // and --conserved as for msa.
 TEST(Map, bars_and_groups_are_the_clusters_hcaplot_msa_lists) {
-  struct Case {
-    std::string file;
-    std::vector<std::string> options;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<Drawn> cases = {
       {family_fasta, {}},
       {family_fasta, {"--conserved", "1"}},
       {fn3, {}},
       {fn3, {"--query", "TIE2_HUMAN/445-529", "--conserved", "0.3"}},
       {globins, {}},
   };
-  for (const Case& c : cases) {
+  for (const Drawn& c : cases) {
     SCOPED_TRACE(c.file + " " + (c.options.empty() ? "" : c.options[1]));
     TempDir dir;
     std::vector<std::string> map = {"map", c.file};
@@ -222,8 +190,8 @@ TEST(Map, bars_and_groups_are_the_clusters_hcaplot_msa_lists) {
     std::vector<std::string> msa = map;
     msa[0] = "msa";
     msa.insert(msa.end(), {"--clusters", "-", "-o", "msa.svg"});
-    auto drawn = hcaplot(dir.path, map);
-    auto listed = hcaplot(dir.path, msa);
+    auto drawn = run_plot(dir.path, map);
+    auto listed = run_plot(dir.path, msa);
     ASSERT_EQ(drawn.status, 0) << drawn.errors;
     ASSERT_EQ(listed.status, 0) << listed.errors;
     // From the map: per strip, "first-last:group" of each bar.
@@ -285,31 +253,27 @@ TEST(Map, bars_and_groups_are_the_clusters_hcaplot_msa_lists) {
 // reference, the first row or --query's; its tooltip gives -log P´ as the
 // row prints it.
 TEST(Map, each_mark_is_the_verdict_of_hcabatchs_row_for_that_pair) {
-  const std::map<std::string, std::string> marks = {
-      {"Above threshold", "above"},
-      {"Too many gaps", "gaps"},
-      {"Below threshold", "below"}};
-  struct Case {
-    std::string file;
-    std::vector<std::string> query;
-  };
-  const std::vector<Case> cases = {
+  const std::map<Verdict, std::string> marks = {
+      {Verdict::above_threshold, "above"},
+      {Verdict::too_many_gaps, "gaps"},
+      {Verdict::below_threshold, "below"}};
+  const std::vector<Drawn> cases = {
       {globins, {}},
       {globins, {"--query", "HBB_COLLI"}},
       {fn3, {}},
       {fn3, {"--query", "TENA_CHICK/1495-1571"}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.file + (c.query.empty() ? "" : " " + c.query[1]));
+  for (const Drawn& c : cases) {
+    SCOPED_TRACE(c.file + (c.options.empty() ? "" : " " + c.options[1]));
     TempDir dir;
     const std::string name = c.file.substr(c.file.rfind('/') + 1);
     write_file(dir.file(name), read_file(c.file));
     std::vector<std::string> args = {name};
-    args.insert(args.end(), c.query.begin(), c.query.end());
+    args.insert(args.end(), c.options.begin(), c.options.end());
     auto batch = hcapair_test::run_batch(dir.path, args);
     ASSERT_EQ(batch.status, 0) << batch.errors;
     args.insert(args.begin(), "map");
-    auto run = hcaplot(dir.path, args);
+    auto run = run_plot(dir.path, args);
     ASSERT_EQ(run.status, 0) << run.errors;
     std::vector<std::string> want = {"reference"};
     std::vector<std::string> tips;
@@ -318,30 +282,18 @@ TEST(Map, each_mark_is_the_verdict_of_hcabatchs_row_for_that_pair) {
         run.console, first,
         std::regex("<title>([^<]*) \xC2\xB7 reference</title>")));
     const std::string reference = first[1];
-    std::string table = read_file(dir.file("results.txt"));
-    for (std::size_t at = table.find('\n') + 1; at < table.size();
-         at = table.find('\n', at) + 1) {
-      std::string line = table.substr(at, table.find('\n', at) - at);
-      std::vector<std::string> cells;
-      std::size_t from = 0;
-      for (std::size_t tab; (tab = line.find('\t', from)) != std::string::npos;
-           from = tab + 1)
-        cells.push_back(line.substr(from, tab - from));
-      cells.push_back(line.substr(from));
-      ASSERT_EQ(cells.size(), 15u);
-      std::string verdict = trimmed(cells[14].substr(0, cells[14].find(':')));
-      ASSERT_EQ(marks.count(verdict), 1u) << verdict;
-      want.push_back(marks.at(verdict));
+    const std::string table = read_file(dir.file("results.txt"));
+    ResultsTable rows = read_results_table(table);
+    ASSERT_TRUE(rows.faults.empty());
+    for (const ResultsRow& row : rows.rows) {
+      want.push_back(marks.at(row.verdict));
       // "FILE#N A/B": A, the reference, named in the map's first tooltip.
-      std::string pair = trimmed(cells[0].substr(cells[0].find(' ') + 1));
+      std::string pair(row.file.substr(row.file.find(' ') + 1));
       std::string id = pair.substr(reference.size() + 1);
-      tips.push_back("<title>" + id + " \xC2\xB7 " +
-                     trimmed(cells[14].substr(0, cells[14].find(':'))));
-      tips.back() += verdict == "Too many gaps"
-                         ? std::string(", but still above threshold")
-                         : "";
-      tips.back() +=
-          " \xC2\xB7 -log P\xC2\xB4 " + trimmed(cells[11]) + "</title>";
+      id = id.substr(0, id.find_last_not_of(' ') + 1);
+      tips.push_back("<title>" + id + " \xC2\xB7 " + verdict_text(row.verdict) +
+                     " \xC2\xB7 -log P\xC2\xB4 " + format_fixed(row.log_p, 2) +
+                     "</title>");
     }
     EXPECT_EQ(marks_of(run.console), want);
     for (const std::string& tip : tips)
@@ -361,7 +313,7 @@ TEST(Map, a_family_of_1000_is_one_image_whose_strips_are_the_clusters) {
        "300", "0.6", "11", "s"});
   ASSERT_EQ(made.status, 0) << made.errors;
   write_file(dir.file("f.sto"), made.console);
-  auto run = hcaplot(dir.path, {"map", "f.sto", "-o", "f.svg"});
+  auto run = run_plot(dir.path, {"map", "f.sto", "-o", "f.svg"});
   ASSERT_EQ(run.status, 0) << run.errors;
   std::string svg = read_file(dir.file("f.svg"));
   EXPECT_LT(svg.size(), 5000000u);
@@ -390,8 +342,8 @@ TEST(Map, a_family_of_1000_is_one_image_whose_strips_are_the_clusters) {
   const std::size_t per_column = d.width / 300;
   ASSERT_EQ(per_column * 300, d.width);
 
-  auto listed = hcaplot(dir.path, {"msa", "f.sto", "--max", "100", "--clusters",
-                                   "-", "-o", "msa.svg"});
+  auto listed = run_plot(dir.path, {"msa", "f.sto", "--max", "100",
+                                    "--clusters", "-", "-o", "msa.svg"});
   ASSERT_EQ(listed.status, 0) << listed.errors;
   std::vector<std::string> rows;
   {
@@ -444,17 +396,17 @@ TEST(Map, more_sequences_than_a_map_draws_are_refused_until_chosen) {
   for (long s = 0; s <= most_map_sequences; ++s)
     fasta += ">s" + std::to_string(s) + "\nAKLIVLAKDE\n";
   write_file(dir.file("many.fasta"), fasta);
-  auto run = hcaplot(dir.path, {"map", "many.fasta", "-o", "m.svg"});
+  auto run = run_plot(dir.path, {"map", "many.fasta", "-o", "m.svg"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.errors,
             "hcaplot: many.fasta: 2501 sequences; a map draws at most 2500: "
             "choose them with --max N (the first N) or --names LIST\n");
   EXPECT_FALSE(file_exists(dir.file("m.svg")));
-  auto chosen = hcaplot(dir.path, {"map", "many.fasta", "--max", "2500"});
+  auto chosen = run_plot(dir.path, {"map", "many.fasta", "--max", "2500"});
   EXPECT_EQ(chosen.status, 0) << chosen.errors;
   EXPECT_EQ(marks_of(chosen.console).size(), 2500u);
   EXPECT_NE(chosen.console.find(" height=\"30156\""), std::string::npos);
-  auto named = hcaplot(dir.path, {"map", "many.fasta", "--names", "s7,s3"});
+  auto named = run_plot(dir.path, {"map", "many.fasta", "--names", "s7,s3"});
   EXPECT_EQ(named.status, 0) << named.errors;
   EXPECT_NE(named.console.find("(3 of 2501 sequences)"), std::string::npos);
 }
@@ -502,7 +454,7 @@ TEST(Map, a_wrong_call_or_a_file_that_gives_no_map_says_why) {
     std::vector<std::string> args = c.args;
     args.insert(args.end(), {"-o", "out.svg"});
     SCOPED_TRACE(args[1]);
-    auto run = hcaplot(dir.path, args);
+    auto run = run_plot(dir.path, args);
     EXPECT_EQ(run.status, c.status);
     if (c.status == 2)
       EXPECT_EQ(run.errors.substr(0, c.error.size() + usage_line.size()),
@@ -513,7 +465,7 @@ TEST(Map, a_wrong_call_or_a_file_that_gives_no_map_says_why) {
       EXPECT_EQ(run.errors.rfind("hcaplot: none.fasta: ", 0), 0u) << run.errors;
     EXPECT_FALSE(file_exists(dir.file("out.svg")));
   }
-  auto help = hcaplot(dir.path, {"map", "--help"});
+  auto help = run_plot(dir.path, {"map", "--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.console.rfind(usage_line, 0), 0u);
   EXPECT_NE(help.console.find("up to 2500 sequences"), std::string::npos);

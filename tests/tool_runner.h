@@ -134,6 +134,15 @@ inline ToolRun run_batch(const std::string& dir,
 }
 #endif
 
+#ifdef HCAPLOT_BINARY
+// hcaplot, as hcabatch is run above.
+inline ToolRun run_plot(const std::string& dir,
+                        const std::vector<std::string>& args,
+                        const std::string& input = "") {
+  return run_tool_named("HCAPLOT_TEST_TOOL", HCAPLOT_BINARY, dir, args, input);
+}
+#endif
+
 // As run_tool_named, replacing the calling process (a fresh child).
 [[noreturn]] void exec_tool_named(const char* variable,
                                   const std::string& native,

@@ -1,5 +1,6 @@
 #include "apps/hcaplot/msa.h"
 
+#include "apps/hcaplot/run.h"
 #include "apps/hcaplot/too_large.h"
 #include "batch/input_files.h"
 #include "cli/messages.h"
@@ -10,13 +11,8 @@ namespace hcapair {
 int family_picture(const FamilyOptions& options, std::string& svg,
                    std::string& clusters, std::FILE* err) {
   InputPairs inputs;  // only for how a program opens its files
-  open_as_files(inputs);
   OpenedInput opened;
-  if (!inputs.open(options.path, opened)) {
-    write_path_message(err, "hcaplot", options.path,
-                       with_reason(file_failed_to_open, opened.failure));
-    return 1;
-  }
+  if (!open_picture_file(options.path, inputs, opened, err)) return 1;
   FamilyPicture picture = draw_family(opened.raw, opened.text_mode, options);
   if (inputs.close) inputs.close();
   for (const FamilyNote& note : picture.notes)

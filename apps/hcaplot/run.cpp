@@ -222,11 +222,8 @@ Call parse(const std::vector<std::string>& args, Options& options,
         pair_options_given = true;
         break;
       case format_key:
-        if (!format_from_name(option.value, options.pairs.format) ||
-            options.pairs.format == Format::unknown) {
-          wrong = unknown_format_message(shown_path(option.value));
+        if (!parse_format(option.value, options.pairs.format, wrong))
           return Call::wrong;
-        }
         format_given = true;
         break;
       case query_key:
@@ -487,6 +484,40 @@ int draw_table(const Options& options, std::FILE* out, std::FILE* err) {
 }
 
 }  // namespace
+
+bool calls_command(const std::vector<std::string>& args,
+                   const std::vector<OptionRule>& rules,
+                   std::string_view name) {
+  CommandLine line = parse_command_line(args, rules);
+  return !line.operands.empty() && line.operands[0] == name;
+}
+
+bool parse_format(const std::string& value, Format& format,
+                  std::string& wrong) {
+  if (format_from_name(value, format) && format != Format::unknown) return true;
+  wrong = unknown_format_message(shown_path(value));
+  return false;
+}
+
+bool open_picture_file(const std::string& path, InputPairs& inputs,
+                       OpenedInput& opened, std::FILE* err) {
+  open_as_files(inputs);
+  if (inputs.open(path, opened)) return true;
+  report(err, path, with_reason(file_failed_to_open, opened.failure));
+  return false;
+}
+
+int start_command(bool parsed, const std::string& wrong, bool help,
+                  const char* usage, const std::string& help_text,
+                  const std::string& output, std::FILE* out, std::FILE* err) {
+  if (!parsed) return write_usage_error(err, "hcaplot", wrong, usage);
+  if (help) {
+    std::fputs(usage, out);
+    std::fputs(help_text.c_str(), out);
+    return 0;
+  }
+  return refuse_terminal(output, out, err) ? 2 : -1;
+}
 
 bool parse_fraction(const std::string& text, double* value) {
   if (text.empty() || text.find_first_not_of("0123456789.") != text.npos)

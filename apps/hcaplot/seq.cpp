@@ -93,15 +93,10 @@ bool parse(const std::vector<std::string>& args, Options& options,
           return false;
         }
         break;
-      case format_key: {
-        Format& format = options.sequence.reading.format;
-        if (!format_from_name(option.value, format) ||
-            format == Format::unknown) {
-          wrong = unknown_format_message(shown_path(option.value));
+      case format_key:
+        if (!parse_format(option.value, options.sequence.reading.format, wrong))
           return false;
-        }
         break;
-      }
     }
   }
   if (line.fault != OptionFault::none) {
@@ -119,32 +114,22 @@ bool parse(const std::vector<std::string>& args, Options& options,
 }  // namespace
 
 bool calls_seq(const std::vector<std::string>& args) {
-  CommandLine line = parse_command_line(args, rules);
-  return !line.operands.empty() && line.operands[0] == "seq";
+  return calls_command(args, rules, "seq");
 }
 
 int run_seq(const std::vector<std::string>& args, std::FILE* out,
             std::FILE* err) {
   Options options;
   std::string wrong;
-  if (!parse(args, options, wrong))
-    return write_usage_error(err, "hcaplot", wrong, usage);
-  if (options.help) {
-    std::fputs(usage, out);
-    std::fputs(help, out);
-    return 0;
-  }
-  if (refuse_terminal(options.output, out, err)) return 2;
+  const bool parsed = parse(args, options, wrong);
+  const int status = start_command(parsed, wrong, options.help, usage, help,
+                                   options.output, out, err);
+  if (status >= 0) return status;
 
   const std::string& path = options.sequence.path;
   InputPairs inputs;  // only for how a program opens its files
-  open_as_files(inputs);
   OpenedInput opened;
-  if (!inputs.open(path, opened)) {
-    write_path_message(err, "hcaplot", path,
-                       with_reason(file_failed_to_open, opened.failure));
-    return 1;
-  }
+  if (!open_picture_file(path, inputs, opened, err)) return 1;
   SequencePicture picture =
       draw_sequence(opened.raw, opened.text_mode, options.sequence);
   if (inputs.close) inputs.close();
