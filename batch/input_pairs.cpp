@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <string_view>
 #include <utility>
 
 #include "pairs/fast.h"
@@ -87,6 +88,11 @@ void make_pair_row_name(std::string& name, const std::string& path,
     name += pair.a.id;
     name += '/';
     name += pair.b.id;
+    std::string_view round = pair_round(pair);
+    if (!round.empty()) {
+      name += " round ";
+      name += round;
+    }
   }
 }
 

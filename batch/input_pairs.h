@@ -65,7 +65,8 @@ struct InputPairs {
   std::unique_ptr<InputPairsState> state;
 };
 
-// The name a pair's row takes in a file of several pairs: "PATH#N A/B", or
+// The name a pair's row takes in a file of several pairs: "PATH#N A/B", with
+// " round R" after it for a search in rounds (PSI-BLAST, jackhmmer), or
 // "PATH#N" when the ids are not known (ids hold no tab, line break or NUL).
 std::string pair_row_name(const std::string& path, const Pair& pair,
                           bool ids_known);

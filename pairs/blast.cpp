@@ -1,6 +1,7 @@
 // BLAST+ reports as pairs, one HSP at a time: the pairwise text of
-// -outfmt 0, and the tabular -outfmt 6 and 7 whose columns include the
-// aligned query and subject (qseq, sseq).
+// -outfmt 0 (PSI-BLAST's of every round, each pair with its round), and the
+// tabular -outfmt 6 and 7 whose columns include the aligned query and subject
+// (qseq, sseq).
 #include <cstddef>
 #include <initializer_list>
 #include <string>
@@ -143,6 +144,8 @@ Got read_hsp(LineReader& in, const BlastPlace& place, Pair& out, Fault& fault) {
   out.line = in.number;
   out.a = place.query;
   out.b = place.subject;
+  if (place.round > 0)
+    out.figures.push_back({round_figure, std::to_string(place.round)});
   score_figures(in.line, out.figures);
   std::string problem;
   long problem_line = 0;
@@ -272,7 +275,11 @@ Got read_blast(LineReader& in, BlastPlace& place, Pair& out, Fault& fault) {
           place.program + " with -outfmt 0 or \"7 std qseq sseq\"";
       return Got::fatal;
     }
-    if (starts_with(line, "Query=")) {
+    if (starts_with(line, "Results from round ")) {
+      // PSI-BLAST's: each round reports its query anew, below this line.
+      long round = 0;
+      if (whole_number(trimmed(line.substr(19)), round)) place.round = round;
+    } else if (starts_with(line, "Query=")) {
       ++place.queries;
       std::string title = wrapped_title(in, line.substr(6));
       split_name(title, place.query);

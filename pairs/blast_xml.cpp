@@ -1,7 +1,9 @@
 // BLAST XML (blastp -outfmt 5, diamond blastp -f 5) as pairs, one HSP at a
 // time, read as a stream of tags: only the elements a pair needs are kept,
 // their text with XML's entities decoded. Ids, descriptions, ranges and
-// figures are those the same HSP gets from the pairwise text (-outfmt 0).
+// figures are those the same HSP gets from the pairwise text (-outfmt 0),
+// made here for BLAST JSON too (blast_hsp_pair); PSI-BLAST's iterations are
+// its rounds.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -62,29 +64,30 @@ bool decode_entities(std::string_view text, std::string& out) {
 std::string* slot_of(BlastXmlPlace& place, std::string_view tag) {
   struct Slot {
     const char* tag;
-    std::string BlastXmlPlace::*slot;
+    std::string BlastHsp::*slot;
   };
   static const Slot slots[] = {
-      {"Iteration_query-ID", &BlastXmlPlace::query_id},
-      {"Iteration_query-def", &BlastXmlPlace::query_def},
-      {"Hit_id", &BlastXmlPlace::hit_id},
-      {"Hit_def", &BlastXmlPlace::hit_def},
-      {"Hsp_qseq", &BlastXmlPlace::qseq},
-      {"Hsp_hseq", &BlastXmlPlace::hseq},
-      {"Hsp_query-from", &BlastXmlPlace::query_from},
-      {"Hsp_query-to", &BlastXmlPlace::query_to},
-      {"Hsp_hit-from", &BlastXmlPlace::hit_from},
-      {"Hsp_hit-to", &BlastXmlPlace::hit_to},
-      {"Hsp_bit-score", &BlastXmlPlace::bit_score},
-      {"Hsp_score", &BlastXmlPlace::score},
-      {"Hsp_evalue", &BlastXmlPlace::evalue},
-      {"Hsp_identity", &BlastXmlPlace::identity},
-      {"Hsp_positive", &BlastXmlPlace::positive},
-      {"Hsp_gaps", &BlastXmlPlace::gaps},
-      {"Hsp_align-len", &BlastXmlPlace::align_len},
+      {"Iteration_query-ID", &BlastHsp::query_id},
+      {"Iteration_query-def", &BlastHsp::query_def},
+      {"Hit_id", &BlastHsp::hit_id},
+      {"Hit_def", &BlastHsp::hit_def},
+      {"Hsp_qseq", &BlastHsp::qseq},
+      {"Hsp_hseq", &BlastHsp::hseq},
+      {"Hsp_query-from", &BlastHsp::query_from},
+      {"Hsp_query-to", &BlastHsp::query_to},
+      {"Hsp_hit-from", &BlastHsp::hit_from},
+      {"Hsp_hit-to", &BlastHsp::hit_to},
+      {"Hsp_bit-score", &BlastHsp::bit_score},
+      {"Hsp_score", &BlastHsp::score},
+      {"Hsp_evalue", &BlastHsp::evalue},
+      {"Hsp_identity", &BlastHsp::identity},
+      {"Hsp_positive", &BlastHsp::positive},
+      {"Hsp_gaps", &BlastHsp::gaps},
+      {"Hsp_align-len", &BlastHsp::align_len},
   };
   for (const Slot& slot : slots)
-    if (tag == slot.tag) return &(place.*slot.slot);
+    if (tag == slot.tag) return &(place.hsp.*slot.slot);
+  if (tag == "BlastOutput_program") return &place.program;
   return nullptr;
 }
 
@@ -109,81 +112,15 @@ void name_row(const std::string& id, const std::string& def, bool local,
   }
 }
 
-// The pair of the HSP whose closing tag was just read.
-Got make_pair(BlastXmlPlace& place, Pair& out, Fault& fault) {
-  out.line = place.hsp_line;
-  fault.line = place.hsp_line;
-  name_row(place.query_id, place.query_def,
-           starts_with(place.query_id, "Query_") || place.query_id.empty(),
-           out.a);
-  name_row(place.hit_id, place.hit_def,
-           starts_with(place.hit_id, "gnl|BL_ORD_ID|") || place.hit_id.empty(),
-           out.b);
-  if (out.a.id.empty() || out.b.id.empty()) {
-    fault.message = "an HSP whose query or hit has no id";
-    return Got::fault;
-  }
-  if (place.qseq.empty() || place.hseq.empty()) {
-    fault.message = "an HSP without Hsp_qseq and Hsp_hseq";
-    return Got::fault;
-  }
-  for (const std::string* row : {&place.qseq, &place.hseq})
-    for (char c : *row)
-      if (!row_character(c)) {
-        fault.message = std::string("character '") + c + "' in " +
-                        (row == &place.qseq ? "Hsp_qseq" : "Hsp_hseq");
-        return Got::fault;
-      }
-  long columns = 0;
-  if (!place.align_len.empty() &&
-      (!whole_number(place.align_len, columns) || columns < 1 ||
-       place.qseq.size() != static_cast<std::size_t>(columns) ||
-       place.hseq.size() != static_cast<std::size_t>(columns))) {
-    fault.message = "Hsp_qseq and Hsp_hseq have " +
-                    std::to_string(place.qseq.size()) + " and " +
-                    std::to_string(place.hseq.size()) +
-                    " columns, where Hsp_align-len gives " + place.align_len;
-    return Got::fault;
-  }
-  struct Range {
-    const std::string& text;
-    long& place;
-  };
-  for (Range range :
-       {Range{place.query_from, out.a.start}, Range{place.query_to, out.a.end},
-        Range{place.hit_from, out.b.start}, Range{place.hit_to, out.b.end}})
-    if (!range.text.empty() && !whole_number(range.text, range.place)) {
-      fault.message = "'" + range.text + "' is not a residue number";
-      return Got::fault;
-    }
-  out.a.text = place.qseq;
-  out.b.text = place.hseq;
-  if (!place.bit_score.empty())
-    out.figures.push_back({"Bit score", place.bit_score});
-  if (!place.score.empty()) out.figures.push_back({"Score", place.score});
-  if (!place.evalue.empty()) out.figures.push_back({"E-value", place.evalue});
-  struct Count {
-    const char* name;
-    const std::string& text;
-  };
-  for (Count count :
-       {Count{"Identities", place.identity}, Count{"Positives", place.positive},
-        Count{"Gaps", place.gaps}}) {
-    long value = 0;
-    if (columns > 0 && whole_number(count.text, value))
-      out.figures.push_back({count.name, count_of(value, columns)});
-  }
-  return Got::item;
-}
-
-void clear_hsp(BlastXmlPlace& place) {
+void clear_hsp(BlastHsp& hsp) {
   for (std::string* slot :
-       {&place.qseq, &place.hseq, &place.query_from, &place.query_to,
-        &place.hit_from, &place.hit_to, &place.bit_score, &place.score,
-        &place.evalue, &place.identity, &place.positive, &place.gaps,
-        &place.align_len})
+       {&hsp.qseq, &hsp.hseq, &hsp.query_from, &hsp.query_to, &hsp.hit_from,
+        &hsp.hit_to, &hsp.bit_score, &hsp.score, &hsp.evalue, &hsp.identity,
+        &hsp.positive, &hsp.gaps, &hsp.align_len})
     slot->clear();
 }
+
+constexpr BlastHspNames xml_names = {"Hsp_qseq", "Hsp_hseq", "Hsp_align-len"};
 
 std::string open_tags(const BlastXmlPlace& place) {
   std::string list;
@@ -193,6 +130,74 @@ std::string open_tags(const BlastXmlPlace& place) {
 }
 
 }  // namespace
+
+Got blast_hsp_pair(const BlastHsp& hsp, const BlastHspNames& names, Pair& out,
+                   Fault& fault) {
+  out.line = hsp.line;
+  fault.line = hsp.line;
+  name_row(hsp.query_id, hsp.query_def,
+           starts_with(hsp.query_id, "Query_") || hsp.query_id.empty(), out.a);
+  name_row(hsp.hit_id, hsp.hit_def,
+           starts_with(hsp.hit_id, "gnl|BL_ORD_ID|") || hsp.hit_id.empty(),
+           out.b);
+  if (out.a.id.empty() || out.b.id.empty()) {
+    fault.message = "an HSP whose query or hit has no id";
+    return Got::fault;
+  }
+  if (hsp.qseq.empty() || hsp.hseq.empty()) {
+    fault.message =
+        std::string("an HSP without ") + names.qseq + " and " + names.hseq;
+    return Got::fault;
+  }
+  for (const std::string* row : {&hsp.qseq, &hsp.hseq})
+    for (char c : *row)
+      if (!row_character(c)) {
+        fault.message = std::string("character '") + c + "' in " +
+                        (row == &hsp.qseq ? names.qseq : names.hseq);
+        return Got::fault;
+      }
+  long columns = 0;
+  if (!hsp.align_len.empty() &&
+      (!whole_number(hsp.align_len, columns) || columns < 1 ||
+       hsp.qseq.size() != static_cast<std::size_t>(columns) ||
+       hsp.hseq.size() != static_cast<std::size_t>(columns))) {
+    fault.message = std::string(names.qseq) + " and " + names.hseq + " have " +
+                    std::to_string(hsp.qseq.size()) + " and " +
+                    std::to_string(hsp.hseq.size()) + " columns, where " +
+                    names.align_len + " gives " + hsp.align_len;
+    return Got::fault;
+  }
+  struct Range {
+    const std::string& text;
+    long& place;
+  };
+  for (Range range :
+       {Range{hsp.query_from, out.a.start}, Range{hsp.query_to, out.a.end},
+        Range{hsp.hit_from, out.b.start}, Range{hsp.hit_to, out.b.end}})
+    if (!range.text.empty() && !whole_number(range.text, range.place)) {
+      fault.message = "'" + range.text + "' is not a residue number";
+      return Got::fault;
+    }
+  out.a.text = hsp.qseq;
+  out.b.text = hsp.hseq;
+  if (!hsp.round.empty()) out.figures.push_back({round_figure, hsp.round});
+  if (!hsp.bit_score.empty())
+    out.figures.push_back({"Bit score", hsp.bit_score});
+  if (!hsp.score.empty()) out.figures.push_back({"Score", hsp.score});
+  if (!hsp.evalue.empty()) out.figures.push_back({"E-value", hsp.evalue});
+  struct Count {
+    const char* name;
+    const std::string& text;
+  };
+  for (Count count :
+       {Count{"Identities", hsp.identity}, Count{"Positives", hsp.positive},
+        Count{"Gaps", hsp.gaps}}) {
+    long value = 0;
+    if (columns > 0 && whole_number(count.text, value))
+      out.figures.push_back({count.name, count_of(value, columns)});
+  }
+  return Got::item;
+}
 
 namespace {
 
@@ -253,9 +258,16 @@ Got read_tags(LineReader& in, BlastXmlPlace& place, Pair& out, Fault& fault) {
           return Got::fatal;
         }
         *slot_of(place, name) = std::move(text);
+        // Only PSI-BLAST's iterations are rounds: every query of blastp's
+        // report is an iteration numbered 1.
+        if (name == "Iteration_query-ID" && place.program == "psiblast") {
+          if (place.hsp.query_id != place.round_query) place.rounds = 0;
+          place.round_query = place.hsp.query_id;
+          place.hsp.round = std::to_string(++place.rounds);
+        }
       } else if (name == "Hsp") {
-        Got got = make_pair(place, out, fault);
-        clear_hsp(place);
+        Got got = blast_hsp_pair(place.hsp, xml_names, out, fault);
+        clear_hsp(place.hsp);
         return got;
       }
       continue;
@@ -272,14 +284,15 @@ Got read_tags(LineReader& in, BlastXmlPlace& place, Pair& out, Fault& fault) {
         }
     place.open.push_back({std::string(name), in.number});
     if (name == "Iteration") {
-      place.query_id.clear();
-      place.query_def.clear();
+      place.hsp.query_id.clear();
+      place.hsp.query_def.clear();
+      place.hsp.round.clear();
     } else if (name == "Hit") {
-      place.hit_id.clear();
-      place.hit_def.clear();
+      place.hsp.hit_id.clear();
+      place.hsp.hit_def.clear();
     } else if (name == "Hsp") {
-      clear_hsp(place);
-      place.hsp_line = in.number;
+      clear_hsp(place.hsp);
+      place.hsp.line = in.number;
     }
     std::string* slot = slot_of(place, name);
     if (slot) {

@@ -1,6 +1,6 @@
-// The Clustal reader: the blocks that Clustal Omega, MAFFT and MUSCLE write
-// under their CLUSTAL or MUSCLE line, one alignment per file, with the
-// residue counts at line ends and the conservation lines left out.
+// The Clustal reader: the blocks that Clustal Omega, MAFFT, MUSCLE, Kalign
+// and PROBCONS write under their first line, one alignment per file, with
+// the residue counts at line ends and the conservation lines left out.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,14 +31,26 @@ bool all_digits(std::string_view word) {
 
 }  // namespace
 
+bool clustal_lines(std::string_view line, std::string_view) {
+  if (starts_with(line, "CLUSTAL") || starts_with(line, "MUSCLE")) return true;
+  // "Kalign (3.3.5) multiple sequence alignment", "PROBCONS version 1.12
+  // multiple sequence alignment".
+  std::string_view rest = trimmed(line);
+  return (starts_with(rest, "Kalign (") ||
+          starts_with(rest, "PROBCONS version ")) &&
+         rest.size() > 27 &&
+         rest.substr(rest.size() - 27) == "multiple sequence alignment";
+}
+
 Got read_clustal(LineReader& in, Alignment& out, Fault& fault,
                  std::size_t most_rows) {
   out = Alignment{};
   std::string_view header;
   if (!first_filled_line(in, header)) return Got::end;
-  if (header.substr(0, 7) != "CLUSTAL" && header.substr(0, 6) != "MUSCLE") {
+  if (!clustal_lines(header, {})) {
     fault.line = in.number;
-    fault.message = "a Clustal file opens with a CLUSTAL or MUSCLE line";
+    fault.message =
+        "a Clustal file opens with a CLUSTAL, MUSCLE, Kalign or PROBCONS line";
     return Got::fatal;
   }
   out.line = in.number;

@@ -78,7 +78,7 @@ Got read_domain(LineReader& in, HmmerPlace& place, Pair& out, Fault& fault) {
   out.b.id = scan ? place.query.id : place.hit.id;
   out.b.description = scan ? place.query.description : place.hit.description;
   if (place.round > 0)
-    out.figures.push_back({"round", std::to_string(place.round)});
+    out.figures.push_back({round_figure, std::to_string(place.round)});
   const std::vector<std::string>* table = domain_line(place, number);
   if (table) {
     for (const Column& column : domain_columns)

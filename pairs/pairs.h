@@ -20,21 +20,22 @@ namespace hcapair {
 // The formats read, each with its row in pairs/registry.cpp (which says how
 // to add one), in the order of its rows.
 enum class Format {
-  unknown,    // not detected yet, or in no format read
-  own,        // the program's own two records, read as hcapair reads them
-  pir,        // PIR/NBRF: >P1;ID, a description line, the sequence and '*'
-  fasta,      // aligned FASTA or padded A2M: rows of one length
-  a3m,        // A3M or unpadded A2M: lower case between match columns
-  clustal,    // Clustal blocks (Clustal Omega, MAFFT, MUSCLE)
-  stockholm,  // Stockholm (Pfam, hmmalign, jackhmmer -A)
-  emboss,     // EMBOSS pair and srspair (needle, water, stretcher, matcher)
-  hhr,        // HH-suite search results, one pair per hit
-  blast,      // BLAST pairwise text (-outfmt 0)
-  blast_tab,  // BLAST tabular (-outfmt 6 or 7) with qseq and sseq
-  hmmer,      // HMMER 3 main output, one pair per domain alignment
-  msf,        // GCG MSF (Clustal Omega, Kalign, T-Coffee, EMBOSS)
-  phylip,     // PHYLIP, strict or relaxed, interleaved or sequential
-  blast_xml,  // BLAST XML (-outfmt 5, diamond -f 5), one pair per HSP
+  unknown,     // not detected yet, or in no format read
+  own,         // the program's own two records, read as hcapair reads them
+  pir,         // PIR/NBRF: >P1;ID, a description line, the sequence and '*'
+  fasta,       // aligned FASTA or padded A2M: rows of one length
+  a3m,         // A3M or unpadded A2M: lower case between match columns
+  clustal,     // Clustal blocks (Clustal Omega, MAFFT, MUSCLE, Kalign, ...)
+  stockholm,   // Stockholm (Pfam, hmmalign, jackhmmer -A)
+  emboss,      // EMBOSS pair and srspair (needle, water, stretcher, matcher)
+  hhr,         // HH-suite search results, one pair per hit
+  blast,       // BLAST pairwise text (-outfmt 0)
+  blast_tab,   // BLAST tabular (-outfmt 6 or 7) with qseq and sseq
+  hmmer,       // HMMER 3 main output, one pair per domain alignment
+  msf,         // GCG MSF (Clustal Omega, Kalign, T-Coffee, EMBOSS)
+  phylip,      // PHYLIP, strict or relaxed, interleaved or sequential
+  blast_xml,   // BLAST XML (-outfmt 5, diamond -f 5), one pair per HSP
+  blast_json,  // BLAST JSON (-outfmt 15, and 13's files), one pair per HSP
 };
 
 // What pairs/registry.cpp's table of formats says of each.
@@ -161,6 +162,17 @@ struct Pair {
   // make_deferred_rows makes the rest.
   DeferredRows deferred;
 };
+
+// The round of a search that runs in rounds (PSI-BLAST, jackhmmer), as a
+// pair's figure of this name, the first of its figures; and the end of the
+// pair's row name: "hits.txt#12 HBB_HUMAN/HBA_HUMAN round 2".
+constexpr char round_figure[] = "round";
+// The round a pair's figures give, as written; empty for none.
+inline std::string_view pair_round(const Pair& pair) {
+  if (!pair.figures.empty() && pair.figures[0].name == round_figure)
+    return pair.figures[0].value;
+  return {};
+}
 
 // Makes a deferred pair as next_pair would have (read, names cleaned, rows
 // projected); false with `fault` set, as next_pair's Got::fault, when the

@@ -142,6 +142,9 @@ Got read_fasta(LineReader& in, Alignment& out, bool& a3m, Fault& fault,
                std::size_t most_rows = 0, bool unaligned = false);
 Got read_clustal(LineReader& in, Alignment& out, Fault& fault,
                  std::size_t most_rows = 0);
+// Whether a first line names Clustal: "CLUSTAL", "MUSCLE", or Kalign's and
+// PROBCONS's "... multiple sequence alignment".
+bool clustal_lines(std::string_view line, std::string_view second);
 Got read_stockholm(LineReader& in, Alignment& out, Fault& fault,
                    std::size_t most_rows = 0);
 Got read_msf(LineReader& in, Alignment& out, Fault& fault,
@@ -178,6 +181,7 @@ struct BlastPlace {
   std::string program;  // the report's first word, lower case ("blastp")
   long queries = 0;     // "Query=" lines read; names a query without one
                         // ("Query_N", as BLAST does)
+  long round = 0;       // PSI-BLAST's "Results from round N"; 0 for the others
 };
 Got read_blast(LineReader& in, BlastPlace& place, Pair& out, Fault& fault);
 
@@ -196,6 +200,28 @@ struct HmmerPlace {
 // its domain table's figures, and for jackhmmer its round.
 Got read_hmmer(LineReader& in, HmmerPlace& place, Pair& out, Fault& fault);
 
+// One HSP as BLAST's XML and JSON give it, each element's text as written
+// (entities and escapes decoded); an empty one is absent.
+struct BlastHsp {
+  std::string query_id, query_def, hit_id, hit_def, qseq, hseq, query_from,
+      query_to, hit_from, hit_to, bit_score, score, evalue, identity, positive,
+      gaps, align_len;
+  std::string round;  // PSI-BLAST's iteration; empty for the other programs
+  long line = 0;      // where the HSP opens
+};
+// What a format calls the HSP's rows and length, for its messages
+// ("Hsp_qseq", "Hsp_hseq", "Hsp_align-len").
+struct BlastHspNames {
+  const char* qseq;
+  const char* hseq;
+  const char* align_len;
+};
+// The pair of an HSP, with the ids, descriptions, ranges and figures the
+// same HSP gets from the pairwise text (-outfmt 0); Got::fault when it lacks
+// ids or rows or they do not agree with its length.
+Got blast_hsp_pair(const BlastHsp& hsp, const BlastHspNames& names, Pair& out,
+                   Fault& fault);
+
 // Where a BLAST XML report stands between calls: the elements open, the
 // text of those kept for the current iteration, hit and HSP.
 struct BlastXmlPlace {
@@ -207,14 +233,35 @@ struct BlastXmlPlace {
   std::string line, raw;        // the current line; a kept element's text
   std::size_t at = 0;           // where the current line is read on
   std::string* kept = nullptr;  // the slot the open element's text goes to
-  long hsp_line = 0;
-  bool ended = false;  // the file's end, or a fatal fault: nothing more
-  std::string query_id, query_def, hit_id, hit_def, qseq, hseq, query_from,
-      query_to, hit_from, hit_to, bit_score, score, evalue, identity, positive,
-      gaps, align_len;
+  bool ended = false;   // the file's end, or a fatal fault: nothing more
+  std::string program;  // BlastOutput_program: "blastp", "psiblast", ...
+  // PSI-BLAST's iterations of the latest query so far, and that query's id:
+  // its Iteration_iter-num runs on through the file's later queries.
+  long rounds = 0;
+  std::string round_query;
+  BlastHsp hsp;
 };
 Got read_blast_xml(LineReader& in, BlastXmlPlace& place, Pair& out,
                    Fault& fault);
+
+// Where a BLAST JSON report stands between calls: the objects and arrays
+// open, what each is in the report, and the HSP's values so far.
+struct BlastJsonPlace {
+  struct Open {
+    char bracket;  // '{' or '['
+    int role;      // what it is in the report (blast_json.cpp)
+    long line;     // where it opens
+    long items;    // values read in it so far
+  };
+  std::vector<Open> open;
+  std::size_t at = 0;  // where the reader's current line is read on
+  std::string key;     // the latest key of an object
+  int expect = 0;      // what may come next (blast_json.cpp)
+  bool ended = false;  // the file's end, or a fatal fault: nothing more
+  BlastHsp hsp;
+};
+Got read_blast_json(LineReader& in, BlastJsonPlace& place, Pair& out,
+                    Fault& fault);
 
 // Whether `line` is MMseqs2's header line, every cell one of its field
 // names; its columns then as BLAST's names into `fields` (when not null),
@@ -235,12 +282,14 @@ std::string refuse_fasta_package(std::string_view line,
                                  std::string_view second);
 std::string refuse_hmmer_table(std::string_view line, std::string_view second);
 std::string refuse_blast_xml2(std::string_view line, std::string_view second);
-std::string refuse_blast_json(std::string_view line, std::string_view second);
+std::string refuse_blast_json_list(std::string_view line,
+                                   std::string_view second);
 std::string refuse_sam(std::string_view line, std::string_view second);
 
 // Each format's entry, named by its row of the registry.
 extern const FormatReader pir_reader, fasta_reader, clustal_reader,
     stockholm_reader, msf_reader, phylip_reader, emboss_reader, hhr_reader,
-    blast_reader, blast_tab_reader, hmmer_reader, blast_xml_reader;
+    blast_reader, blast_tab_reader, hmmer_reader, blast_xml_reader,
+    blast_json_reader;
 
 }  // namespace hcapair

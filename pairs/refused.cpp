@@ -78,17 +78,23 @@ std::string refuse_hmmer_table(std::string_view line, std::string_view second) {
   return {};
 }
 
+// XML2: -outfmt 16, and -outfmt 14's list of files and each file.
 std::string refuse_blast_xml2(std::string_view line, std::string_view second) {
-  if (starts_with(line, "<?xml") && contains(second, "BlastXML2"))
-    return "BLAST XML2 (-outfmt 16) is recognised but not read yet; run "
-           "blastp with -outfmt 0 or \"7 std qseq sseq\"";
+  if (starts_with(line, "<?xml") && (starts_with(second, "<BlastXML2") ||
+                                     starts_with(second, "<BlastOutput2")))
+    return "BLAST XML2 (-outfmt 14 and 16) is recognised but not read yet; "
+           "run blastp with -outfmt 5 or 15, whose XML and JSON are read";
   return {};
 }
 
-std::string refuse_blast_json(std::string_view line, std::string_view second) {
-  if (trimmed(line) == "{" && starts_with(trimmed(second), "\"BlastOutput2\""))
-    return "BLAST JSON (-outfmt 15) is recognised but not read yet; run "
-           "blastp with -outfmt 0 or \"7 std qseq sseq\"";
+// -outfmt 13 writes a JSON file per query, each read (blast_json.cpp), and
+// this list of them.
+std::string refuse_blast_json_list(std::string_view line,
+                                   std::string_view second) {
+  if (trimmed(line) == "{" && starts_with(trimmed(second), "\"BlastJSON\""))
+    return "this is BLAST's list of -outfmt 13's files, one a query, which "
+           "are read: give those files, or run blastp with -outfmt 15 for "
+           "one file";
   return {};
 }
 

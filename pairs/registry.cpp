@@ -61,10 +61,6 @@ bool stockholm_lines(std::string_view line, std::string_view) {
   return starts_with(line, "# STOCKHOLM");
 }
 
-bool clustal_lines(std::string_view line, std::string_view) {
-  return starts_with(line, "CLUSTAL") || starts_with(line, "MUSCLE");
-}
-
 bool hhr_lines(std::string_view line, std::string_view second) {
   return starts_with(line, "Query ") && starts_with(second, "Match_columns");
 }
@@ -112,6 +108,12 @@ bool blast_xml_lines(std::string_view line, std::string_view second) {
          starts_with(line, "<BlastOutput>");
 }
 
+// "{" then "BlastOutput2": -outfmt 15's report, or one of -outfmt 13's files.
+bool blast_json_lines(std::string_view line, std::string_view second) {
+  return trimmed(line) == "{" &&
+         starts_with(trimmed(second), "\"BlastOutput2\"");
+}
+
 // In the order detection tries first lines, and --format's help and
 // messages list the formats.
 constexpr FormatRow format_rows[] = {
@@ -119,7 +121,7 @@ constexpr FormatRow format_rows[] = {
     refused(refuse_fasta_package),
     refused(refuse_hmmer_table),
     refused(refuse_blast_xml2),
-    refused(refuse_blast_json),
+    refused(refuse_blast_json_list),
     refused(refuse_sam),
     {Format::own, "own", "", "hcapair's own format",
      "the program's own two records", nullptr, nullptr},
@@ -148,6 +150,8 @@ constexpr FormatRow format_rows[] = {
      "PHYLIP (strict or relaxed)", phylip_lines, &phylip_reader},
     {Format::blast_xml, "blast-xml", "", "BLAST XML",
      "BLAST XML (-outfmt 5, diamond -f 5)", blast_xml_lines, &blast_xml_reader},
+    {Format::blast_json, "blast-json", "", "BLAST JSON",
+     "BLAST JSON (-outfmt 15)", blast_json_lines, &blast_json_reader},
 };
 
 const FormatRow* row_of(Format format) {

@@ -504,8 +504,8 @@ TEST(BatchFormats, runs_of_pairs_write_what_one_thread_writes) {
       a3m += ">" + name + "\n" + text.substr(0, 30) +
              (row % 3 == 1 ? "kl" : "") + text.substr(30) + "\n";
   }
-  const std::string stockholm = "# STOCKHOLM 1.0\n" + family +
-                                "//\n# STOCKHOLM 1.0\n" + second + "//\n";
+  const std::string stockholm =
+      "# STOCKHOLM 1.0\n" + family + "//\n# STOCKHOLM 1.0\n" + second + "//\n";
   struct Case {
     const char* file;
     const std::string* bytes;
@@ -672,8 +672,15 @@ TEST(BatchDetection, outputs_that_are_not_read_are_refused_by_the_tools_name) {
            blast_hint +
            " (read as BLAST text, as detected; --format forces "
            "another)"},
-      {"blastp_outfmt15.txt",
-       "BLAST JSON (-outfmt 15) is recognised but not read yet" + blast_hint},
+      {"blastp_outfmt16.txt",
+       "BLAST XML2 (-outfmt 14 and 16) is recognised but not read yet; run "
+       "blastp with -outfmt 5 or 15, whose XML and JSON are read"},
+      {"blastp_outfmt14_1.xml",
+       "BLAST XML2 (-outfmt 14 and 16) is recognised but not read yet; run "
+       "blastp with -outfmt 5 or 15, whose XML and JSON are read"},
+      {"blastp_outfmt13_list.json",
+       "this is BLAST's list of -outfmt 13's files, one a query, which are "
+       "read: give those files, or run blastp with -outfmt 15 for one file"},
       {"mmseqs.sam",
        "SAM (@HD) is not read: it gives each hit against a reference by a "
        "CIGAR string; for MMseqs2 run easy-search with --format-mode 4 "
@@ -712,15 +719,70 @@ TEST(BatchDetection, hmmer_reports_give_a_pair_per_domain) {
     const std::vector<std::string> rows =
         rows_of(read_file(dir.file("results.txt")));
     ASSERT_EQ(rows.size(), domains);
-    EXPECT_EQ(names_of({rows[0]})[0],
-              std::string(file) + (file[0] == 'h' ? "#1 globins4/MYG_HORSE"
-                                                  : "#1 HBB_HUMAN/HBB_RABIT"));
+    // jackhmmer's pairs carry their round in their names.
+    EXPECT_EQ(
+        names_of({rows[0]})[0],
+        std::string(file) + (file[0] == 'h'   ? "#1 globins4/MYG_HORSE"
+                             : file[0] == 'j' ? "#1 HBB_HUMAN/HBB_RABIT round 1"
+                                              : "#1 HBB_HUMAN/HBB_RABIT"));
     const std::string records = read_file(dir.file("out.jsonl"));
     nlohmann::json first =
         nlohmann::json::parse(records.substr(0, records.find('\n')));
     EXPECT_EQ(first["format"], "hmmer");
     EXPECT_TRUE(first["figures"].contains("i-Evalue")) << first.dump();
   }
+}
+
+// One PSI-BLAST run written as text, XML and JSON gives the same rows, each
+// named with its round, in file order; its JSON Lines records carry the
+// round among the figures.
+TEST(BatchDetection, psiblast_rounds_are_the_same_in_text_xml_and_json) {
+  std::vector<std::string> cells[3];
+  const char* files[] = {"blast/psiblast_rounds.txt",
+                         "blast-xml/psiblast_rounds.xml",
+                         "blast-json/psiblast_rounds.json"};
+  for (int f = 0; f < 3; ++f) {
+    SCOPED_TRACE(files[f]);
+    TempDir dir;
+    write_file(dir.file("hits"), data_file(files[f]));
+    ToolRun run = run_batch(dir.path, {"-q", "--jsonl", "out.jsonl", "hits"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    cells[f] = rows_of(read_file(dir.file("results.txt")));
+    ASSERT_EQ(cells[f].size(), 40u);
+    EXPECT_EQ(names_of(cells[f])[7], "hits#8 HBB_HUMAN/MYG_LYCPI round 2");
+    EXPECT_EQ(names_of(cells[f])[39],
+              "hits#40 TIE1_HUMAN/447-533/TENA_CHICK/1495-1571 round 3");
+    const std::string records = read_file(dir.file("out.jsonl"));
+    nlohmann::json first =
+        nlohmann::json::parse(records.substr(0, records.find('\n')));
+    EXPECT_EQ(first["figures"]["round"], 1) << first.dump();
+    EXPECT_EQ(first["name"], "hits#1 HBB_HUMAN/HBA_AILME round 1");
+  }
+  EXPECT_EQ(cells[1], cells[0]);
+  EXPECT_EQ(cells[2], cells[0]);
+}
+
+// A BLAST JSON report cut short is a fault at the bracket left open, after
+// the rows of the HSPs before it.
+TEST(BatchDetection, a_blast_json_report_cut_short_is_a_fault_after_its_rows) {
+  std::string json = data_file("blast-json/blastp_globins.json");
+  std::size_t third = json.find("\"hsps\"");
+  for (int i = 0; i < 2; ++i) third = json.find("\"hsps\"", third + 1);
+  json = json.substr(0, json.find('\n', third) + 1);
+  const long lines =
+      static_cast<long>(std::count(json.begin(), json.end(), '\n'));
+  TempDir dir;
+  write_file(dir.file("cut.json"), json);
+  ToolRun run = run_batch(dir.path, {"-q", "cut.json"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(rows_of(read_file(dir.file("results.txt"))).size(), 4u);
+  EXPECT_EQ(
+      run.errors,
+      as_written("hcabatch: cut.json#5: line " + std::to_string(lines) +
+                 ": the file ends inside '[' of line " + std::to_string(lines) +
+                 ", 9 brackets open (a closing bracket missing) (read "
+                 "as BLAST JSON, as detected; --format forces "
+                 "another)\n"));
 }
 
 // hcapair skips everything before the first '>': a first line of another

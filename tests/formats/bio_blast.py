@@ -1,5 +1,8 @@
 """Biopython's reading of BLAST+ pairwise text (-outfmt 0), for
-biopython_check.py: one pair per HSP, query then subject, in file order."""
+biopython_check.py: one pair per HSP, query then subject, in file order.
+Biopython does not read PSI-BLAST's text of several rounds: its pairs are
+those Biopython reads in the XML of the same run (../blast-xml/NAME.xml)."""
+import os
 import re
 import warnings
 
@@ -15,6 +18,13 @@ def readable(path):
 
 
 def pairs(path, searchio_format="blast-text"):
+    if searchio_format == "blast-text":
+        with open(path, encoding="latin-1") as f:
+            if f.readline().startswith("PSIBLAST "):
+                folder, name = os.path.split(path)
+                path = os.path.join(folder, "..", "blast-xml",
+                                    os.path.splitext(name)[0] + ".xml")
+                searchio_format = "blast-xml"
     with warnings.catch_warnings():
         warnings.simplefilter("ignore", BiopythonDeprecationWarning)
         for query in SearchIO.parse(path, searchio_format):

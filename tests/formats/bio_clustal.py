@@ -1,5 +1,6 @@
 """Biopython's reading of a Clustal file, for biopython_check.py: the first
-row against each later one."""
+row against each later one; Kalign's and PROBCONS's too, under their own
+first lines."""
 from Bio import AlignIO
 
 
@@ -7,7 +8,8 @@ def readable(path):
     with open(path, encoding="latin-1") as f:
         for line in f:
             if line.strip():
-                return line.startswith(("CLUSTAL", "MUSCLE"))
+                return line.startswith(("CLUSTAL", "MUSCLE", "Kalign (",
+                                        "PROBCONS version "))
     return False
 
 

@@ -180,6 +180,36 @@ TEST(BlastText, FiguresRangesAndWrappedNames) {
   EXPECT_EQ(read_blast(in.lines, place, pair, fault), Got::end);
 }
 
+// PSI-BLAST reports each round's query anew under "Results from round N";
+// each pair keeps its round, the first of its figures, and a second query
+// starts again at round 1.
+TEST(BlastText, PsiBlastRounds) {
+  const std::string round = "Results from round ";
+  for (bool cr : {false, true}) {
+    SCOPED_TRACE(cr ? "CR LF" : "LF");
+    std::string text = "PSIBLAST 2.12.0+\n\n" + round + "1\n\n" + query_q +
+                       subject_s + hsp(block) + round + "2\n\n" + query_q +
+                       subject_s + hsp(block) + hsp(block) + round +
+                       "1\n\nQuery= q2\nLength=4\n\n" + subject_s + hsp(block) +
+                       "Search has CONVERGED!\n";
+    if (cr)
+      for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos;
+           at += 2)
+        text.insert(at, 1, '\r');
+    FilePairs file = file_pairs(text);
+    EXPECT_TRUE(file.faults.empty());
+    std::vector<std::string> rounds;
+    for (const Pair& pair : file.pairs)
+      rounds.push_back(
+          pair.a.id + " " +
+          figure_words(pair).substr(0, figure_words(pair).find('.')));
+    EXPECT_EQ(rounds,
+              std::vector<std::string>(
+                  {"q1 round=1 Bit score=20", "q1 round=2 Bit score=20",
+                   "q1 round=2 Bit score=20", "q2 round=1 Bit score=20"}));
+  }
+}
+
 TEST(BlastText, BlastpReport) {
   FilePairs file = file_pairs(data_file("blast/blastp_globins.txt"));
   EXPECT_EQ(file.format, Format::blast);

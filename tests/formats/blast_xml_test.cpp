@@ -124,14 +124,6 @@ TEST(BlastXml, Rules) {
   }
 }
 
-// The figures of a pair as "NAME=VALUE" words.
-std::string figures_of(const Pair& pair) {
-  std::string out;
-  for (const Figure& figure : pair.figures)
-    out += (out.empty() ? "" : " ") + figure.name + "=" + figure.value;
-  return out;
-}
-
 TEST(BlastXml, SameHitsAsTheTextReport) {
   FilePairs xml = file_pairs(data_file("blast-xml/blastp_globins.xml"));
   EXPECT_EQ(xml.format, Format::blast_xml);
@@ -140,7 +132,7 @@ TEST(BlastXml, SameHitsAsTheTextReport) {
   ASSERT_EQ(xml.pairs.size(), 16u);
   ASSERT_EQ(xml.pairs.size(), text.pairs.size());
   // The XML's figures are BLAST's unrounded ones.
-  EXPECT_EQ(figures_of(xml.pairs[0]),
+  EXPECT_EQ(figure_words(xml.pairs[0]),
             "Bit score=148.673 Score=374 E-value=4.62149e-52 "
             "Identities=70/80 (88%) Positives=76/80 (95%) Gaps=0/80 (0%)");
   for (std::size_t i = 0; i < xml.pairs.size(); ++i) {

@@ -124,7 +124,9 @@ TEST(Clustal, FaultsNameTheLine) {
        "a line under a block that begins with a blank holds more than "
        "conservation marks (* : .)"},
       {"no CLUSTAL or MUSCLE line", "PROBCONS version 1.12\n\na  AC\n",
-       Got::fatal, 1, "a Clustal file opens with a CLUSTAL or MUSCLE line"},
+       Got::fatal, 1,
+       "a Clustal file opens with a CLUSTAL, MUSCLE, Kalign or PROBCONS "
+       "line"},
   };
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -161,6 +163,20 @@ std::string ungapped(const std::string& row) {
   return residues;
 }
 
+// Each aligner's first line names Clustal; lines like them that are not
+// theirs do not.
+TEST(Clustal, FirstLinesNameTheFormat) {
+  for (const char* line :
+       {"CLUSTAL O(1.2.4) multiple sequence alignment", "MUSCLE (3.8)",
+        "Kalign (3.3.5) multiple sequence alignment",
+        "PROBCONS version 1.12 multiple sequence alignment"})
+    EXPECT_EQ(named_by_first_lines(line, ""), Format::clustal) << line;
+  for (const char* line :
+       {"Kalign (3.3.5)", "Kalign version 3 multiple sequence alignment",
+        "PROBCONS version 1.12", "kalign (3.3.5) multiple sequence alignment"})
+    EXPECT_NE(named_by_first_lines(line, ""), Format::clustal) << line;
+}
+
 TEST(Clustal, ReadsWhatClustalOmegaAndMafftWrite) {
   const std::vector<std::string> ids = {"MYG_HORSE", "HBA_MACFA", "HBAZ_HORSE",
                                         "HBB_RABIT", "HBB2_XENTR"};
@@ -168,7 +184,10 @@ TEST(Clustal, ReadsWhatClustalOmegaAndMafftWrite) {
   // The same alignment, wrapped at 45 columns with residue counts.
   Alignment counted = read_file("clustalo_resno_wrap45.aln");
   Alignment mafft = read_file("mafft_globins.aln");
-  for (const Alignment* alignment : {&plain, &counted, &mafft}) {
+  Alignment kalign = read_file("kalign_globins.aln");
+  Alignment probcons = read_file("probcons_globins.aln");
+  for (const Alignment* alignment :
+       {&plain, &counted, &mafft, &kalign, &probcons}) {
     ASSERT_EQ(alignment->rows.size(), ids.size());
     for (std::size_t i = 0; i < ids.size(); ++i) {
       EXPECT_EQ(alignment->rows[i].id, ids[i]);
@@ -184,8 +203,9 @@ TEST(Clustal, ReadsWhatClustalOmegaAndMafftWrite) {
 }
 
 TEST(Clustal, RealFilesAreDetectedAndPaired) {
-  for (const char* name : {"clustalo_globins.aln", "clustalo_resno_wrap45.aln",
-                           "mafft_globins.aln"}) {
+  for (const char* name :
+       {"clustalo_globins.aln", "clustalo_resno_wrap45.aln",
+        "mafft_globins.aln", "kalign_globins.aln", "probcons_globins.aln"}) {
     SCOPED_TRACE(name);
     std::string text = data_file(std::string("clustal/") + name);
     std::string_view bytes = text;

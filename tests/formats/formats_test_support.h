@@ -206,6 +206,14 @@ inline std::string summary(Got got, const Pair& pair, const Fault& fault) {
          std::to_string(fault.line) + ": " + fault.message;
 }
 
+// The figures of a pair as "NAME=VALUE" words.
+inline std::string figure_words(const Pair& pair) {
+  std::string out;
+  for (const Figure& figure : pair.figures)
+    out += (out.empty() ? "" : " ") + figure.name + "=" + figure.value;
+  return out;
+}
+
 // The pairs of a whole file as start_pairs and next_pair give them.
 struct FilePairs {
   Format format = Format::unknown;

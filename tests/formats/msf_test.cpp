@@ -142,19 +142,23 @@ std::string residues(const std::string& row) {
 }
 
 // Each tool's rows hold the same residues: the five globins whole.
-TEST(Msf, ReadsWhatClustalOmegaKalignAndNeedleWrite) {
+TEST(Msf, ReadsWhatClustalOmegaKalignTCoffeeAndNeedleWrite) {
   Alignment clustalo = read_file("clustalo_globins.msf");
-  Alignment kalign = read_file("kalign_globins.msf");
   ASSERT_EQ(clustalo.rows.size(), 5u);
-  ASSERT_EQ(kalign.rows.size(), 5u);
-  for (const Row& row : clustalo.rows) {
-    bool found = false;
-    for (const Row& other : kalign.rows)
-      if (other.id == row.id) {
-        found = true;
-        EXPECT_EQ(residues(other.text), residues(row.text)) << row.id;
-      }
-    EXPECT_TRUE(found) << row.id;
+  // T-Coffee writes "PileUp", then Name: lines with "oo" after the name.
+  for (const char* name : {"kalign_globins.msf", "tcoffee_globins.msf"}) {
+    SCOPED_TRACE(name);
+    Alignment other = read_file(name);
+    ASSERT_EQ(other.rows.size(), 5u);
+    for (const Row& row : clustalo.rows) {
+      bool found = false;
+      for (const Row& theirs : other.rows)
+        if (theirs.id == row.id) {
+          found = true;
+          EXPECT_EQ(residues(theirs.text), residues(row.text)) << row.id;
+        }
+      EXPECT_TRUE(found) << row.id;
+    }
   }
   Alignment needle = read_file("needle_globins.msf");
   ASSERT_EQ(needle.rows.size(), 2u);

@@ -1,13 +1,16 @@
 #!/bin/sh
-# Makes the BLAST+ reports of this folder, of ../blast-tab and of ../blast-xml
-# with Debian's ncbi-blast+ (2.12.0), and DIAMOND's XML when diamond is
-# installed, from the globins of HMMER's tutorial. Run from this
+# Makes the BLAST+ reports of this folder, of ../blast-tab, ../blast-xml and
+# ../blast-json with Debian's ncbi-blast+ (2.12.0), and DIAMOND's XML when
+# diamond is installed, from the globins, fn3 and kinase domains of HMMER's
+# tutorial. Run from this
 # folder or any other; it works in a temporary folder and writes only the
 # reports.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 tab=$here/../blast-tab
 xml=$here/../blast-xml
+json=$here/../blast-json
+tutorial=/usr/share/doc/hmmer/examples/tutorial
 globins=/usr/share/doc/hmmer/examples/tutorial/globins45.fa
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -57,6 +60,9 @@ blastp -query queries.fa -db globins -outfmt \
 # The same search as XML (-outfmt 5): the same hits as the text report.
 blastp -query queries.fa -db globins -outfmt 5 -max_target_seqs 3 \
   > "$xml/blastp_globins.xml"
+# The same search as JSON (-outfmt 15).
+blastp -query queries.fa -db globins -outfmt 15 -max_target_seqs 3 \
+  > "$json/blastp_globins.json"
 # DIAMOND's XML of the same search (diamond-aligner 2.1.3): it leaves each
 # query's last hit without its closing </Hit_hsps> and </Hit>.
 if command -v diamond >/dev/null; then
@@ -76,3 +82,29 @@ seq_of HBB_COLLI | awk '
 makeblastdb -in dna.fa -dbtype nucl -out dna >/dev/null
 echo ">HBB_HUMAN Human beta hemoglobin." > hbb.fa; echo "$hbb" | cut -c1-70 >> hbb.fa
 tblastn -query hbb.fa -db dna -outfmt 0 > "$here/tblastn_stop.txt"
+
+# PSI-BLAST, three rounds for each of two queries (HBB_HUMAN, and an fn3
+# domain of TIE1_HUMAN) against ten globins, six fn3 and three kinase
+# domains; the same run as text, XML and JSON, each giving every round's
+# HSPs in file order. The XML numbers its iterations on through the second
+# query; the text and the JSON start each query's rounds at 1.
+# The first `n` sequences of a Stockholm file, without gaps.
+sto_fa() {
+  awk -v n="$2" '/^#/ || /^\/\// || NF != 2 { next }
+    !($1 in row) { order[++k] = $1 } { row[$1] = row[$1] $2 }
+    END { for (i = 1; i <= k && i <= n; i++) { s = row[order[i]]
+            gsub(/[-.]/, "", s); print ">" order[i]; print toupper(s) } }' "$1"
+}
+{
+  awk '/^>/ { n++ } n <= 10' "$tutorial/globins45.fa"
+  sto_fa "$tutorial/fn3.sto" 6
+  sto_fa "$tutorial/Pkinase.sto" 3
+} > psi_db.fa
+makeblastdb -in psi_db.fa -dbtype prot -out psi >/dev/null
+{ cat "$tutorial/HBB_HUMAN"; sto_fa "$tutorial/fn3.sto" 8 | tail -n 2; } > psi_q.fa
+psiblast -query psi_q.fa -db psi -num_iterations 3 \
+  > "$here/psiblast_rounds.txt" 2>/dev/null
+psiblast -query psi_q.fa -db psi -num_iterations 3 -outfmt 5 \
+  > "$xml/psiblast_rounds.xml" 2>/dev/null
+psiblast -query psi_q.fa -db psi -num_iterations 3 -outfmt 15 \
+  > "$json/psiblast_rounds.json" 2>/dev/null

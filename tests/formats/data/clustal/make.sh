@@ -11,3 +11,7 @@ clustalo -i "$tmp/globins.fa" --outfmt=clu --seqtype=Protein \
 clustalo -i "$tmp/globins.fa" --outfmt=clu --seqtype=Protein --resno \
   --wrap=45 -o clustalo_resno_wrap45.aln --force
 mafft --quiet --clustalout "$tmp/globins.fa" > mafft_globins.aln
+# Clustal as other aligners write it, each under a first line of its own
+# (Debian packages kalign, probcons).
+kalign -f clu -i "$tmp/globins.fa" -o kalign_globins.aln >/dev/null 2>&1
+probcons -clustalw "$tmp/globins.fa" > probcons_globins.aln 2>/dev/null

@@ -36,10 +36,17 @@ hmmscan -o "$hmmer/hmmscan.out" models.hmm hbb.fa
 ssearch36 -m 10 -q hbb.fa db.fa > "$here/ssearch36_m10.txt"
 
 makeblastdb -in db.fa -dbtype prot -out globins >/dev/null
-for f in 1 3 15; do
+for f in 1 3 16; do
   blastp -query hbb.fa -db globins -outfmt $f -max_target_seqs 5 \
     > "$here/blastp_outfmt$f.txt"
 done
+# -outfmt 13 and 14 write a file per query and a list of them: the JSON files
+# are read (../blast-json), the list and the XML2 files are not.
+blastp -query hbb.fa -db globins -outfmt 13 -max_target_seqs 5 -out multi
+cp multi "$here/blastp_outfmt13_list.json"
+cp multi_1.json "$here/../blast-json/blastp_outfmt13_1.json"
+blastp -query hbb.fa -db globins -outfmt 14 -max_target_seqs 5 -out multi
+cp multi_1.xml "$here/blastp_outfmt14_1.xml"
 
 mmseqs easy-search hbb.fa db.fa "$here/mmseqs.sam" mm --format-mode 1 \
   >/dev/null
