@@ -185,7 +185,7 @@ void start_pairs(PairReader& reader, ByteSource source,
     format = said.format;
     state.own_fallback =
         format != Format::unknown && own && !pir_header(">" + own_header);
-    if (format == Format::unknown && !options.blast_fields.names.empty())
+    if (format == Format::unknown && !options.fields.columns.empty())
       format = Format::blast_tab;
     if (format == Format::unknown && own)
       format = pir_header(">" + own_header) ? Format::pir : Format::own;

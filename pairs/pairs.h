@@ -30,7 +30,7 @@ enum class Format {
   emboss,      // EMBOSS pair and srspair (needle, water, stretcher, matcher)
   hhr,         // HH-suite search results, one pair per hit
   blast,       // BLAST pairwise text (-outfmt 0)
-  blast_tab,   // BLAST tabular (-outfmt 6 or 7) with qseq and sseq
+  blast_tab,   // tabular: BLAST, DIAMOND, MMseqs2 with the aligned rows
   hmmer,       // HMMER 3 main output, one pair per domain alignment
   msf,         // GCG MSF (Clustal Omega, Kalign, T-Coffee, EMBOSS)
   phylip,      // PHYLIP, strict or relaxed, interleaved or sequential
@@ -339,22 +339,52 @@ enum class Got {
 using ResizeBlock = void* (*)(void* block, std::size_t size,
                               std::size_t new_size);
 
-// The columns of BLAST tabular output: -outfmt 7 names them in its
-// "# Fields:" line; for -outfmt 6 they are given (--blast-fields), as
-// BLAST's own field names ("qseqid sseqid evalue bitscore qseq sseq", "std"
-// standing for its twelve).
-struct BlastFields {
-  // One per column, BLAST's short names; "" for a column a "# Fields:"
-  // line names but the reader does not know (and passes over).
-  std::vector<std::string> names;
+// The columns of a tabular search result: BLAST+ -outfmt 6, 7 and 10,
+// DIAMOND -f 6, MMseqs2's and Foldseek's --format-output. A file names them
+// itself (a "# Fields:" line of BLAST's or DIAMOND's --header, MMseqs2's
+// --format-mode 4 header line) or they are given (--fields), each as its
+// tool names it.
+struct TabularFields {
+  // Whose names they are: BLAST's and DIAMOND's lists share most of them,
+  // qseq and sseq among them (BLAST's aligned rows, DIAMOND's aligned parts
+  // without their gaps).
+  enum class Tool { blast, diamond, blast_or_diamond, mmseqs };
+  // What a column gives the pair.
+  enum class Role {
+    passed_over,  // named in a "# Fields:" line, but not in the table
+    text,
+    figure,
+    query_id,
+    subject_id,
+    query_title,  // the whole defline: id, then description
+    subject_title,
+    query_row,
+    subject_row,
+    query_start,
+    query_end,
+    subject_start,
+    subject_end,
+    columns,      // the alignment's length, which the rows must have
+    gap_columns,  // the gaps the rows must hold
+  };
+  struct Column {
+    std::string name;  // the tool's (the option's) name; "" when passed over
+    Role role;
+    bool figure;  // its value is kept as a figure of that name
+  };
+  Tool tool = Tool::blast;
+  std::vector<Column> columns;  // in file order; empty: none named yet
+  char separator = '\t';        // ',' for BLAST's -outfmt 10
   // Whether the first line of rows has been looked at for MMseqs2's header
-  // line of field names (--format-mode 4), which then replaces `names`.
+  // line of field names, which then replaces `columns`.
   bool header_checked = false;
 };
-// Parses a -outfmt field list ("std qseq sseq"); false with `fault` set when
-// it names an unknown field or lacks qseq or sseq.
-bool parse_blast_fields(std::string_view list, BlastFields& fields,
-                        Fault& fault);
+// Parses a field list as its tool takes it: BLAST's and DIAMOND's separated
+// by blanks ("std qseq sseq", an -outfmt number first passed over, 10 for
+// commas between the cells), MMseqs2's by commas ("query,target,qaln,taln").
+// False with `fault` set when it names an unknown field or lacks the rows.
+bool parse_tabular_fields(std::string_view list, TabularFields& fields,
+                          Fault& fault);
 
 // --- Detection and the pairs of a file
 // ----------------------------------------
@@ -369,7 +399,7 @@ struct PairChoice {
 struct PairOptions {
   Format format = Format::unknown;  // forced format; unknown to detect
   PairChoice choice;
-  BlastFields blast_fields;  // for -outfmt 6; empty otherwise
+  TabularFields fields;  // for a tabular file without its own; or empty
   // The memory a Stockholm alignment's bytes are gathered into, to be read in
   // place, and its table of rows: a program passes the platform's
   // resize_large_block (huge pages where the system gives them, as tens of

@@ -263,14 +263,18 @@ struct BlastJsonPlace {
 Got read_blast_json(LineReader& in, BlastJsonPlace& place, Pair& out,
                     Fault& fault);
 
-// Whether `line` is MMseqs2's header line, every cell one of its field
-// names; its columns then as BLAST's names into `fields` (when not null),
-// "" for one passed over.
-bool mmseqs_header(std::string_view line, BlastFields* fields);
-// `fields` is the list given for -outfmt 6 (empty for -outfmt 7, whose
-// "# Fields:" lines replace it as they come).
-Got read_blast_tab(LineReader& in, BlastFields& fields, Pair& out,
-                   Fault& fault);
+// Whether `line` is a header line of field names, every cell one of
+// MMseqs2's (--format-mode 4) or else of DIAMOND's (--header simple); its
+// columns then into `fields` (when not null).
+bool header_line(std::string_view line, TabularFields* fields);
+// Whether a first line names a tabular file beside BLAST's "# BLASTP"
+// (which the registry's test knows): DIAMOND's --header lines, a header
+// line.
+bool tabular_lines(std::string_view line, std::string_view second);
+// The next line's pair; `fields` as given (empty when none), replaced by the
+// file's own "# Fields:" and header lines as they come.
+Got read_tabular(LineReader& in, TabularFields& fields, Pair& out,
+                 Fault& fault);
 
 // Tool outputs recognised but not read (pairs/refused.cpp), each a row of the
 // registry: what a file whose first line (and the line after it) carry the
@@ -289,7 +293,7 @@ std::string refuse_sam(std::string_view line, std::string_view second);
 // Each format's entry, named by its row of the registry.
 extern const FormatReader pir_reader, fasta_reader, clustal_reader,
     stockholm_reader, msf_reader, phylip_reader, emboss_reader, hhr_reader,
-    blast_reader, blast_tab_reader, hmmer_reader, blast_xml_reader,
+    blast_reader, tabular_reader, hmmer_reader, blast_xml_reader,
     blast_json_reader;
 
 }  // namespace hcapair

@@ -87,10 +87,10 @@ bool blast_lines(std::string_view line, std::string_view) {
   return blast_program(line);
 }
 
-// "# BLASTP 2.12.0+" (-outfmt 7), or MMseqs2's header line of field names.
-bool blast_tab_lines(std::string_view line, std::string_view) {
+// "# BLASTP 2.12.0+" (-outfmt 7), or the marks of the other tools.
+bool blast_tab_lines(std::string_view line, std::string_view second) {
   return (starts_with(line, "# ") && blast_program(line.substr(2))) ||
-         mmseqs_header(line, nullptr);
+         tabular_lines(line, second);
 }
 
 // HMMER's banner: "# hmmsearch :: search profile(s) against ...".
@@ -139,9 +139,10 @@ constexpr FormatRow format_rows[] = {
      &hhr_reader},
     {Format::blast, "blast", "", "BLAST text", "BLAST text (-outfmt 0)",
      blast_lines, &blast_reader},
-    {Format::blast_tab, "blast-tab", "", "BLAST tabular",
-     "BLAST tabular (-outfmt 6 or 7 with qseq and sseq)", blast_tab_lines,
-     &blast_tab_reader},
+    {Format::blast_tab, "blast-tab", "", "tabular search results",
+     "tabular with the aligned rows (BLAST -outfmt 7, DIAMOND --header, "
+     "MMseqs2 --format-mode 4; without those lines, with --fields)",
+     blast_tab_lines, &tabular_reader},
     {Format::hmmer, "hmmer", "", "HMMER 3 text",
      "HMMER 3 text (phmmer, jackhmmer, hmmsearch, hmmscan -o)", hmmer_lines,
      &hmmer_reader},

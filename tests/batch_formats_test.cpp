@@ -864,8 +864,9 @@ TEST(BatchDetection, query_keeps_only_that_querys_hits_of_a_search_result) {
               as_written("hcabatch: " + std::string(file) +
                          ": no pair of the file has the query 'HBA_HUMAN' "
                          "(read as " +
-                         (file[5] == 't' && file[6] == 'x' ? "BLAST text"
-                                                           : "BLAST tabular") +
+                         (file[5] == 't' && file[6] == 'x'
+                              ? "BLAST text"
+                              : "tabular search results") +
                          ", as detected; --format forces another)\n"));
     EXPECT_TRUE(rows_of(read_file(dir.file("none.txt"))).empty());
   }
@@ -899,8 +900,92 @@ TEST(BatchDetection, an_mmseqs_header_line_names_the_columns) {
             as_written("hcabatch: whole.tsv: line 1: the header line names no "
                        "aligned rows (MMseqs2's qseq and tseq are the whole "
                        "sequences): run mmseqs with --format-output "
-                       "\"query,target,evalue,bits,qaln,taln\" (read as BLAST "
-                       "tabular, as detected; --format forces another)\n"));
+                       "\"query,target,evalue,bits,qaln,taln\" (read as "
+                       "tabular search results, as detected; --format forces "
+                       "another)\n"));
+}
+
+// Each tool's tabular report as its user writes it: --fields (or
+// --blast-fields) names the columns of a file without a header, in the
+// tool's own list, and --query keeps one query's hits.
+TEST(BatchDetection, tabular_reports_of_each_tool) {
+  TempDir dir;
+  std::string list = data_file("diamond/diamond_gapped.tsv.args");
+  list = list.substr(list.find(' ') + 1);
+  list.pop_back();
+  write_file(dir.file("d.tsv"), data_file("diamond/diamond_gapped.tsv"));
+  write_file(dir.file("h.tsv"), data_file("diamond/diamond_header.tsv"));
+  ToolRun run = run_batch(dir.path, {"-q", "--table", "a.txt", "--jsonl",
+                                     "a.jsonl", "--fields", list, "d.tsv"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  const std::vector<std::string> rows = rows_of(read_file(dir.file("a.txt")));
+  ASSERT_EQ(rows.size(), 14u);
+  run = run_batch(dir.path,
+                  {"-q", "--table", "b.txt", "--blast-fields", list, "d.tsv"});
+  EXPECT_EQ(rows_of(read_file(dir.file("b.txt"))), rows);
+  // DIAMOND's --header lines name the same columns: the same rows, their
+  // names aside.
+  run = run_batch(dir.path, {"-q", "--table", "c.txt", "h.tsv"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  std::vector<std::string> header_rows = rows_of(read_file(dir.file("c.txt")));
+  ASSERT_EQ(header_rows.size(), rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    EXPECT_EQ(header_rows[i].substr(header_rows[i].find(" \t")),
+              rows[i].substr(rows[i].find(" \t")));
+  // Every numeric column is a figure under DIAMOND's name.
+  std::string jsonl = read_file(dir.file("a.jsonl"));
+  nlohmann::json first =
+      nlohmann::json::parse(jsonl.substr(0, jsonl.find('\n')));
+  EXPECT_EQ(first["figures"]["scovhsp"], 100);
+  EXPECT_EQ(first["figures"]["evalue"], 9.75e-100);
+  EXPECT_EQ(first["figures"].size(), 19u);
+
+  run = run_batch(dir.path, {"-q", "--table", "q.txt", "--query", "MYG_ESCGI",
+                             "--fields", list, "d.tsv"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  std::vector<std::string> kept = rows_of(read_file(dir.file("q.txt")));
+  EXPECT_EQ(kept.size(), 6u);
+  for (const std::string& row : kept)
+    EXPECT_NE(row.find(" MYG_ESCGI/"), std::string::npos) << row;
+  run = run_batch(dir.path, {"-q", "--table", "n.txt", "--query", "MYG_HUMAN",
+                             "--fields", list, "d.tsv"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.errors,
+            as_written("hcabatch: d.tsv: no pair of the file has the query "
+                       "'MYG_HUMAN' (read as tabular search results, as "
+                       "detected; --format forces another)\n"));
+
+  // MMseqs2's list, comma-separated: the rows its header line gives.
+  write_file(dir.file("m.tsv"), data_file("mmseqs/easy_search.tsv"));
+  write_file(dir.file("mh.tsv"), data_file("mmseqs/easy_search_header.tsv"));
+  std::string mmseqs = data_file("mmseqs/easy_search.tsv.args");
+  mmseqs = mmseqs.substr(mmseqs.find(' ') + 1);
+  mmseqs.pop_back();
+  run = run_batch(dir.path,
+                  {"-q", "--table", "m.txt", "--fields", mmseqs, "m.tsv"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  run = run_batch(dir.path, {"-q", "--table", "mh.txt", "mh.tsv"});
+  std::vector<std::string> m = rows_of(read_file(dir.file("m.txt")));
+  std::vector<std::string> mh = rows_of(read_file(dir.file("mh.txt")));
+  ASSERT_EQ(m.size(), 5u);
+  ASSERT_EQ(mh.size(), m.size());
+  for (std::size_t i = 0; i < m.size(); ++i)
+    EXPECT_EQ(m[i].substr(m[i].find(" \t")), mh[i].substr(mh[i].find(" \t")));
+
+  // Without its header line, the file is in no format until --fields names
+  // its columns; a name the tool does not have is a usage error.
+  run = run_batch(dir.path, {"-q", "--table", "x.txt", "m.tsv"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.errors.find("without those lines, with --fields)"),
+            std::string::npos)
+      << run.errors;
+  for (const char* option : {"--fields", "--blast-fields"}) {
+    run = run_batch(dir.path, {option, "query,target,qaln,sseq", "m.tsv"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(
+        run.errors.substr(0, run.errors.find('\n')),
+        "hcabatch: " + std::string(option) + ": unknown MMseqs2 field 'sseq'");
+  }
 }
 
 }  // namespace

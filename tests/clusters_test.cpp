@@ -252,8 +252,7 @@ TEST(Clusters, every_real_pair_agrees_with_the_slow_reference) {
       std::string list = fields.substr(fields.find(' ') + 1);
       while (!list.empty() && list.back() == '\n') list.pop_back();
       hcapair::Fault fault;
-      ASSERT_TRUE(
-          hcapair::parse_blast_fields(list, options.blast_fields, fault));
+      ASSERT_TRUE(hcapair::parse_tabular_fields(list, options.fields, fault));
       args.push_back("--blast-fields");
       args.push_back(list);
     }
@@ -270,8 +269,9 @@ TEST(Clusters, every_real_pair_agrees_with_the_slow_reference) {
     hcapair::Fault fault;
     auto judged = std::make_unique<hcapair::Judgement>();
     std::size_t at = 0;
-    while (hcapair::next_pair(reader, pair, fault) != hcapair::Got::end) {
-      if (pair.a.id.empty() && pair.text.empty()) continue;
+    for (hcapair::Got got; (got = hcapair::next_pair(reader, pair, fault)) !=
+                           hcapair::Got::end;) {
+      if (got != hcapair::Got::item) continue;
       hcapair::judge_pair(pair, *judged);
       if (judged->stop != hcapair::Stop::none) continue;
       std::size_t end = text.find('\n', at);

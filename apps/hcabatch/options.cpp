@@ -49,9 +49,12 @@ const char help_after_formats[] =
     "                       others are read past, unjudged\n"
     "      --count-pairs    judge nothing: write each FILE's number of pairs,\n"
     "                       a tab and its path, one line per FILE\n"
-    "      --blast-fields LIST\n"
-    "                       the columns of BLAST -outfmt 6 output, as given\n"
-    "                       to -outfmt (\"qseqid sseqid evalue qseq sseq\")\n"
+    "      --fields LIST    the columns of a tabular file that names none\n"
+    "                       (BLAST -outfmt 6 or 10, DIAMOND -f 6, MMseqs2\n"
+    "                       without --format-mode 4), as the tool was given\n"
+    "                       them: \"6 qseqid sseqid evalue qseq sseq\",\n"
+    "                       \"query,target,evalue,qaln,taln\"; also\n"
+    "                       --blast-fields\n"
     "      --jsonl FILE     also write one JSON object per pair to FILE: what\n"
     "                       its file says about it and every figure\n"
     "      --clusters FILE  also write one JSON object per judged pair to\n"
@@ -132,7 +135,7 @@ enum Key {
   format,
   pairs,
   query,
-  blast_fields,
+  fields,
   jsonl,
   write_pairs,
   strict,
@@ -145,16 +148,27 @@ enum Key {
 };
 
 const std::vector<OptionRule> rules = {
-    {"jobs", 'j', true, jobs},       {"files-from", 0, true, files_from},
-    {"null", '0', false, null},      {"table", 0, true, table},
-    {"trace", 0, false, trace},      {"quiet", 'q', false, quiet},
-    {"help", 'h', false, help},      {"version", 0, false, version},
-    {"format", 0, true, format},     {"pairs", 0, true, pairs},
-    {"query", 0, true, query},       {"blast-fields", 0, true, blast_fields},
-    {"jsonl", 0, true, jsonl},       {"write-pairs", 0, true, write_pairs},
-    {"strict", 0, false, strict},    {"resume", 0, false, resume},
-    {"summary", 0, true, summary},   {"repair", 0, false, repair},
-    {"pair-range", 0, true, range},  {"count-pairs", 0, false, count},
+    {"jobs", 'j', true, jobs},
+    {"files-from", 0, true, files_from},
+    {"null", '0', false, null},
+    {"table", 0, true, table},
+    {"trace", 0, false, trace},
+    {"quiet", 'q', false, quiet},
+    {"help", 'h', false, help},
+    {"version", 0, false, version},
+    {"format", 0, true, format},
+    {"pairs", 0, true, pairs},
+    {"query", 0, true, query},
+    {"fields", 0, true, fields},
+    {"blast-fields", 0, true, fields},
+    {"jsonl", 0, true, jsonl},
+    {"write-pairs", 0, true, write_pairs},
+    {"strict", 0, false, strict},
+    {"resume", 0, false, resume},
+    {"summary", 0, true, summary},
+    {"repair", 0, false, repair},
+    {"pair-range", 0, true, range},
+    {"count-pairs", 0, false, count},
     {"clusters", 0, true, clusters},
 };
 
@@ -263,10 +277,10 @@ Parsed parse_options(const std::vector<std::string>& args,
         }
         options.pairs.choice.query = value;
         break;
-      case blast_fields: {
+      case fields: {
         Fault fault;
-        if (!parse_blast_fields(value, options.pairs.blast_fields, fault)) {
-          error = "--blast-fields: " + fault.message;
+        if (!parse_tabular_fields(value, options.pairs.fields, fault)) {
+          error = option.name + ": " + fault.message;
           return Parsed::usage_error;
         }
         break;

@@ -73,9 +73,9 @@ const char help[] =
     "  --pair N     pair: the file's Nth pair (default 1), for a file of\n"
     "               several (another tool's format is detected as hcabatch\n"
     "               detects it)\n"
-    "  --format NAME, --query ID, --pairs first|all, --blast-fields LIST\n"
+    "  --format NAME, --query ID, --pairs first|all, --fields LIST\n"
     "               pair: how the file is read, as for hcabatch; msa\n"
-    "               takes --format, --blast-fields, and --query for its\n"
+    "               takes --format, --fields, and --query for its\n"
     "               reference (default the first sequence);\n"
     "               matrix takes --format\n"
     "  --conserved F  msa: a reference cluster is conserved when clusters\n"
@@ -139,7 +139,7 @@ enum Key {
   format_key,
   query_key,
   pairs_key,
-  blast_fields_key,
+  fields_key,
   label_key,
   conserved_key,
   max_key,
@@ -159,7 +159,8 @@ const std::vector<OptionRule> rules = {
     {"format", 0, true, format_key},
     {"query", 0, true, query_key},
     {"pairs", 0, true, pairs_key},
-    {"blast-fields", 0, true, blast_fields_key},
+    {"fields", 0, true, fields_key},
+    {"blast-fields", 0, true, fields_key},
     {"label", 0, true, label_key},
     {"conserved", 0, true, conserved_key},
     {"max", 0, true, max_key},
@@ -178,7 +179,7 @@ Call parse(const std::vector<std::string>& args, Options& options,
   bool& width_given = options.width_given;
   bool pair_options_given = false;
   bool format_given = false;   // --format
-  bool reading_given = false;  // --query, --blast-fields
+  bool reading_given = false;  // --query, --fields
   bool family_given = false;   // --conserved, --max, --names
   for (const ParsedOption& option : line.options) {
     switch (option.key) {
@@ -257,11 +258,10 @@ Call parse(const std::vector<std::string>& args, Options& options,
         options.jobs = n == 0 ? default_jobs() : static_cast<std::size_t>(n);
         break;
       }
-      case blast_fields_key: {
+      case fields_key: {
         Fault fault;
-        if (!parse_blast_fields(option.value, options.pairs.blast_fields,
-                                fault)) {
-          wrong = "--blast-fields: " + fault.message;
+        if (!parse_tabular_fields(option.value, options.pairs.fields, fault)) {
+          wrong = option.name + ": " + fault.message;
           return Call::wrong;
         }
         reading_given = true;
@@ -330,7 +330,7 @@ Call parse(const std::vector<std::string>& args, Options& options,
     return Call::wrong;
   }
   if (reading_given && (options.command == "table" || matrix)) {
-    wrong = "--query and --blast-fields are for pair and msa only";
+    wrong = "--query and --fields are for pair and msa only";
     return Call::wrong;
   }
   if (family_given && !msa) {

@@ -397,7 +397,7 @@ def _open_error(path):
     return OSError(errno.EIO, _core.file_failed_to_open, path)
 
 
-def _pair_options(format, pairs, query, blast_fields):
+def _pair_options(format, pairs, query, blast_fields, fields):
     # Values the extension checks against what the readers take.
     if format is not None and not isinstance(format, str):
         raise TypeError("format must be str or None, not %s" % type(format).__name__)
@@ -407,20 +407,24 @@ def _pair_options(format, pairs, query, blast_fields):
         query = query.encode("utf-8", "surrogateescape")
     elif query is not None and not isinstance(query, bytes):
         raise TypeError("query must be str or None, not %s" % type(query).__name__)
-    if blast_fields is not None:
-        if isinstance(blast_fields, str):
-            fields = [blast_fields]
-        elif isinstance(blast_fields, bytes):
-            fields = None
+    if fields is not None and blast_fields is not None:
+        raise TypeError("fields and blast_fields are one option: give one")
+    given = "blast_fields" if fields is None else "fields"
+    fields = blast_fields if fields is None else fields
+    if fields is not None:
+        if isinstance(fields, str):
+            names = [fields]
+        elif isinstance(fields, bytes):
+            names = None
         else:
-            fields = list(blast_fields)
-        if fields is None or not all(isinstance(f, str) for f in fields):
+            names = list(fields)
+        if names is None or not all(isinstance(f, str) for f in names):
             raise TypeError(
-                "blast_fields must be a str of BLAST's field names or a list "
-                "of them"
+                "%s must be a str of the tool's field list or a list of "
+                "BLAST's or DIAMOND's field names" % given
             )
-        blast_fields = " ".join(fields)
-    return format, pairs == "all", query, blast_fields
+        fields = " ".join(names)
+    return format, pairs == "all", query, fields
 
 
 _OPTIONS = """
@@ -429,13 +433,17 @@ _OPTIONS = """
                     sequence against each other one; 'all', every pair in
                     file order
     query           the id of a multiple alignment's reference sequence
-    blast_fields    BLAST tabular -outfmt 6's columns ('std qseq sseq', or a
-                    list of BLAST's field names); -outfmt 7 names its own
+    fields          the columns of a tabular file that names none, as the
+                    tool was given them: BLAST's or DIAMOND's
+                    ('std qseq sseq', or a list of the names), MMseqs2's
+                    ('query,target,qaln,taln'); a "# Fields:" line or
+                    MMseqs2's header line names its own. blast_fields is
+                    another name for it
 """
 
 
 def judge_files(paths, threads=0, errors="raise", format=None, pairs="first",
-                query=None, blast_fields=None):
+                query=None, blast_fields=None, fields=None):
     """Judge alignment files on `threads` threads (0: one per processor),
     yielding a Judgement per pair in the order of `paths`, as hcabatch does.
 
@@ -460,7 +468,7 @@ def judge_files(paths, threads=0, errors="raise", format=None, pairs="first",
         raise TypeError("threads must be int, not %s" % type(threads).__name__)
     if errors not in ("raise", "keep"):
         raise ValueError("errors must be 'raise' or 'keep', not %r" % (errors,))
-    options = _pair_options(format, pairs, query, blast_fields)
+    options = _pair_options(format, pairs, query, blast_fields, fields)
 
     def fail(index, stop):
         path = paths[index]
@@ -477,7 +485,7 @@ judge_files.__doc__ += _OPTIONS
 
 
 def read_pairs(source, format=None, pairs="first", query=None,
-               blast_fields=None, name=None):
+               blast_fields=None, name=None, fields=None):
     """Read the pairs of one file, as judge_files and hcabatch read them,
     yielding a Pair per pair in file order.
 
@@ -503,7 +511,7 @@ def read_pairs(source, format=None, pairs="first", query=None,
             "source must be a path (str or os.PathLike) or a file's bytes, "
             "not %s" % type(source).__name__
         )
-    options = _pair_options(format, pairs, query, blast_fields)
+    options = _pair_options(format, pairs, query, blast_fields, fields)
     stream = _core.PairStream(path, data, row, *options)
     if not stream.opened():
         raise _open_error(source)

@@ -202,6 +202,7 @@ def judge_files(
     pairs: Literal["first", "all"] = ...,
     query: Optional[Union[str, bytes]] = ...,
     blast_fields: Optional[Union[str, Iterable[str]]] = ...,
+    fields: Optional[Union[str, Iterable[str]]] = ...,
 ) -> Iterator[Judgement]:
     """Judge files on threads, yielding a Judgement per pair in the order of paths."""
 
@@ -212,6 +213,7 @@ def read_pairs(
     query: Optional[Union[str, bytes]] = ...,
     blast_fields: Optional[Union[str, Iterable[str]]] = ...,
     name: Optional[_Path] = ...,
+    fields: Optional[Union[str, Iterable[str]]] = ...,
 ) -> Iterator[Pair]:
     """Read the pairs of a path or of a file's bytes, in file order."""
 

@@ -213,8 +213,8 @@ PairOptions pair_options(const std::optional<std::string>& format, bool all,
   }
   if (blast_fields) {
     Fault fault;
-    if (!parse_blast_fields(*blast_fields, options.blast_fields, fault))
-      throw py::value_error("blast_fields: " + fault.message);
+    if (!parse_tabular_fields(*blast_fields, options.fields, fault))
+      throw py::value_error("fields: " + fault.message);
   }
   return options;
 }

@@ -96,7 +96,7 @@ def test_huge_records_stop_at_the_limit():
     (lambda: hcapair.judge_files([], query=""), ValueError, "query"),
     (lambda: hcapair.judge_files([], query=3), TypeError, "query"),
     (lambda: hcapair.judge_files([], blast_fields="qseqid sseqid"),
-     ValueError, "blast_fields: "),
+     ValueError, "fields: "),
     (lambda: hcapair.judge_files([], blast_fields=b"qseq sseq"), TypeError,
      "blast_fields"),
     (lambda: hcapair.read_pairs(5), TypeError, "source"),

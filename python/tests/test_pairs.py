@@ -140,6 +140,16 @@ def test_search_results_carry_the_tools_figures():
     assert shape(with_list) == shape(with_str) and len(with_list) > 3
     assert with_list[0].format == "blast-tab"
     assert list(hcapair.read_pairs(tab))[0].format == "unknown"
+    assert shape(list(hcapair.read_pairs(tab, fields=fields))) == shape(with_list)
+    # MMseqs2's list as its comma-separated str; every numeric column a
+    # figure under its name. fields and blast_fields are one option.
+    hits = FORMATS_DATA / "mmseqs" / "easy_search.tsv"
+    listed = hits.with_name("easy_search.tsv.args").read_text().split()[1]
+    mmseqs = list(hcapair.read_pairs(hits, fields=listed))
+    assert len(mmseqs) == 5 and mmseqs[0].figures["evalue"] == "6.244E-92"
+    assert list(mmseqs[0].figures)[:3] == ["fident", "pident", "nident"]
+    with pytest.raises(TypeError, match="one option"):
+        hcapair.read_pairs(tab, fields=fields, blast_fields=fields)
 
 
 @pytest.mark.parametrize("data, number, fault", [

@@ -5,7 +5,9 @@ the pairs our reader gives (pairs_dump) must equal the pairs Biopython's
 parser gives, after the projection rule: letters upper-cased, '*' as X,
 '.' '-' '~' as '-', and the columns where both rows hold a gap dropped.
 A file may carry its reader's options in FILE.args (one line; the words
-after --blast-fields are its one argument).
+after --fields or --blast-fields are its one argument). Where bio_FORMAT.py
+gives a pair's figures too (name to number), ours must be the same figures,
+in the same order, of the same values.
 
 With --judge HCABATCH HCAPAIR, every pair's row is checked as well: the row
 hcabatch writes for the file must equal, the name aside, the row hcapair
@@ -38,9 +40,12 @@ def reader_args(path):
     if os.path.exists(path + ".args"):
         with open(path + ".args") as f:
             line = f.read().strip()
-        # --blast-fields takes the rest of the line as its one argument.
-        head, option, rest = line.partition("--blast-fields ")
-        args = head.split() + (["--blast-fields", rest.strip()] if option else [])
+        # --fields takes the rest of the line as its one argument.
+        for name in ("--fields ", "--blast-fields "):
+            head, option, rest = line.partition(name)
+            if option:
+                return head.split() + [name.strip(), rest.strip()]
+        args = line.split()
     return args
 
 
@@ -54,8 +59,29 @@ def ours(dump, path):
         if cells[1] in ("fault", "fatal"):
             pairs.append(("fault", line))
         else:
-            pairs.append((cells[2], cells[3], cells[4], cells[5]))
+            figures = dict(f.split("=", 1) for f in cells[6].split(";")
+                           if f)
+            pairs.append((cells[2], cells[3], cells[4], cells[5], figures))
     return pairs
+
+
+def same_figures(mine, theirs):
+    """Whether our figures (as written) are theirs (as numbers)."""
+    if list(mine) != list(theirs):
+        return False
+    return all(float(mine[name]) == float(theirs[name]) for name in mine)
+
+
+def agree(mine, theirs):
+    """Pairs equal, and their figures where `theirs` gives them."""
+    if len(mine) != len(theirs):
+        return False
+    for m, t in zip(mine, theirs):
+        if m[0] == "fault" or m[:4] != t[:4]:
+            return False
+        if len(t) > 4 and not same_figures(m[4], t[4]):
+            return False
+    return True
 
 
 def cells(row):
@@ -76,7 +102,7 @@ def judged_rows(hcabatch, hcapair, path, theirs, work):
     single = os.path.join(work, "single")
     os.makedirs(single, exist_ok=True)
     expected = []
-    for a_id, b_id, a, b in theirs:
+    for a_id, b_id, a, b, *_ in theirs:
         with open(os.path.join(single, "pair.aln"), "w") as f:
             f.write(f">{a_id}\n{a}*\n>{b_id}\n{b}*\n")
         results = os.path.join(single, "results.txt")
@@ -116,22 +142,22 @@ def main():
             path = os.path.join(folder, name)
             if name.endswith(".args") or not module.readable(path):
                 continue
-            theirs = [(a_id, b_id, *project(a, b))
-                      for a_id, b_id, a, b in module.pairs(path)]
+            theirs = [(a_id, b_id, *project(a, b), *figures)
+                      for a_id, b_id, a, b, *figures in module.pairs(path)]
             mine = ours(dump, path)
             checked += 1
-            if judge and mine == theirs:
+            if judge and agree(mine, theirs):
                 wrong = judged_rows(*judge, path, theirs, work)
                 if wrong:
                     failed += 1
                     print(f"{fmt}/{name}: rows differ: {wrong}")
                     continue
-            if mine != theirs:
+            if not agree(mine, theirs):
                 failed += 1
                 print(f"{fmt}/{name}: {len(mine)} pairs ours, "
                       f"{len(theirs)} Biopython's")
                 for i, (m, t) in enumerate(zip(mine, theirs)):
-                    if m != t:
+                    if not agree([m], [t]):
                         print(f"  pair {i + 1}:\n    ours   {m}\n    theirs {t}")
                         break
     print(f"{checked - failed} passed, {failed} failed")

@@ -1,6 +1,6 @@
-// The BLAST+ readers: pairwise text (-outfmt 0) and tabular (-outfmt 6 and
-// 7), against reports blastp and tblastn wrote (data/blast, data/blast-tab)
-// and the BLAST+ reports among Biopython's test files.
+// The BLAST+ pairwise text reader (-outfmt 0), against reports blastp and
+// tblastn wrote (data/blast) and the BLAST+ reports among Biopython's test
+// files.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,13 +14,6 @@
 #include "pairs/pairs.h"
 
 namespace hcapair {
-
-bool operator==(const Figure& x, const Figure& y) {
-  return x.name == y.name && x.value == y.value;
-}
-void PrintTo(const Figure& figure, std::ostream* out) {
-  *out << figure.name << "=" << figure.value;
-}
 
 namespace {
 
@@ -37,33 +30,6 @@ std::vector<std::string> text_results(std::string_view text) {
     out.push_back(summary(got, pair, fault));
     if (got == Got::fatal) break;
   }
-  return out;
-}
-
-// Everything read_blast_tab makes of `text` with the -outfmt 6 `fields`.
-std::vector<std::string> tab_results(std::string_view text,
-                                     std::string_view fields = "") {
-  BlastFields given;
-  Fault fault;
-  if (!fields.empty()) {
-    EXPECT_TRUE(parse_blast_fields(fields, given, fault));
-  }
-  TextLines in(text);
-  std::vector<std::string> out;
-  for (;;) {
-    Pair pair;
-    Got got = read_blast_tab(in.lines, given, pair, fault);
-    if (got == Got::end) break;
-    out.push_back(summary(got, pair, fault));
-    if (got == Got::fatal) break;
-  }
-  return out;
-}
-
-std::vector<Figure> figures(
-    std::initializer_list<std::pair<const char*, const char*>> list) {
-  std::vector<Figure> out;
-  for (const auto& [name, value] : list) out.push_back({name, value});
   return out;
 }
 
@@ -266,25 +232,6 @@ TEST(BlastText, TranslatedStopIsKeptThenJudgedAsX) {
   EXPECT_EQ(file.pairs[0].b.text.substr(25, 10), "EALAXLLIVY");
 }
 
-// A file of Biopython's tests, decompressed when it is gzipped; empty when
-// it is not installed.
-std::string biopython_file(const std::string& name) {
-  std::string path = "/usr/share/doc/python-biopython-doc/Tests/Blast/" + name;
-  std::ifstream plain(path, std::ios::binary);
-  if (plain) return std::string(std::istreambuf_iterator<char>(plain), {});
-  std::ifstream packed(path + ".gz", std::ios::binary);
-  if (!packed) return {};
-  std::string bytes;
-  if (FILE* pipe = popen(("gzip -dc '" + path + ".gz'").c_str(), "r")) {
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-      bytes.append(buffer, n);
-    pclose(pipe);
-  }
-  return bytes;
-}
-
 TEST(BlastText, BiopythonsBlastPlusReports) {
   // Biopython's own parser finds as many HSPs in each.
   struct Case {
@@ -299,7 +246,7 @@ TEST(BlastText, BiopythonsBlastPlusReports) {
   };
   std::size_t read = 0;
   for (const Case& c : cases) {
-    std::string bytes = biopython_file(c.name);
+    std::string bytes = biopython_blast_file(c.name);
     if (bytes.empty()) continue;
     ++read;
     FilePairs file = file_pairs(bytes);
@@ -312,217 +259,13 @@ TEST(BlastText, BiopythonsBlastPlusReports) {
                     "installed";
   // A block whose query row is all gaps, written without numbers, inside
   // an HSP of 1,677 query residues.
-  std::string long_hsp = biopython_file("text_2230_blastp_001.txt");
+  std::string long_hsp = biopython_blast_file("text_2230_blastp_001.txt");
   if (!long_hsp.empty()) {
     FilePairs file = file_pairs(long_hsp);
     ASSERT_FALSE(file.pairs.empty());
     EXPECT_EQ(file.pairs[0].a.start, 11);
     EXPECT_EQ(file.pairs[0].a.end, 1687);
   }
-}
-
-// --- Tabular -----------------------------------------------------------------
-
-TEST(BlastTab, FieldLists) {
-  struct Case {
-    const char* list;
-    const char* names;  // joined by blanks; or the fault's message
-  };
-  const Case cases[] = {
-      {"std qseq sseq",
-       "qaccver saccver pident length mismatch gapopen qstart qend sstart "
-       "send evalue bitscore qseq sseq"},
-      {"6 qseqid sseqid evalue bitscore qseq sseq",
-       "qseqid sseqid evalue bitscore qseq sseq"},
-      {"qseqid  sseqid\tqseq sseq stitle", "qseqid sseqid qseq sseq stitle"},
-      {"qseqid qident qseq sseq", "unknown BLAST field 'qident'"},
-      {"std",
-       "the BLAST fields lack qseq and sseq, the aligned rows (add "
-       "\"qseq sseq\")"},
-      {"qseq",
-       "the BLAST fields lack qseq and sseq, the aligned rows (add "
-       "\"qseq sseq\")"},
-  };
-  for (const Case& c : cases) {
-    BlastFields fields;
-    Fault fault;
-    std::string got;
-    if (parse_blast_fields(c.list, fields, fault)) {
-      for (const std::string& name : fields.names)
-        got += (got.empty() ? "" : " ") + name;
-    } else {
-      got = fault.message;
-    }
-    EXPECT_EQ(got, c.names) << c.list;
-  }
-}
-
-const char fields_line[] =
-    "# Fields: query id, subject id, evalue, subject title, query seq, "
-    "subject seq\n";
-
-TEST(BlastTab, Rules) {
-  struct Case {
-    const char* what;
-    std::string text;
-    const char* fields;  // given for -outfmt 6; "" for none
-    std::vector<std::string> expected;
-  };
-  const Case cases[] = {
-      {"a Fields line names the columns, comments are passed over",
-       std::string("# BLASTP 2.12.0+\n# Query: q1\n") + fields_line +
-           "q1\ts1\t1e-5\ts1 title\tAC-E\tACFE\n# 0 hits found\n\n"
-           "q2\ts2\t0.1\ts2\tA*\tAG\n",
-       "",
-       {"q1 s1 AC-E ACFE", "q2 s2 A* AG"}},
-      {"too few or too many cells: a fault at that line; reading goes on",
-       std::string(fields_line) + "q1\ts1\t1e-5\tt\tACDE\n"
-                                  "q1\ts1\t1e-5\tt\tACDE\tACFE\textra\n"
-                                  "q1\ts2\t1e-5\tt\tACDE\tACFE\n",
-       "",
-       {"fault 2: the line has 5 cells; the fields name 6",
-        "fault 3: the line has 7 cells; the fields name 6", "q1 s2 ACDE ACFE"}},
-      {"a Fields line replaces the given fields",
-       std::string(fields_line) + "q1\ts1\t1e-5\tt\tACDE\tACFE\n",
-       "qseq sseq",
-       {"q1 s1 ACDE ACFE"}},
-      {"a column BLAST names unknown to the table is passed over",
-       "# Fields: query id, subject id, future field, query seq, subject seq\n"
-       "q1\ts1\t42\tACDE\tACFE\n",
-       "",
-       {"q1 s1 ACDE ACFE"}},
-      {"-outfmt 6 with its fields given; no ids give the names query and "
-       "subject",
-       "ACDE\tACFE\n",
-       "qseq sseq",
-       {"query subject ACDE ACFE"}},
-      {"rows cut short of the alignment length a line gives",
-       "# Fields: query id, subject id, alignment length, query seq, subject "
-       "seq\nq1\ts1\t4\tACDE\tACF\nq1\ts2\t6\tACDE\tACFE\n"
-       "q1\ts3\t4\tACDE\tACFE\n",
-       "",
-       {"fault 2: qseq and sseq have 4 and 3 columns, where length gives 4",
-        "fault 3: qseq and sseq have 4 and 4 columns, where length gives 6",
-        "q1 s3 ACDE ACFE"}},
-      {"a digit in a row",
-       std::string(fields_line) + "q1\ts1\t1e-5\tt\tAC1E\tACFE\n",
-       "",
-       {"fault 2: character '1' in qseq"}},
-      {"a range that is no number",
-       "# Fields: query id, subject id, q. start, query seq, subject seq\n"
-       "q1\ts1\tx\tACDE\tACFE\n",
-       "",
-       {"fault 2: qstart 'x' is not a residue number"}},
-      {"an empty id",
-       std::string(fields_line) + "\ts1\t1e-5\tt\tACDE\tACFE\n",
-       "",
-       {"fault 2: a query or subject id that is empty or holds a blank"}},
-      {"a data line before any field list",
-       "q1\ts1\tACDE\tACFE\n",
-       "",
-       {"fatal 1: no field list: give --blast-fields for -outfmt 6"}},
-      {"a Fields line without the rows",
-       "# BLASTP 2.12.0+\n# Fields: query id, subject id, evalue\n"
-       "q1\ts1\t1e-5\n",
-       "",
-       {"fatal 2: the fields lack the query and subject seq, the aligned "
-        "rows: run BLAST with -outfmt \"7 std qseq sseq\""}},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(tab_results(c.text, c.fields), c.expected) << c.what;
-}
-
-TEST(BlastTab, StdReport) {
-  FilePairs file = file_pairs(data_file("blast-tab/blastp_std.tab"));
-  EXPECT_EQ(file.format, Format::blast_tab);
-  EXPECT_TRUE(file.faults.empty());
-  ASSERT_EQ(file.pairs.size(), 16u);
-  const Pair& second = file.pairs[1];
-  EXPECT_EQ(second.a.id, "HBB_HUMAN");
-  EXPECT_EQ(second.b.id, "HBB_RABIT");
-  EXPECT_EQ(second.line, 7);
-  EXPECT_EQ(std::vector<long>(
-                {second.a.start, second.a.end, second.b.start, second.b.end}),
-            std::vector<long>({17, 77, 95, 143}));
-  EXPECT_EQ(second.figures, figures({{"Identity", "27.869"},
-                                     {"E-value", "0.007"},
-                                     {"Bit score", "21.9"}}));
-  // The same HSP as the text report gives, column for column.
-  FilePairs text = file_pairs(data_file("blast/blastp_globins.txt"));
-  ASSERT_EQ(text.pairs.size(), file.pairs.size());
-  for (std::size_t i = 0; i < file.pairs.size(); ++i) {
-    EXPECT_EQ(file.pairs[i].a.text, text.pairs[i].a.text) << i;
-    EXPECT_EQ(file.pairs[i].b.text, text.pairs[i].b.text) << i;
-  }
-}
-
-TEST(BlastTab, TitlesAndScores) {
-  FilePairs file = file_pairs(data_file("blast-tab/blastp_titles.tab"));
-  EXPECT_TRUE(file.faults.empty());
-  ASSERT_EQ(file.pairs.size(), 10u);
-  const Pair& first = file.pairs[0];
-  EXPECT_EQ(first.b.description,
-            "Hemoglobin subunit beta-1/2 OS=Oryctolagus cuniculus (Rabbit) a "
-            "description long enough to be wrapped onto a second line by the "
-            "report");
-  EXPECT_EQ(first.figures, figures({{"E-value", "4.62e-52"},
-                                    {"Bit score", "148"},
-                                    {"Score", "374"},
-                                    {"Identity", "87.500"}}));
-}
-
-TEST(BlastTab, GivenFields) {
-  std::string bytes = data_file("blast-tab/blastp_fields.tsv");
-  FilePairs unnamed = file_pairs(bytes);
-  EXPECT_EQ(unnamed.format, Format::unknown);
-  PairOptions options;
-  Fault fault;
-  ASSERT_TRUE(parse_blast_fields("qseqid sseqid evalue bitscore qseq sseq",
-                                 options.blast_fields, fault));
-  FilePairs file = file_pairs(bytes, options);
-  EXPECT_EQ(file.format, Format::blast_tab);
-  EXPECT_TRUE(file.faults.empty());
-  ASSERT_EQ(file.pairs.size(), 16u);
-  EXPECT_EQ(file.pairs[15].a.id, "TWIN");
-  EXPECT_EQ(file.pairs[15].b.id, "HBB_RABIT");
-  EXPECT_EQ(file.pairs[15].figures,
-            figures({{"E-value", "3.79e-10"}, {"Bit score", "43.5"}}));
-}
-
-TEST(BlastTab, BiopythonsBlastPlusReports) {
-  // With every field, qseq and sseq among them; and -outfmt 6 and 7 without
-  // the rows, which give no pair.
-  struct Case {
-    const char* name;
-    std::size_t pairs;
-    const char* fault;  // "" for none
-  };
-  const Case cases[] = {
-      {"tab_2226_tblastn_011.txt", 12, ""},
-      {"tab_2228_tblastx_001.txt", 243, ""},
-      {"tab_2226_tblastn_001.txt", 0,
-       "fatal 1: no field list: give --blast-fields for -outfmt 6"},
-      {"tab_2226_tblastn_005.txt", 0,
-       "fatal 8: the fields lack the query and subject seq, the aligned rows: "
-       "run BLAST with -outfmt \"7 std qseq sseq\""},
-  };
-  std::size_t read = 0;
-  for (const Case& c : cases) {
-    std::string bytes = biopython_file(c.name);
-    if (bytes.empty()) continue;
-    ++read;
-    PairOptions options;
-    options.format = Format::blast_tab;
-    FilePairs file = file_pairs(bytes, options);
-    EXPECT_EQ(file.pairs.size(), c.pairs) << c.name;
-    EXPECT_EQ(file.faults, std::string(c.fault).empty()
-                               ? std::vector<std::string>{}
-                               : std::vector<std::string>{c.fault})
-        << c.name;
-  }
-  if (read == 0)
-    GTEST_SKIP() << "Biopython's test files (python-biopython-doc) are not "
-                    "installed";
 }
 
 }  // namespace

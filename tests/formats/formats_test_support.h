@@ -5,17 +5,37 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
+#include <iterator>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "pairs/pairs.h"
 #include "pairs/readers.h"
 
 namespace hcapair {
+
+inline bool operator==(const Figure& x, const Figure& y) {
+  return x.name == y.name && x.value == y.value;
+}
+inline void PrintTo(const Figure& figure, std::ostream* out) {
+  *out << figure.name << "=" << figure.value;
+}
+
+// The figures of `list`, in order.
+inline std::vector<Figure> figures(
+    std::initializer_list<std::pair<const char*, const char*>> list) {
+  std::vector<Figure> out;
+  for (const auto& [name, value] : list) out.push_back({name, value});
+  return out;
+}
 
 inline std::string data_file(const std::string& name) {
   std::ifstream in(std::string(HCAPAIR_FORMATS_DATA) + "/" + name,
@@ -241,6 +261,25 @@ inline FilePairs file_pairs(const std::string& bytes,
     }
   }
   return out;
+}
+
+// A file of Biopython's tests, decompressed when it is gzipped; empty when
+// it is not installed.
+inline std::string biopython_blast_file(const std::string& name) {
+  std::string path = "/usr/share/doc/python-biopython-doc/Tests/Blast/" + name;
+  std::ifstream plain(path, std::ios::binary);
+  if (plain) return std::string(std::istreambuf_iterator<char>(plain), {});
+  std::ifstream packed(path + ".gz", std::ios::binary);
+  if (!packed) return {};
+  std::string bytes;
+  if (FILE* pipe = popen(("gzip -dc '" + path + ".gz'").c_str(), "r")) {
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+      bytes.append(buffer, n);
+    pclose(pipe);
+  }
+  return bytes;
 }
 
 }  // namespace hcapair

@@ -7,7 +7,8 @@
 // Input: byte 0 chooses the format (0 detects; 1 on, the registry's formats
 // in turn),
 // byte 1 the pairs of a multiple alignment (bit 0: every pair; bit 1: the
-// last row's id as the query); the rest is the file.
+// last row's id as the query; bits 3 and 4: the tabular field list); the
+// rest is the file.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -147,9 +148,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     options.choice.query = std::string(tail.substr(0, tail.find(' ')));
   }
   if (options.format == Format::blast_tab) {
+    // A list of each tool's names, chosen by the flags' other bits.
+    const char* lists[] = {"qseqid sseqid evalue length gaps qseq sseq",
+                           "10 qseqid sseqid stitle qseq sseq",
+                           "qseqid sseqid qtitle qseq_gapped sseq_gapped",
+                           "query,target,alnlen,theader,qaln,taln"};
     Fault fault;
-    parse_blast_fields("qseqid sseqid evalue qseq sseq", options.blast_fields,
-                       fault);
+    parse_tabular_fields(lists[(data[1] >> 3) & 3], options.fields, fault);
   }
   check_in_place(file);
   std::string_view whole = file;

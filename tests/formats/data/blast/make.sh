@@ -57,6 +57,11 @@ echo "--blast-fields qseqid sseqid evalue bitscore qseq sseq" \
 blastp -query queries.fa -db globins -outfmt \
   "7 qseqid sseqid evalue bitscore score pident qstart qend sstart send stitle qseq sseq" \
   -max_target_seqs 2 > "$tab/blastp_titles.tab"
+# -outfmt 10, comma-separated, with every numeric column of an HSP.
+csv="qseqid sseqid pident length mismatch gapopen gaps qstart qend sstart send evalue bitscore score nident positive ppos qlen slen qcovhsp qcovs qseq sseq"
+blastp -query queries.fa -db globins -outfmt "10 $csv" -max_target_seqs 3 \
+  > "$tab/blastp_csv.csv"
+echo "--fields 10 $csv" > "$tab/blastp_csv.csv.args"
 # The same search as XML (-outfmt 5): the same hits as the text report.
 blastp -query queries.fa -db globins -outfmt 5 -max_target_seqs 3 \
   > "$xml/blastp_globins.xml"

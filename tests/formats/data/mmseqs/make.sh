@@ -1,5 +1,5 @@
 #!/bin/sh
-# The report of this folder is made with the files of ../refused, from the
-# same globins: see ../refused/make.sh.
+# The reports of this folder are made with those of ../diamond, from the same
+# globins: see ../diamond/make.sh.
 set -eu
-cd "$(dirname "$0")/../refused" && sh make.sh
+cd "$(dirname "$0")/../diamond" && sh make.sh

@@ -1,10 +1,10 @@
 #!/bin/sh
 # Makes this folder's files: tool outputs that are recognised by their own
 # first lines but not read (they carry no alignment, or are not read yet),
-# each refused by name; and the reports of ../hmmer and ../mmseqs, from the
-# same globins. Made with Debian's hmmer (3.3.2), fasta3 (36.3.8),
-# ncbi-blast+ (2.12.0), mmseqs2 and clustalo from globins of HMMER's
-# tutorial files (hmmer-examples). Run from any folder.
+# each refused by name; and the reports of ../hmmer, from the same globins.
+# Made with Debian's hmmer (3.3.2), fasta3 (36.3.8), ncbi-blast+ (2.12.0),
+# mmseqs2 and clustalo from globins of HMMER's tutorial files
+# (hmmer-examples). Run from any folder.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 tutorial=/usr/share/doc/hmmer/examples/tutorial
@@ -12,12 +12,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 # The globins of globins45.fa named in $1.
-pick() {
-  awk -v keep="$1" '
-    BEGIN { n = split(keep, k, " "); for (i = 1; i <= n; i++) want[k[i]] = 1 }
-    /^>/ { on = substr($1, 2) in want }
-    on' "$tutorial/globins45.fa"
-}
+pick() { sh "$here/../pick_globins.sh" "$1"; }
 pick "MYG_HORSE HBA_MACFA HBB_RABIT HBB_COLLI" > db.fa
 cp "$tutorial/HBB_HUMAN" hbb.fa
 
@@ -51,10 +46,3 @@ cp multi_1.xml "$here/blastp_outfmt14_1.xml"
 mmseqs easy-search hbb.fa db.fa "$here/mmseqs.sam" mm --format-mode 1 \
   >/dev/null
 
-# ../mmseqs: MMseqs2's tabular report with --format-mode 4's header line of
-# field names, HBB_HUMAN against six globins.
-pick "MYG_HORSE HBA_MACFA HBB_RABIT HBB_COLLI HBB2_XENTR HBBL_RANCA" > six.fa
-mmseqs easy-search hbb.fa six.fa "$here/../mmseqs/easy_search_header.tsv" mm6 \
-  --format-mode 4 \
-  --format-output "query,target,evalue,bits,qstart,qend,tstart,tend,qaln,taln" \
-  >/dev/null
