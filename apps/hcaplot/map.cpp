@@ -42,7 +42,7 @@ std::string help_text() {
          "\n"
          "  --names LIST draw the reference and the sequences whose ids the\n"
          "               comma-separated LIST names\n"
-         "  --format NAME, --blast-fields LIST\n"
+         "  --format NAME, --fields LIST\n"
          "               how the file is read, as for hcabatch\n"
          "  -o OUT.svg   write the picture to OUT.svg, whole or not at all,\n"
          "               instead of to standard output (which must then not\n"
@@ -57,7 +57,7 @@ enum Key {
   max_key,
   names_key,
   format_key,
-  blast_fields_key,
+  fields_key,
   help_key
 };
 
@@ -68,7 +68,8 @@ const std::vector<OptionRule> rules = {
     {"max", 0, true, max_key},
     {"names", 0, true, names_key},
     {"format", 0, true, format_key},
-    {"blast-fields", 0, true, blast_fields_key},
+    {"fields", 0, true, fields_key},
+    {"blast-fields", 0, true, fields_key},
     {"help", 'h', false, help_key},
 };
 
@@ -123,11 +124,10 @@ bool parse(const std::vector<std::string>& args, Options& options,
         if (!parse_format(option.value, choice.reading.format, wrong))
           return false;
         break;
-      case blast_fields_key: {
+      case fields_key: {
         Fault fault;
-        if (!parse_blast_fields(option.value, choice.reading.blast_fields,
-                                fault)) {
-          wrong = "--blast-fields: " + fault.message;
+        if (!parse_tabular_fields(option.value, choice.reading.fields, fault)) {
+          wrong = option.name + ": " + fault.message;
           return false;
         }
         break;
