@@ -1,6 +1,9 @@
 // EMBOSS pair and srspair output (needle, water, stretcher, matcher): each
 // call reads one pair, from its "# Aligned_sequences:" header through its
-// blocks of "NAME START ROW END" lines.
+// blocks of "NAME START ROW END" lines. A report whose banner names markx0
+// is read as markx0 (pairs/markx0.cpp).
+#include "pairs/emboss.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -97,9 +100,37 @@ bool read_header(LineReader& in, Pair& out, std::string& message) {
   return true;
 }
 
+// The blocks of the pair format: "NAME START ROW END" lines, a markup line
+// between the two.
+std::string pair_blocks(LineReader& in, Pair& out) {
+  RowTrack a{&out.a}, b{&out.b};
+  std::string message;
+  for (;;) {
+    if (!next_line(in)) break;
+    if (blank_line(in.line)) continue;
+    if (in.line[0] == '#') {
+      unread_line(in);
+      break;
+    }
+    if (!add_row_line(in, a, message)) return message;
+    // The markup line between the two rows begins with blanks (or is empty
+    // when trailing blanks were cut); a row line does not.
+    if (next_line(in) && (in.line.empty() || blank(in.line[0]))) next_line(in);
+    if (in.ended || in.line.empty() || in.line[0] == '#')
+      return "the block ends after the row of '" + out.a.id + "'";
+    if (!add_row_line(in, b, message)) return message;
+    if (a.columns != b.columns)
+      return "the rows of this block differ in length (" +
+             std::to_string(a.columns) + " and " + std::to_string(b.columns) +
+             " columns)";
+  }
+  return {};
+}
+
 }  // namespace
 
-Got read_emboss(LineReader& in, Pair& out, Fault& fault) {
+Got read_emboss_layout(LineReader& in, Pair& out, Fault& fault,
+                       ReadBlocks blocks) {
   constexpr std::string_view opening = "# Aligned_sequences:";
   clear_pair(out);
   // The program's header, and the '#' lines between pairs, say nothing of
@@ -130,33 +161,9 @@ Got read_emboss(LineReader& in, Pair& out, Fault& fault) {
     skip_pair(in);
     return Got::fault;
   }
-
-  RowTrack a{&out.a}, b{&out.b};
-  bool any = false;
-  for (;;) {
-    if (!next_line(in)) break;
-    if (blank_line(in.line)) continue;
-    if (in.line[0] == '#') {
-      unread_line(in);
-      break;
-    }
-    if (!add_row_line(in, a, message)) return pair_fault(in, message, fault);
-    // The markup line between the two rows begins with blanks (or is empty
-    // when trailing blanks were cut); a row line does not.
-    if (next_line(in) && (in.line.empty() || blank(in.line[0]))) next_line(in);
-    if (in.ended || in.line.empty() || in.line[0] == '#')
-      return pair_fault(
-          in, "the block ends after the row of '" + out.a.id + "'", fault);
-    if (!add_row_line(in, b, message)) return pair_fault(in, message, fault);
-    if (a.columns != b.columns)
-      return pair_fault(in,
-                        "the rows of this block differ in length (" +
-                            std::to_string(a.columns) + " and " +
-                            std::to_string(b.columns) + " columns)",
-                        fault);
-    any = true;
-  }
-  if (!any) {
+  message = blocks(in, out);
+  if (!message.empty()) return pair_fault(in, message, fault);
+  if (out.a.text.empty()) {
     fault.line = out.line;
     fault.message = "the pair has no rows";
     return Got::fault;
@@ -177,15 +184,35 @@ Got read_emboss(LineReader& in, Pair& out, Fault& fault) {
   return Got::item;
 }
 
+Got read_emboss(LineReader& in, Pair& out, Fault& fault) {
+  return read_emboss_layout(in, out, fault, pair_blocks);
+}
+
 namespace {
 
-Got read_emboss_pair(LineReader& in, const PairOptions&, void*, Pair& out,
-                     Fault& fault) {
-  return read_emboss(in, out, fault);
+// Whether the report's banner, read before its first pair, names markx0,
+// whose first lines are the pair format's.
+struct EmbossPlace {
+  bool banner_read = false;
+  bool markx0 = false;
+};
+
+Got read_emboss_report(LineReader& in, EmbossPlace& place, Pair& out,
+                       Fault& fault) {
+  if (!place.banner_read) {
+    place.banner_read = true;
+    place.markx0 = markx0_banner(in);
+  }
+  if (!place.markx0) return read_emboss(in, out, fault);
+  Got got = read_markx0(in, out, fault);
+  out.format = Format::markx0;  // what the file is read as
+  return got;
 }
 
 }  // namespace
 
-const FormatReader emboss_reader = pair_reader(read_emboss_pair);
+const FormatReader emboss_reader =
+    pair_reader(read_pair_in<EmbossPlace, read_emboss_report>,
+                make_place<EmbossPlace>, free_place<EmbossPlace>);
 
 }  // namespace hcapair

@@ -238,8 +238,10 @@ Got read_alignment(PairReader& reader, bool in_place, Fault& fault) {
 Got read_one_pair(PairReader& reader, Pair& out, Fault& fault) {
   PairReaderState& state = *reader.state;
   clear_pair(out);
-  return state.entry->read_pair(state.lines, state.options, state.place, out,
-                                fault);
+  Got got = state.entry->read_pair(state.lines, state.options, state.place, out,
+                                   fault);
+  if (out.format != Format::unknown) reader.format = out.format;
+  return got;
 }
 
 void swap_rows(Row& a, Row& b) noexcept {

@@ -36,6 +36,9 @@ enum class Format {
   phylip,      // PHYLIP, strict or relaxed, interleaved or sequential
   blast_xml,   // BLAST XML (-outfmt 5, diamond -f 5), one pair per HSP
   blast_json,  // BLAST JSON (-outfmt 15, and 13's files), one pair per HSP
+  fasta_m10,   // FASTA -m 10 (ssearch36, fasta36), one pair per alignment
+  markx0,      // EMBOSS markx0 (stretcher's and matcher's default)
+  tmalign,     // TM-align and US-align, one pair per report
 };
 
 // What pairs/registry.cpp's table of formats says of each.

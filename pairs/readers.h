@@ -40,7 +40,10 @@ struct FormatReader {
   ReadAlignment read_alignment = nullptr;
   // The file's next pair: rows as written, ids, descriptions, ranges and
   // figures, not projected. `place` is what make_place made for this file
-  // (null without make_place); it is the reader's alone.
+  // (null without make_place); it is the reader's alone. A reader that
+  // tells its file's layout from its lines names the format the file is
+  // then read as in out.format (EMBOSS's banner naming markx0); it is left
+  // unknown otherwise.
   ReadPair read_pair = nullptr;
   MakePlace make_place = nullptr;
   FreePlace free_place = nullptr;
@@ -276,6 +279,35 @@ bool tabular_lines(std::string_view line, std::string_view second);
 Got read_tabular(LineReader& in, TabularFields& fields, Pair& out,
                  Fault& fault);
 
+// Where a FASTA -m 10 report stands between calls: its alignments do not
+// repeat the query's name, nor the hit's for a further alignment (">--").
+struct FastaM10Place {
+  Row listed;  // of the latest hit list's "  1>>>ID DESCRIPTION - 146 aa"
+  Row query;   // of the latest ">>>ID, 146 aa vs LIBRARY" section line
+  Row hit;     // of the latest ">>ID DESCRIPTION" line
+  bool in_section = false;  // between a ">>>" line and its ">>><<<"
+};
+// Whether a first line is the FASTA package's command line asking for -m 10
+// of a program whose rows are read ("# ssearch36 -m 10 -q a.fa b.fa").
+bool fasta_m10_lines(std::string_view line, std::string_view second);
+// The next alignment of the -m 10 sections: the query's row (a) against the
+// hit's, cut to the aligned part, with the hit's E-value, bits, identity and
+// overlap as the file names them ("sw_expect", "fa_bits", ...).
+Got read_fasta_m10(LineReader& in, FastaM10Place& place, Pair& out,
+                   Fault& fault);
+// EMBOSS markx0, a pair a call as read_emboss; ranges from the rulers.
+Got read_markx0(LineReader& in, Pair& out, Fault& fault);
+// Reads an EMBOSS report's banner ("####...", "# Program: ...", through its
+// closing "####..." line) when the file opens with one: whether its
+// "# Align_format:" is markx0. Reads nothing more.
+bool markx0_banner(LineReader& in);
+// Whether the first lines are TM-align's or US-align's banner.
+bool tmalign_lines(std::string_view line, std::string_view second);
+// The next report's pair: the first structure's row (a) against the
+// second's, with "TM-score_1", "TM-score_2" (normalised by each one's
+// length), "RMSD", "Aligned length" and "Seq_ID".
+Got read_tmalign(LineReader& in, Pair& out, Fault& fault);
+
 // Tool outputs recognised but not read (pairs/refused.cpp), each a row of the
 // registry: what a file whose first line (and the line after it) carry the
 // tool's signature is told, the tool and what to run for a file that is
@@ -294,6 +326,6 @@ std::string refuse_sam(std::string_view line, std::string_view second);
 extern const FormatReader pir_reader, fasta_reader, clustal_reader,
     stockholm_reader, msf_reader, phylip_reader, emboss_reader, hhr_reader,
     blast_reader, tabular_reader, hmmer_reader, blast_xml_reader,
-    blast_json_reader;
+    blast_json_reader, fasta_m10_reader, markx0_reader, tmalign_reader;
 
 }  // namespace hcapair

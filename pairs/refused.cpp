@@ -2,7 +2,7 @@
 // signature on its first lines and refused by name, with what to run for a
 // file that is read; each a row of the registry (pairs/registry.cpp). Without
 // this, a search tool's report whose lines happen to hold a '>' and a later '*'
-// (HMMER's ">>" hit lines and '*' marks, the FASTA package's "-m 10" records)
+// (HMMER's ">>" hit lines and '*' marks, the FASTA package's records)
 // would be judged as an own-format pair.
 #include <initializer_list>
 #include <string>
@@ -55,16 +55,20 @@ std::string refuse_nucleotide_hmmer(std::string_view line, std::string_view) {
 }
 
 // The FASTA package echoes its command line first: "# ssearch36 -m 10".
-std::string refuse_fasta_package(std::string_view line, std::string_view) {
+// Its -m 10 sections are read (fasta_m10_lines); anything else is told what
+// is.
+std::string refuse_fasta_package(std::string_view line,
+                                 std::string_view second) {
   if (!starts_with(line, "# ")) return {};
   std::string_view program = program_word(line.substr(2));
   if (one_of(program,
              {"ssearch36", "fasta36", "fastx36", "fasty36", "tfastx36",
               "tfasty36", "ggsearch36", "glsearch36", "lalign36", "fastf36",
-              "fastm36", "fasts36", "tfastf36", "tfastm36", "tfasts36"}))
+              "fastm36", "fasts36", "tfastf36", "tfastm36", "tfasts36"}) &&
+      !fasta_m10_lines(line, second))
     return "the FASTA package's output (" + std::string(program) +
-           ") is recognised but not read yet; align the pairs with water "
-           "or needle (EMBOSS), whose output is read";
+           ") is read only as -m 10 of ssearch36, fasta36, ggsearch36 or "
+           "glsearch36; run ssearch36 -m 10 or fasta36 -m 10";
   return {};
 }
 

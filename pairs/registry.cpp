@@ -153,6 +153,14 @@ constexpr FormatRow format_rows[] = {
      "BLAST XML (-outfmt 5, diamond -f 5)", blast_xml_lines, &blast_xml_reader},
     {Format::blast_json, "blast-json", "", "BLAST JSON",
      "BLAST JSON (-outfmt 15)", blast_json_lines, &blast_json_reader},
+    {Format::fasta_m10, "fasta-m10", "", "FASTA -m 10",
+     "FASTA -m 10 (ssearch36, fasta36)", fasta_m10_lines, &fasta_m10_reader},
+    // Its first lines are the pair format's: the EMBOSS reader tells it by
+    // its banner.
+    {Format::markx0, "markx0", "", "EMBOSS markx0", "EMBOSS markx0", nullptr,
+     &markx0_reader},
+    {Format::tmalign, "tmalign", "usalign", "TM-align", "TM-align and US-align",
+     tmalign_lines, &tmalign_reader},
 };
 
 const FormatRow* row_of(Format format) {

@@ -650,16 +650,16 @@ TEST(BatchDetection, outputs_that_are_not_read_are_refused_by_the_tools_name) {
     const char* file;
     std::string said;  // after "hcabatch: NAME: "
   } cases[] = {
-      // The FASTA package's records, like HMMER's ">>" lines and '*'
-      // marks, were judged as an own-format pair.
       {"hmmsearch.tblout",
        "HMMER's --tblout table holds no alignment" + hmmer_hint},
       {"hmmsearch.domtblout",
        "HMMER's --domtblout table holds no alignment" + hmmer_hint},
-      {"ssearch36_m10.txt",
-       "the FASTA package's output (ssearch36) is recognised but not read "
-       "yet; align the pairs with water or needle (EMBOSS), whose output is "
-       "read"},
+      // Its alignments, like HMMER's ">>" lines and '*' marks, were judged
+      // as an own-format pair.
+      {"ssearch36_m0.txt",
+       "the FASTA package's output (ssearch36) is read only as -m 10 of "
+       "ssearch36, fasta36, ggsearch36 or glsearch36; run ssearch36 -m 10 or "
+       "fasta36 -m 10"},
       {"blastp_outfmt1.txt",
        "line 36: this BLAST report is query-anchored (-outfmt 1 to 4), "
        "which omits the subjects' insertions" +

@@ -654,7 +654,8 @@ TEST(Hcaplot, a_wrong_call_says_why_and_shows_the_usage_with_status_2) {
   const std::string unknown_format =
       "unknown format 'fastq'; formats: own, pir, fasta, a2m, a3m, clustal, "
       "stockholm, emboss, hhr, blast, blast-tab, hmmer, msf, phylip, "
-      "phylip-relaxed, blast-xml, blast-json";
+      "phylip-relaxed, blast-xml, blast-json, fasta-m10, markx0, tmalign, "
+      "usalign";
   // The parser's faults are worded as for every program, and an argument is
   // shown on one line whatever it holds.
   const std::vector<Case> cases = {
@@ -702,7 +703,8 @@ TEST(Hcaplot, a_wrong_call_says_why_and_shows_the_usage_with_status_2) {
       {{"msa", "a", "--format=a2\tm"},
        "unknown format 'a2\\tm'; formats: own, pir, fasta, a2m, a3m, "
        "clustal, stockholm, emboss, hhr, blast, blast-tab, hmmer, msf, phylip, "
-       "phylip-relaxed, blast-xml, blast-json"},
+       "phylip-relaxed, blast-xml, blast-json, fasta-m10, markx0, tmalign, "
+       "usalign"},
       {{"table", "--colour"}, "unknown option '--colour'"},
       {{"table", "--label", "0"}, "--label takes a whole number from 1 to 50"},
       {{"table", "--label=51"}, "--label takes a whole number from 1 to 50"},
@@ -732,7 +734,8 @@ TEST(Hcaplot, an_unknown_format_is_told_as_hcabatch_tells_it) {
   const std::string message =
       "unknown format 'fastq'; formats: own, pir, fasta, a2m, a3m, clustal, "
       "stockholm, emboss, hhr, blast, blast-tab, hmmer, msf, phylip, "
-      "phylip-relaxed, blast-xml, blast-json\n";
+      "phylip-relaxed, blast-xml, blast-json, fasta-m10, markx0, tmalign, "
+      "usalign\n";
   EXPECT_EQ(plot.status, 2);
   EXPECT_EQ(batch.status, 2);
   EXPECT_EQ(plot.errors.substr(0, plot.errors.find('\n') + 1),

@@ -28,7 +28,8 @@ cp "$tutorial/globins4.hmm" "$tutorial/fn3.hmm" .
 cat globins4.hmm fn3.hmm > models.hmm
 hmmpress models.hmm >/dev/null
 hmmscan -o "$hmmer/hmmscan.out" models.hmm hbb.fa
-ssearch36 -m 10 -q hbb.fa db.fa > "$here/ssearch36_m10.txt"
+# The FASTA package's default layout: its -m 10 is read (../fasta-m10).
+ssearch36 -q hbb.fa db.fa > "$here/ssearch36_m0.txt"
 
 makeblastdb -in db.fa -dbtype prot -out globins >/dev/null
 for f in 1 3 16; do
