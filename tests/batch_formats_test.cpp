@@ -785,6 +785,52 @@ TEST(BatchDetection, a_blast_json_report_cut_short_is_a_fault_after_its_rows) {
                  "another)\n"));
 }
 
+// ssearch36's -m 10 sections, markx0 (told from the pair format by its
+// banner) and TM-align's report: a row per alignment, the JSON Lines record
+// naming the format and carrying the tool's figures; with CR LF line ends,
+// the same rows.
+TEST(BatchDetection, pairwise_reports_give_a_row_per_alignment) {
+  const struct {
+    const char* file;
+    std::size_t rows;
+    const char* format;
+    const char* figure;
+  } cases[] = {
+      {"fasta-m10/ssearch36_two_queries.m10", 10, "fasta-m10", "sw_expect"},
+      {"markx0/matcher.markx0", 3, "markx0", "Identity"},
+      {"tmalign/2XHE_7DDO_average.txt", 1, "tmalign", "TM-score_2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    TempDir dir;
+    std::string text = data_file(c.file), crlf;
+    for (char ch : text)
+      crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+    write_file(dir.file("lf.txt"), text);
+    write_file(dir.file("crlf.txt"), crlf);
+    ToolRun run = run_batch(dir.path, {"-q", "--jsonl", "out.jsonl", "lf.txt"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    const std::vector<std::string> rows =
+        rows_of(read_file(dir.file("results.txt")));
+    ASSERT_EQ(rows.size(), c.rows);
+    const std::string records = read_file(dir.file("out.jsonl"));
+    nlohmann::json first =
+        nlohmann::json::parse(records.substr(0, records.find('\n')));
+    EXPECT_EQ(first["format"], c.format);
+    EXPECT_TRUE(first["figures"].contains(c.figure)) << first.dump();
+    ToolRun again =
+        run_batch(dir.path, {"-q", "--table", "crlf_rows.txt", "crlf.txt"});
+    EXPECT_EQ(again.status, 0) << again.errors;
+    std::vector<std::string> crlf_rows =
+        rows_of(read_file(dir.file("crlf_rows.txt")));
+    ASSERT_EQ(crlf_rows.size(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      EXPECT_EQ(crlf_rows[i].substr(crlf_rows[i].find('\t')),
+                rows[i].substr(rows[i].find('\t')));
+  }
+}
+
 // hcapair skips everything before the first '>': a first line of another
 // format's name is a preamble to it, and the file keeps hcapair's row, with
 // a warning that names both formats.
