@@ -10,13 +10,7 @@ tutorial=/usr/share/doc/hmmer/examples/tutorial
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-pick() {
-  awk -v keep="$1" '
-    BEGIN { n = split(keep, k, " "); for (i = 1; i <= n; i++) want[k[i]] = 1 }
-    /^>/ { on = substr($1, 2) in want }
-    on' "$tutorial/globins45.fa"
-}
-pick "MYG_HORSE HBA_MACFA HBB_RABIT HBB_COLLI" > db.fa
+sh "$here/../globins.sh" "MYG_HORSE HBA_MACFA HBB_RABIT HBB_COLLI" > db.fa
 cp "$tutorial/HBB_HUMAN" hbb.fa
 awk '/^SQ/ { p = 1; print ">7LESS_DROME Sevenless protein"; next }
      /^\/\// { p = 0 } p { gsub(/ /, ""); print }' "$tutorial/7LESS_DROME" \

@@ -7,13 +7,11 @@
 # HMMER's tutorial files (hmmer-examples). Run from any folder.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-tutorial=/usr/share/doc/hmmer/examples/tutorial
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-pick() { awk -v id="$1" '/^>/ { p = ($1 == ">" id) } p' "$tutorial/globins45.fa"; }
-pick MYG_HORSE > myg.fa
-pick HBB_RABIT > hbb.fa
+sh "$here/../globins.sh" MYG_HORSE > myg.fa
+sh "$here/../globins.sh" HBB_RABIT > hbb.fa
 printf '>FRAG_OF_MYG_HORSE_LONGNAME a fragment\nHGTVVLTALGGILKKKGHHEAELKPLAQSHATKHKIPIKYLEFIS\n' > frag.fa
 for format in markx0 pair; do
   stretcher -asequence myg.fa -bsequence hbb.fa -aformat $format \
