@@ -102,7 +102,8 @@ std::string add_block(Track& track, const BlockRow& block,
 
 std::string markx0_blocks(LineReader& in, Pair& out) {
   Track a{&out.a}, b{&out.b};
-  std::string ruler;  // the line above the next row line
+  std::string ruler;      // the line above the next row line
+  std::string under_row;  // the other row's text, while its ruler is read
   for (;;) {
     if (!next_line(in)) break;
     if (!in.line.empty() && in.line[0] == '#') {
@@ -131,7 +132,10 @@ std::string markx0_blocks(LineReader& in, Pair& out) {
       return "the rows of this block differ in length (" +
              std::to_string(row_a.text.size()) + " and " +
              std::to_string(row_b.text.size()) + " columns)";
-    // The other row's ruler is the line under it.
+    // The other row's ruler is the line under it; reading it moves the
+    // row's line out of reach.
+    under_row.assign(row_b.text);
+    row_b.text = under_row;
     std::string_view under;
     if (next_line(in)) {
       if (ruler_line(in.line))

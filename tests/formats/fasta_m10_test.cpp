@@ -206,5 +206,20 @@ TEST(FastaM10, RealFiles) {
             std::vector<long>({1208, 1247, 2, 44}));
 }
 
+// Past what detection reads ahead (1 MiB), lines read in short runs lie in
+// the reader's own buffer until the next line: a report of 600 queries'
+// sections read so gives the pairs read in place.
+TEST(FastaM10, ShortReadsGiveThePairsOfOneRead) {
+  const std::string file = data_file("fasta-m10/ssearch36_two_queries.m10");
+  const std::size_t sections = file.find("\n>>>") + 1;
+  const std::size_t end = file.find(">>>///");
+  std::string bytes = file.substr(0, sections);
+  for (int i = 0; i < 60; ++i) bytes += file.substr(sections, end - sections);
+  const std::vector<std::string> at_once = kept_pairs(bytes, {}, false);
+  ASSERT_EQ(at_once.size(), 600u);
+  for (std::size_t chunk : {7, 64})
+    EXPECT_EQ(short_read_pairs(bytes, chunk), at_once) << chunk;
+}
+
 }  // namespace
 }  // namespace hcapair

@@ -218,6 +218,23 @@ inline std::vector<std::string> kept_pairs(const std::string& text,
   return out;
 }
 
+// Every result of next_pair over `text` read `chunk` bytes at a time into
+// the reader's own buffer (whole_pair, or the fault's message): past what
+// detection reads ahead, a line then lies in the reader's buffer only until
+// the next line is read.
+inline std::vector<std::string> short_read_pairs(const std::string& text,
+                                                 std::size_t chunk) {
+  LendingChunks chunks{text, chunk};
+  PairReader reader;
+  start_pairs(reader, ByteSource{LendingChunks::read, &chunks}, PairOptions{});
+  std::vector<std::string> out;
+  Pair pair;
+  Fault fault;
+  for (Got got; (got = next_pair(reader, pair, fault)) != Got::end;)
+    out.push_back(got == Got::item ? whole_pair(pair) : fault.message);
+  return out;
+}
+
 // A reader's result in one line: a pair's ids and rows, or its fault.
 inline std::string summary(Got got, const Pair& pair, const Fault& fault) {
   if (got == Got::item)

@@ -115,5 +115,19 @@ TEST(Markx0, RealFilesAreTheirPairFilesRun) {
             3u);
 }
 
+// Past what detection reads ahead (1 MiB), lines read in short runs lie in
+// the reader's own buffer until the next line: a file of 1,500 pairs read
+// so gives the pairs read in place.
+TEST(Markx0, ShortReadsGiveThePairsOfOneRead) {
+  const std::string file = data_file("markx0/matcher.markx0");
+  const std::size_t pairs_start = file.find("\n#=====") + 1;
+  std::string bytes = file.substr(0, pairs_start);
+  for (int i = 0; i < 500; ++i) bytes += file.substr(pairs_start);
+  const std::vector<std::string> at_once = kept_pairs(bytes, {}, false);
+  ASSERT_EQ(at_once.size(), 1500u);
+  for (std::size_t chunk : {7, 64})
+    EXPECT_EQ(short_read_pairs(bytes, chunk), at_once) << chunk;
+}
+
 }  // namespace
 }  // namespace hcapair

@@ -140,5 +140,19 @@ TEST(Tmalign, RealFiles) {
   }
 }
 
+// Past what detection reads ahead (1 MiB), lines read in short runs lie in
+// the reader's own buffer until the next line: 300 reports in one file (as
+// -dir writes them) read so give the pairs read in place.
+TEST(Tmalign, ShortReadsGiveThePairsOfOneRead) {
+  const std::string file = data_file("tmalign/2XHE_7DDO_average.txt");
+  const std::size_t report = file.find("Name of Chain_1");
+  std::string bytes = file.substr(0, report);
+  for (int i = 0; i < 300; ++i) bytes += file.substr(report);
+  const std::vector<std::string> at_once = kept_pairs(bytes, {}, false);
+  ASSERT_EQ(at_once.size(), 300u);
+  for (std::size_t chunk : {7, 64})
+    EXPECT_EQ(short_read_pairs(bytes, chunk), at_once) << chunk;
+}
+
 }  // namespace
 }  // namespace hcapair
