@@ -61,6 +61,10 @@ TEST(FastaM10, RulesForRowsAndSections) {
        std::string(section) + hit + row("QRY", 1, 3, 1, "--ACD") +
            row("HIT", 1, 5, 1, "KLACD") + end,
        {"QRY HIT --ACD KLACD a:1-3 b:1-5"}},
+      {"a hit on the reverse strand, numbered downwards",
+       std::string(section) + hit + row("QRY", 3, 5, 1, "TTGCA") +
+           row("HIT", 10, 8, 12, "AAGCAT") + end,
+       {"QRY HIT GCA GCA a:3-5 b:10-8"}},
       {"CR LF line ends",
        "# ssearch36 -m 10 q.fa lib.fa\r\n>>>QRY, 9 aa vs lib.fa library\r\n"
        ">>HIT\r\n>QRY ..\r\n; al_start: 1\r\n; al_stop: 2\r\n"
