@@ -196,6 +196,21 @@ TEST(FastaM10, RealFiles) {
                   {third.a.start, third.a.end, third.b.start, third.b.end}),
               std::vector<long>({3, 145, 2, 140}));
   }
+  // A global alignment keeps the gaps at its ends, which are no flanks.
+  FilePairs global = file_pairs(data_file("fasta-m10/ggsearch36_globins.m10"));
+  EXPECT_EQ(global.format, Format::fasta_m10);
+  ASSERT_EQ(global.pairs.size(), 4u);
+  const Pair& last = global.pairs[3];
+  EXPECT_EQ(last.b.id, "MYG_HORSE");
+  EXPECT_EQ(last.a.text.substr(0, 3) + "/" +
+                last.a.text.substr(last.a.text.size() - 9),
+            "VHL/KYH------");
+  EXPECT_EQ(last.b.text.substr(0, 3) + "/" +
+                last.b.text.substr(last.b.text.size() - 9),
+            "-GL/KYKELGFQG");
+  EXPECT_EQ(
+      std::vector<long>({last.a.start, last.a.end, last.b.start, last.b.end}),
+      std::vector<long>({1, 146, 1, 153}));
   // The second query's pairs, and their shown flanks, cut away.
   FilePairs two = file_pairs(data_file("fasta-m10/ssearch36_two_queries.m10"));
   ASSERT_EQ(two.pairs.size(), 10u);
