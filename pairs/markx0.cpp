@@ -182,15 +182,6 @@ bool markx0_banner(LineReader& in) {
   return markx0;
 }
 
-namespace {
-
-Got read_markx0_pair(LineReader& in, const PairOptions&, void*, Pair& out,
-                     Fault& fault) {
-  return read_markx0(in, out, fault);
-}
-
-}  // namespace
-
-const FormatReader markx0_reader = pair_reader(read_markx0_pair);
+const FormatReader markx0_reader = pair_reader(read_pair_of<read_markx0>);
 
 }  // namespace hcapair

@@ -103,6 +103,11 @@ Got read_pair_in(LineReader& in, const PairOptions&, void* place, Pair& out,
                  Fault& fault) {
   return read(in, *static_cast<Place*>(place), out, fault);
 }
+template <Got (*read)(LineReader&, Pair&, Fault&)>
+Got read_pair_of(LineReader& in, const PairOptions&, void*, Pair& out,
+                 Fault& fault) {
+  return read(in, out, fault);
+}
 
 // The reader of `format`, from its row of the registry; null for the own
 // format (the judge reads it) and unknown.

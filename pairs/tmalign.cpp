@@ -196,15 +196,6 @@ Got read_tmalign(LineReader& in, Pair& out, Fault& fault) {
   return Got::item;
 }
 
-namespace {
-
-Got read_tmalign_pair(LineReader& in, const PairOptions&, void*, Pair& out,
-                      Fault& fault) {
-  return read_tmalign(in, out, fault);
-}
-
-}  // namespace
-
-const FormatReader tmalign_reader = pair_reader(read_tmalign_pair);
+const FormatReader tmalign_reader = pair_reader(read_pair_of<read_tmalign>);
 
 }  // namespace hcapair

@@ -38,15 +38,9 @@ const char hit[] =
     ">>HIT hit words\n; sw_s-w opt: 30\n; sw_bits: 12.5\n; sw_expect: 0.01\n"
     "; sw_ident: 0.750\n; sw_overlap: 4\n";
 
-struct Case {
-  const char* what;
-  std::string text;
-  std::vector<std::string> results;
-};
-
 TEST(FastaM10, RulesForRowsAndSections) {
   const std::string end = ">>><<<\n>>>///\n";
-  const std::vector<Case> cases = {
+  const std::vector<PairCase> cases = {
       {"flanks cut off: leading ones padded, trailing ones of each length",
        std::string(section) + hit + row("QRY", 3, 6, 1, "MKACDEFGH") +
            row("HIT", 12, 14, 10, "YWAC-DKLMNP") + "; al_cons:\n  ::: :\n" +
@@ -106,7 +100,8 @@ TEST(FastaM10, RulesForRowsAndSections) {
        "# ssearch36 -m 10 q.fa l.fa\n",
        {}},
   };
-  for (const Case& c : cases) EXPECT_EQ(read_all(c.text), c.results) << c.what;
+  for (const PairCase& c : cases)
+    EXPECT_EQ(read_all(c.text), c.results) << c.what;
 }
 
 TEST(FastaM10, NamesDescriptionsAndFigures) {
@@ -234,10 +229,7 @@ TEST(FastaM10, ShortReadsGiveThePairsOfOneRead) {
   const std::size_t end = file.find(">>>///");
   std::string bytes = file.substr(0, sections);
   for (int i = 0; i < 60; ++i) bytes += file.substr(sections, end - sections);
-  const std::vector<std::string> at_once = kept_pairs(bytes, {}, false);
-  ASSERT_EQ(at_once.size(), 600u);
-  for (std::size_t chunk : {7, 64})
-    EXPECT_EQ(short_read_pairs(bytes, chunk), at_once) << chunk;
+  expect_short_reads_give_the_pairs(bytes, 600);
 }
 
 }  // namespace

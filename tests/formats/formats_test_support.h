@@ -150,6 +150,14 @@ inline std::vector<std::string> pair_results(
   return out;
 }
 
+// A pairwise reader's case: what it shows, its text, and every result of
+// the reader's calls over it (pair_results).
+struct PairCase {
+  const char* what;
+  std::string text;
+  std::vector<std::string> results;
+};
+
 // A pair whole, as one string: its number, line and format, each row with
 // its id, description, text and range, the tool's figures, the tracks and
 // the tracks dropped.
@@ -218,21 +226,26 @@ inline std::vector<std::string> kept_pairs(const std::string& text,
   return out;
 }
 
-// Every result of next_pair over `text` read `chunk` bytes at a time into
-// the reader's own buffer (whole_pair, or the fault's message): past what
-// detection reads ahead, a line then lies in the reader's buffer only until
-// the next line is read.
-inline std::vector<std::string> short_read_pairs(const std::string& text,
-                                                 std::size_t chunk) {
-  LendingChunks chunks{text, chunk};
-  PairReader reader;
-  start_pairs(reader, ByteSource{LendingChunks::read, &chunks}, PairOptions{});
-  std::vector<std::string> out;
-  Pair pair;
-  Fault fault;
-  for (Got got; (got = next_pair(reader, pair, fault)) != Got::end;)
-    out.push_back(got == Got::item ? whole_pair(pair) : fault.message);
-  return out;
+// That `text`, read a few bytes at a time into the reader's own buffer,
+// gives the `pairs` pairs it gives read in place: past what detection reads
+// ahead, a line then lies in the reader's buffer only until the next line
+// is read.
+inline void expect_short_reads_give_the_pairs(const std::string& text,
+                                              std::size_t pairs) {
+  const std::vector<std::string> at_once = kept_pairs(text, {}, false);
+  ASSERT_EQ(at_once.size(), pairs);
+  for (std::size_t chunk : {7, 64}) {
+    LendingChunks chunks{text, chunk};
+    PairReader reader;
+    start_pairs(reader, ByteSource{LendingChunks::read, &chunks},
+                PairOptions{});
+    std::vector<std::string> out;
+    Pair pair;
+    Fault fault;
+    for (Got got; (got = next_pair(reader, pair, fault)) != Got::end;)
+      out.push_back(got == Got::item ? whole_pair(pair) : fault.message);
+    EXPECT_EQ(out, at_once) << chunk;
+  }
 }
 
 // A reader's result in one line: a pair's ids and rows, or its fault.

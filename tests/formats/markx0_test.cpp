@@ -25,14 +25,8 @@ const char header[] =
     "# 1: SEQ_ALPHA\n# 2: SEQ_BETA\n# Score: 5\n#\n"
     "#=======================================\n\n";
 
-struct Case {
-  const char* what;
-  std::string text;
-  std::vector<std::string> results;
-};
-
 TEST(Markx0, RulesForBlocksAndRulers) {
-  const std::vector<Case> cases = {
+  const std::vector<PairCase> cases = {
       {"rulers over and under two blocks give the ranges",
        std::string(header) +
            "             10\n"
@@ -77,7 +71,8 @@ TEST(Markx0, RulesForBlocksAndRulers) {
        {"line 10: expected the row line of 'SEQ_ALPHA' (name, row), found "
         "'SEQ_ALPHA 1 ACD 3'"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(read_all(c.text), c.results) << c.what;
+  for (const PairCase& c : cases)
+    EXPECT_EQ(read_all(c.text), c.results) << c.what;
 }
 
 // The markx0 file's pairs are the pair file's: rows, ranges and figures, as
@@ -123,10 +118,7 @@ TEST(Markx0, ShortReadsGiveThePairsOfOneRead) {
   const std::size_t pairs_start = file.find("\n#=====") + 1;
   std::string bytes = file.substr(0, pairs_start);
   for (int i = 0; i < 500; ++i) bytes += file.substr(pairs_start);
-  const std::vector<std::string> at_once = kept_pairs(bytes, {}, false);
-  ASSERT_EQ(at_once.size(), 1500u);
-  for (std::size_t chunk : {7, 64})
-    EXPECT_EQ(short_read_pairs(bytes, chunk), at_once) << chunk;
+  expect_short_reads_give_the_pairs(bytes, 1500);
 }
 
 }  // namespace

@@ -34,14 +34,8 @@ std::string report(const std::string& lengths = "3") {
          "other aligned residues)\n";
 }
 
-struct Case {
-  const char* what;
-  std::string text;
-  std::vector<std::string> results;
-};
-
 TEST(Tmalign, RulesForReports) {
-  const std::vector<Case> cases = {
+  const std::vector<PairCase> cases = {
       {"two reports, as -dir writes them",
        report() + "AC-D\n:: :\nACE-\n\n" + report() + "ACD\n:::\nKLM\n",
        {"a.pdb b.pdb AC-D ACE- a:1-3 b:1-3",
@@ -86,7 +80,8 @@ TEST(Tmalign, RulesForReports) {
        {"line 1: the report names no input 1 before its rows"}},
       {"the banner only", "\n *****\n * TM-align (Version 20190822) *\n", {}},
   };
-  for (const Case& c : cases) EXPECT_EQ(read_all(c.text), c.results) << c.what;
+  for (const PairCase& c : cases)
+    EXPECT_EQ(read_all(c.text), c.results) << c.what;
 }
 
 TEST(Tmalign, DetectedByItsBanner) {
@@ -148,10 +143,7 @@ TEST(Tmalign, ShortReadsGiveThePairsOfOneRead) {
   const std::size_t report = file.find("Name of Chain_1");
   std::string bytes = file.substr(0, report);
   for (int i = 0; i < 300; ++i) bytes += file.substr(report);
-  const std::vector<std::string> at_once = kept_pairs(bytes, {}, false);
-  ASSERT_EQ(at_once.size(), 300u);
-  for (std::size_t chunk : {7, 64})
-    EXPECT_EQ(short_read_pairs(bytes, chunk), at_once) << chunk;
+  expect_short_reads_give_the_pairs(bytes, 300);
 }
 
 }  // namespace
