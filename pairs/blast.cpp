@@ -302,8 +302,27 @@ Got read_blast(LineReader& in, BlastPlace& place, Pair& out, Fault& fault) {
   return Got::end;
 }
 
+bool blast_program(std::string_view line) {
+  std::size_t blank = line.find(' ');
+  if (blank == std::string_view::npos) return false;
+  std::string_view word = line.substr(0, blank);
+  for (std::string_view program :
+       {"BLASTP", "BLASTN", "BLASTX", "TBLASTN", "TBLASTX", "PSIBLAST",
+        "DELTABLAST", "RPSBLAST", "RPSTBLASTN"})
+    if (word == program) return true;
+  return false;
+}
+
+namespace {
+
+bool blast_lines(std::string_view line, std::string_view) {
+  return blast_program(line);
+}
+
+}  // namespace
+
 const FormatReader blast_reader =
-    pair_reader(read_pair_in<BlastPlace, read_blast>, make_place<BlastPlace>,
-                free_place<BlastPlace>);
+    pair_reader(blast_lines, read_pair_in<BlastPlace, read_blast>,
+                make_place<BlastPlace>, free_place<BlastPlace>);
 
 }  // namespace hcapair

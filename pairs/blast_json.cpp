@@ -419,8 +419,18 @@ Got read_blast_json(LineReader& in, BlastJsonPlace& place, Pair& out,
   return got;
 }
 
+namespace {
+
+// "{" then "BlastOutput2": -outfmt 15's report, or one of -outfmt 13's files.
+bool blast_json_lines(std::string_view line, std::string_view second) {
+  return trimmed(line) == "{" &&
+         starts_with(trimmed(second), "\"BlastOutput2\"");
+}
+
+}  // namespace
+
 const FormatReader blast_json_reader =
-    pair_reader(read_pair_in<BlastJsonPlace, read_blast_json>,
+    pair_reader(blast_json_lines, read_pair_in<BlastJsonPlace, read_blast_json>,
                 make_place<BlastJsonPlace>, free_place<BlastJsonPlace>);
 
 }  // namespace hcapair

@@ -321,8 +321,19 @@ Got read_blast_xml(LineReader& in, BlastXmlPlace& place, Pair& out,
   return got;
 }
 
+namespace {
+
+// "<?xml ...?>" then BLAST's DOCTYPE, or the root element itself.
+bool blast_xml_lines(std::string_view line, std::string_view second) {
+  return (starts_with(line, "<?xml") &&
+          starts_with(second, "<!DOCTYPE BlastOutput")) ||
+         starts_with(line, "<BlastOutput>");
+}
+
+}  // namespace
+
 const FormatReader blast_xml_reader =
-    pair_reader(read_pair_in<BlastXmlPlace, read_blast_xml>,
+    pair_reader(blast_xml_lines, read_pair_in<BlastXmlPlace, read_blast_xml>,
                 make_place<BlastXmlPlace>, free_place<BlastXmlPlace>);
 
 }  // namespace hcapair

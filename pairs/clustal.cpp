@@ -29,8 +29,8 @@ bool all_digits(std::string_view word) {
   return true;
 }
 
-}  // namespace
-
+// Whether a first line names Clustal: "CLUSTAL", "MUSCLE", or Kalign's and
+// PROBCONS's "... multiple sequence alignment".
 bool clustal_lines(std::string_view line, std::string_view) {
   if (starts_with(line, "CLUSTAL") || starts_with(line, "MUSCLE")) return true;
   // "Kalign (3.3.5) multiple sequence alignment", "PROBCONS version 1.12
@@ -41,6 +41,8 @@ bool clustal_lines(std::string_view line, std::string_view) {
          rest.size() > 27 &&
          rest.substr(rest.size() - 27) == "multiple sequence alignment";
 }
+
+}  // namespace
 
 Got read_clustal(LineReader& in, Alignment& out, Fault& fault,
                  std::size_t most_rows) {
@@ -153,6 +155,6 @@ Got read_clustal(LineReader& in, Alignment& out, Fault& fault,
 }
 
 const FormatReader clustal_reader =
-    alignment_reader(read_alignment_of<read_clustal>);
+    alignment_reader(clustal_lines, read_alignment_of<read_clustal>);
 
 }  // namespace hcapair

@@ -209,10 +209,16 @@ Got read_emboss_report(LineReader& in, EmbossPlace& place, Pair& out,
   return got;
 }
 
+bool emboss_lines(std::string_view line, std::string_view second) {
+  return starts_with(line, "########################################") &&
+         (starts_with(second, "# Program:") ||
+          starts_with(second, "# Aligned_sequences:"));
+}
+
 }  // namespace
 
 const FormatReader emboss_reader =
-    pair_reader(read_pair_in<EmbossPlace, read_emboss_report>,
+    pair_reader(emboss_lines, read_pair_in<EmbossPlace, read_emboss_report>,
                 make_place<EmbossPlace>, free_place<EmbossPlace>);
 
 }  // namespace hcapair

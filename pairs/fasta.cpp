@@ -427,8 +427,10 @@ Got read_fasta_alignment(LineReader& in, const PairOptions& options,
 
 }  // namespace
 
-const FormatReader pir_reader = alignment_reader(read_alignment_of<read_pir>);
+// Both detected by their records, not by first lines.
+const FormatReader pir_reader =
+    alignment_reader(nullptr, read_alignment_of<read_pir>);
 const FormatReader fasta_reader =
-    alignment_reader(read_fasta_alignment, Format::a3m);
+    alignment_reader(nullptr, read_fasta_alignment, Format::a3m);
 
 }  // namespace hcapair

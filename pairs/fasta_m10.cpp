@@ -335,7 +335,7 @@ Got read_fasta_m10(LineReader& in, FastaM10Place& place, Pair& out,
 }
 
 const FormatReader fasta_m10_reader =
-    pair_reader(read_pair_in<FastaM10Place, read_fasta_m10>,
+    pair_reader(fasta_m10_lines, read_pair_in<FastaM10Place, read_fasta_m10>,
                 make_place<FastaM10Place>, free_place<FastaM10Place>);
 
 }  // namespace hcapair

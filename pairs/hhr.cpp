@@ -517,9 +517,14 @@ Got read_cut_hit(const DeferredRows& hit, Pair& out, Fault& fault) {
   return read_hhr(in, query, listed, out, fault);
 }
 
+bool hhr_lines(std::string_view line, std::string_view second) {
+  return starts_with(line, "Query ") && starts_with(second, "Match_columns");
+}
+
 }  // namespace
 
-const FormatReader hhr_reader = pair_reader(read_hhr_pair, make_place<HhrPlace>,
-                                            free_place<HhrPlace>, read_cut_hit);
+const FormatReader hhr_reader =
+    pair_reader(hhr_lines, read_hhr_pair, make_place<HhrPlace>,
+                free_place<HhrPlace>, read_cut_hit);
 
 }  // namespace hcapair

@@ -180,8 +180,20 @@ Got read_hmmer(LineReader& in, HmmerPlace& place, Pair& out, Fault& fault) {
   return Got::end;
 }
 
+namespace {
+
+// HMMER's banner: "# hmmsearch :: search profile(s) against ...".
+bool hmmer_lines(std::string_view line, std::string_view) {
+  for (std::string_view program :
+       {"# phmmer :: ", "# jackhmmer :: ", "# hmmsearch :: ", "# hmmscan :: "})
+    if (starts_with(line, program)) return true;
+  return false;
+}
+
+}  // namespace
+
 const FormatReader hmmer_reader =
-    pair_reader(read_pair_in<HmmerPlace, read_hmmer>, make_place<HmmerPlace>,
-                free_place<HmmerPlace>);
+    pair_reader(hmmer_lines, read_pair_in<HmmerPlace, read_hmmer>,
+                make_place<HmmerPlace>, free_place<HmmerPlace>);
 
 }  // namespace hcapair

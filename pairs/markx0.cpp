@@ -182,6 +182,9 @@ bool markx0_banner(LineReader& in) {
   return markx0;
 }
 
-const FormatReader markx0_reader = pair_reader(read_pair_of<read_markx0>);
+// Its first lines are the pair format's: the EMBOSS reader tells it by its
+// banner.
+const FormatReader markx0_reader =
+    pair_reader(nullptr, read_pair_of<read_markx0>);
 
 }  // namespace hcapair

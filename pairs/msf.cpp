@@ -28,8 +28,8 @@ bool ruler_line(const std::vector<std::string_view>& words) {
   return !words.empty();
 }
 
-}  // namespace
-
+// Whether a first line names GCG MSF: "!!AA_MULTIPLE_ALIGNMENT",
+// "!!NA_MULTIPLE_ALIGNMENT", "PileUp", or an "MSF: ... Check:" line.
 bool msf_lines(std::string_view line, std::string_view) {
   // "NAME  MSF: 154  Type: P  DATE  Check: 5643  ..", closed by its "..".
   std::string_view whole = trimmed(line);
@@ -40,6 +40,8 @@ bool msf_lines(std::string_view line, std::string_view) {
          starts_with(line, "!!NA_MULTIPLE_ALIGNMENT") || whole == "PileUp" ||
          msf_line;
 }
+
+}  // namespace
 
 Got read_msf(LineReader& in, Alignment& out, Fault& fault,
              std::size_t most_rows) {
@@ -180,6 +182,7 @@ Got read_msf(LineReader& in, Alignment& out, Fault& fault,
   return Got::item;
 }
 
-const FormatReader msf_reader = alignment_reader(read_alignment_of<read_msf>);
+const FormatReader msf_reader =
+    alignment_reader(msf_lines, read_alignment_of<read_msf>);
 
 }  // namespace hcapair

@@ -17,28 +17,13 @@
 
 namespace hcapair {
 
-// The formats read, each with its row in pairs/registry.cpp (which says how
-// to add one), in the order of its rows.
+// The formats read, a value each from its row of pairs/formats.def (which
+// says what a row holds), in the order of the rows.
 enum class Format {
-  unknown,     // not detected yet, or in no format read
-  own,         // the program's own two records, read as hcapair reads them
-  pir,         // PIR/NBRF: >P1;ID, a description line, the sequence and '*'
-  fasta,       // aligned FASTA or padded A2M: rows of one length
-  a3m,         // A3M or unpadded A2M: lower case between match columns
-  clustal,     // Clustal blocks (Clustal Omega, MAFFT, MUSCLE, Kalign, ...)
-  stockholm,   // Stockholm (Pfam, hmmalign, jackhmmer -A)
-  emboss,      // EMBOSS pair and srspair (needle, water, stretcher, matcher)
-  hhr,         // HH-suite search results, one pair per hit
-  blast,       // BLAST pairwise text (-outfmt 0)
-  blast_tab,   // tabular: BLAST, DIAMOND, MMseqs2 with the aligned rows
-  hmmer,       // HMMER 3 main output, one pair per domain alignment
-  msf,         // GCG MSF (Clustal Omega, Kalign, T-Coffee, EMBOSS)
-  phylip,      // PHYLIP, strict or relaxed, interleaved or sequential
-  blast_xml,   // BLAST XML (-outfmt 5, diamond -f 5), one pair per HSP
-  blast_json,  // BLAST JSON (-outfmt 15, and 13's files), one pair per HSP
-  fasta_m10,   // FASTA -m 10 (ssearch36, fasta36), one pair per alignment
-  markx0,      // EMBOSS markx0 (stretcher's and matcher's default)
-  tmalign,     // TM-align and US-align, one pair per report
+  unknown,  // not detected yet, or in no format read
+#define OWN_FORMAT(id, name, aliases, title, read_as) id,
+#define FORMAT(id, name, aliases, title, read_as, reader) id,
+#include "pairs/formats.def"
 };
 
 // What pairs/registry.cpp's table of formats says of each.

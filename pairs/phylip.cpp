@@ -140,12 +140,13 @@ bool counts(std::string_view line, long& rows, long& columns) {
          next_word(line, at).empty() && rows > 0 && columns > 0;
 }
 
-}  // namespace
-
+// Whether a first line names PHYLIP: its two counts and nothing else.
 bool phylip_lines(std::string_view line, std::string_view) {
   long rows = 0, columns = 0;
   return counts(line, rows, columns);
 }
+
+}  // namespace
 
 Got read_phylip(LineReader& in, Alignment& out, Fault& fault,
                 std::size_t most_rows) {
@@ -203,6 +204,6 @@ Got read_phylip(LineReader& in, Alignment& out, Fault& fault,
 }
 
 const FormatReader phylip_reader =
-    alignment_reader(read_alignment_of<read_phylip>);
+    alignment_reader(phylip_lines, read_alignment_of<read_phylip>);
 
 }  // namespace hcapair

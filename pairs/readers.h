@@ -1,8 +1,8 @@
 // The readers of each format, one file each (pairs/clustal.cpp, ...), and
-// how a reader plugs in: its entry (FormatReader), which the format's row of
-// the registry (pairs/registry.cpp) names. Included by the readers, the
-// registry, the pair iterator and the readers' tests; a program reads files
-// through start_pairs and next_pair (pairs/pairs.h) alone.
+// how a reader plugs in: its entry (FormatReader), which the format's row
+// (pairs/formats.def) names. Included by the readers, the registry, the pair
+// iterator and the readers' tests; a program reads files through start_pairs
+// and next_pair (pairs/pairs.h) alone.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +19,9 @@ struct AlignmentInPlace;
 
 // --- How a reader plugs in -------------------------------------------------
 
+// Whether a file's first line that is not blank (`line`), and the line after
+// it, name the format.
+using NamedBy = bool (*)(std::string_view line, std::string_view second);
 using ReadAlignment = Got (*)(LineReader& in, const PairOptions& options,
                               Alignment& out, Fault& fault);
 using ReadPair = Got (*)(LineReader& in, const PairOptions& options,
@@ -29,12 +32,14 @@ using ReadInPlace = std::size_t (*)(char* bytes, std::size_t size, long& line,
                                     AlignmentInPlace& out);
 using ReadDeferred = Got (*)(const DeferredRows& kept, Pair& out, Fault& fault);
 
-// A format's reader, as its row of the registry names it. A multiple
-// alignment format gives read_alignment; a format of pairs gives read_pair,
-// and make_place and free_place when it keeps a place between calls (the
-// query a report names once above its hits, ...). Every entry that a format
-// lacks is null.
+// A format's reader, as its row names it. first_lines is the test of the
+// first lines that detection makes; null for a format detected otherwise
+// (PIR, FASTA, A3M by their records). A multiple alignment format gives
+// read_alignment; a format of pairs gives read_pair, and make_place and
+// free_place when it keeps a place between calls (the query a report names
+// once above its hits, ...). Every entry that a format lacks is null.
 struct FormatReader {
+  NamedBy first_lines = nullptr;
   // The file's next alignment, its rows as written (see read_pir for
   // PairOptions::most_rows).
   ReadAlignment read_alignment = nullptr;
@@ -61,19 +66,22 @@ struct FormatReader {
 };
 
 // The entry of a multiple alignment format, and of a format of pairs.
-constexpr FormatReader alignment_reader(ReadAlignment read,
+constexpr FormatReader alignment_reader(NamedBy first_lines, ReadAlignment read,
                                         Format laid_out_as = Format::unknown,
                                         ReadInPlace in_place = nullptr) {
   FormatReader entry;
+  entry.first_lines = first_lines;
   entry.read_alignment = read;
   entry.laid_out_as = laid_out_as;
   entry.read_in_place = in_place;
   return entry;
 }
-constexpr FormatReader pair_reader(ReadPair read, MakePlace make = nullptr,
+constexpr FormatReader pair_reader(NamedBy first_lines, ReadPair read,
+                                   MakePlace make = nullptr,
                                    FreePlace free = nullptr,
                                    ReadDeferred deferred = nullptr) {
   FormatReader entry;
+  entry.first_lines = first_lines;
   entry.read_pair = read;
   entry.make_place = make;
   entry.free_place = free;
@@ -150,20 +158,12 @@ Got read_fasta(LineReader& in, Alignment& out, bool& a3m, Fault& fault,
                std::size_t most_rows = 0, bool unaligned = false);
 Got read_clustal(LineReader& in, Alignment& out, Fault& fault,
                  std::size_t most_rows = 0);
-// Whether a first line names Clustal: "CLUSTAL", "MUSCLE", or Kalign's and
-// PROBCONS's "... multiple sequence alignment".
-bool clustal_lines(std::string_view line, std::string_view second);
 Got read_stockholm(LineReader& in, Alignment& out, Fault& fault,
                    std::size_t most_rows = 0);
 Got read_msf(LineReader& in, Alignment& out, Fault& fault,
              std::size_t most_rows = 0);
-// Whether a first line names GCG MSF: "!!AA_MULTIPLE_ALIGNMENT",
-// "!!NA_MULTIPLE_ALIGNMENT", "PileUp", or an "MSF: ... Check:" line.
-bool msf_lines(std::string_view line, std::string_view second);
 Got read_phylip(LineReader& in, Alignment& out, Fault& fault,
                 std::size_t most_rows = 0);
-// Whether a first line names PHYLIP: its two counts and nothing else.
-bool phylip_lines(std::string_view line, std::string_view second);
 
 // Pairwise results: each call reads the next pair (rows as written, ids,
 // descriptions, ranges and figures; not projected).
@@ -275,10 +275,9 @@ Got read_blast_json(LineReader& in, BlastJsonPlace& place, Pair& out,
 // MMseqs2's (--format-mode 4) or else of DIAMOND's (--header simple); its
 // columns then into `fields` (when not null).
 bool header_line(std::string_view line, TabularFields* fields);
-// Whether a first line names a tabular file beside BLAST's "# BLASTP"
-// (which the registry's test knows): DIAMOND's --header lines, a header
-// line.
-bool tabular_lines(std::string_view line, std::string_view second);
+// Whether the line opens with a BLAST program's name and a blank
+// ("BLASTP 2.12.0+").
+bool blast_program(std::string_view line);
 // The next line's pair; `fields` as given (empty when none), replaced by the
 // file's own "# Fields:" and header lines as they come.
 Got read_tabular(LineReader& in, TabularFields& fields, Pair& out,
@@ -306,31 +305,19 @@ Got read_markx0(LineReader& in, Pair& out, Fault& fault);
 // closing "####..." line) when the file opens with one: whether its
 // "# Align_format:" is markx0. Reads nothing more.
 bool markx0_banner(LineReader& in);
-// Whether the first lines are TM-align's or US-align's banner.
-bool tmalign_lines(std::string_view line, std::string_view second);
 // The next report's pair: the first structure's row (a) against the
 // second's, with "TM-score_1", "TM-score_2" (normalised by each one's
 // length), "RMSD", "Aligned length" and "Seq_ID".
 Got read_tmalign(LineReader& in, Pair& out, Fault& fault);
 
-// Tool outputs recognised but not read (pairs/refused.cpp), each a row of the
-// registry: what a file whose first line (and the line after it) carry the
-// tool's signature is told, the tool and what to run for a file that is
-// read; empty for any other.
-std::string refuse_nucleotide_hmmer(std::string_view line,
-                                    std::string_view second);
-std::string refuse_fasta_package(std::string_view line,
-                                 std::string_view second);
-std::string refuse_hmmer_table(std::string_view line, std::string_view second);
-std::string refuse_blast_xml2(std::string_view line, std::string_view second);
-std::string refuse_blast_json_list(std::string_view line,
-                                   std::string_view second);
-std::string refuse_sam(std::string_view line, std::string_view second);
-
-// Each format's entry, named by its row of the registry.
-extern const FormatReader pir_reader, fasta_reader, clustal_reader,
-    stockholm_reader, msf_reader, phylip_reader, emboss_reader, hhr_reader,
-    blast_reader, tabular_reader, hmmer_reader, blast_xml_reader,
-    blast_json_reader, fasta_m10_reader, markx0_reader, tmalign_reader;
+// Tool outputs recognised but not read (pairs/refused.cpp), each a row: what
+// a file whose first line (and the line after it) carry the tool's signature
+// is told, the tool and what to run for a file that is read; empty for any
+// other. And each format's entry, named by its row.
+#define REFUSED(test) \
+  std::string test(std::string_view line, std::string_view second);
+#define FORMAT(id, name, aliases, title, read_as, reader) \
+  extern const FormatReader reader;
+#include "pairs/formats.def"
 
 }  // namespace hcapair

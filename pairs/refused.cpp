@@ -1,6 +1,6 @@
 // Tool outputs that are recognised but not read: each known by its own
 // signature on its first lines and refused by name, with what to run for a
-// file that is read; each a row of the registry (pairs/registry.cpp). Without
+// file that is read; each a row of the registry (pairs/formats.def). Without
 // this, a search tool's report whose lines happen to hold a '>' and a later '*'
 // (HMMER's ">>" hit lines and '*' marks, the FASTA package's records)
 // would be judged as an own-format pair.

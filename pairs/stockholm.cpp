@@ -433,8 +433,16 @@ std::size_t read_stockholm_in_place(char* bytes, std::size_t size, long& line,
   return 0;  // no "//"
 }
 
+namespace {
+
+bool stockholm_lines(std::string_view line, std::string_view) {
+  return starts_with(line, "# STOCKHOLM");
+}
+
+}  // namespace
+
 const FormatReader stockholm_reader =
-    alignment_reader(read_alignment_of<read_stockholm>, Format::unknown,
-                     read_stockholm_in_place);
+    alignment_reader(stockholm_lines, read_alignment_of<read_stockholm>,
+                     Format::unknown, read_stockholm_in_place);
 
 }  // namespace hcapair

@@ -348,9 +348,15 @@ bool header_line(std::string_view line, TabularFields* fields) {
   return false;
 }
 
+namespace {
+
+// "# BLASTP 2.12.0+" (-outfmt 7), DIAMOND's --header lines, or a header line.
 bool tabular_lines(std::string_view line, std::string_view) {
-  return starts_with(line, "# DIAMOND v") || header_line(line, nullptr);
+  return (starts_with(line, "# ") && blast_program(line.substr(2))) ||
+         starts_with(line, "# DIAMOND v") || header_line(line, nullptr);
 }
+
+}  // namespace
 
 bool parse_tabular_fields(std::string_view list, TabularFields& fields,
                           Fault& fault) {
@@ -612,7 +618,7 @@ void* make_fields(const PairOptions& options) {
 }  // namespace
 
 const FormatReader tabular_reader =
-    pair_reader(read_pair_in<TabularFields, read_tabular>, make_fields,
-                free_place<TabularFields>);
+    pair_reader(tabular_lines, read_pair_in<TabularFields, read_tabular>,
+                make_fields, free_place<TabularFields>);
 
 }  // namespace hcapair

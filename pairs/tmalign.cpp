@@ -105,8 +105,7 @@ Got report_fault(LineReader& in, long line, std::string message, Fault& fault) {
   return Got::fault;
 }
 
-}  // namespace
-
+// Whether the first lines are TM-align's or US-align's banner.
 bool tmalign_lines(std::string_view line, std::string_view second) {
   // " *****...", " *    TM-align (Version 20190822)   *" (US-align's
   // banner the same, with its name).
@@ -117,6 +116,8 @@ bool tmalign_lines(std::string_view line, std::string_view second) {
   return starts_with(name, "TM-align (Version") ||
          starts_with(name, "US-align (Version");
 }
+
+}  // namespace
 
 Got read_tmalign(LineReader& in, Pair& out, Fault& fault) {
   long length[2] = {0, 0};
@@ -196,6 +197,7 @@ Got read_tmalign(LineReader& in, Pair& out, Fault& fault) {
   return Got::item;
 }
 
-const FormatReader tmalign_reader = pair_reader(read_pair_of<read_tmalign>);
+const FormatReader tmalign_reader =
+    pair_reader(tmalign_lines, read_pair_of<read_tmalign>);
 
 }  // namespace hcapair
