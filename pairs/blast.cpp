@@ -269,7 +269,7 @@ Got read_blast(LineReader& in, BlastPlace& place, Pair& out, Fault& fault) {
       fault.message =
           "this BLAST report is query-anchored (-outfmt 1 to 4), which "
           "omits the subjects' insertions; run " +
-          place.program + " with -outfmt 0 or \"7 std qseq sseq\"";
+          place.program + " with -outfmt 0, 5, 15 or \"7 std qseq sseq\"";
       return Got::fatal;
     }
     if (starts_with(line, "Results from round ")) {

@@ -645,7 +645,7 @@ TEST(BatchDetection, outputs_that_are_not_read_are_refused_by_the_tools_name) {
       "; run hmmsearch, hmmscan, phmmer or jackhmmer with -o FILE, whose "
       "main output is read";
   const std::string blast_hint =
-      "; run blastp with -outfmt 0 or \"7 std qseq sseq\"";
+      "; run blastp with -outfmt 0, 5, 15 or \"7 std qseq sseq\"";
   const struct {
     const char* file;
     std::string said;  // after "hcabatch: NAME: "
