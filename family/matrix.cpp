@@ -17,11 +17,16 @@ bool is_pair_of_rows(const PairItem& item) { return !item.pair.a.id.empty(); }
 
 }  // namespace
 
-void start_matrix_inputs(InputPairs& inputs, const PairOptions& reading) {
+void start_matrix_inputs(InputPairs& inputs, const PairOptions& reading,
+                         long first) {
   inputs.options = reading;
   inputs.options.choice.all = true;
   inputs.options.choice.query.clear();
-  inputs.options.most_rows = static_cast<std::size_t>(most_matrix_sequences);
+  // The sequences chosen bound the pairs, however many the file holds.
+  if (first >= least_matrix_sequences)
+    inputs.options.first_rows = static_cast<std::size_t>(first);
+  else
+    inputs.options.most_rows = static_cast<std::size_t>(most_matrix_sequences);
   inputs.names_are_rows = false;
 }
 
@@ -117,7 +122,7 @@ bool take_matrix_run(MatrixGathering& g, const PairItem& item) {
 }
 
 MatrixPicture finish_matrix(MatrixGathering& g, const std::string& path,
-                            bool cluster) {
+                            bool cluster, int widest) {
   MatrixPicture picture;
   auto note = [&](std::string text) {
     picture.notes.push_back({path, std::move(text)});
@@ -157,7 +162,8 @@ MatrixPicture finish_matrix(MatrixGathering& g, const std::string& path,
   }
   MatrixLayout layout = matrix_layout(
       g.matrix, std::move(order), cluster,
-      matrix_title_heading + path + matrix_title_count(static_cast<int>(n)));
+      matrix_title_heading + path + matrix_title_count(static_cast<int>(n)),
+      widest);
   picture.svg = matrix_svg(g.matrix, layout, cluster ? &tree : nullptr, path);
   picture.sequences = static_cast<int>(n);
   picture.status = g.not_judged > 0 ? 1 : 0;

@@ -21,11 +21,15 @@ namespace hcapair {
 // distances). An alignment of more is refused as it is read, before it is
 // held whole or any pair is judged.
 constexpr long most_matrix_sequences = 5000;
+// The fewest a matrix of the file's first sequences takes (--max).
+constexpr long least_matrix_sequences = 2;
 
 // Reads every pair of the file, in the format `reading` forces if any, with
-// names that need not fit a row (a picture has none), and an alignment of at
-// most most_matrix_sequences.
-void start_matrix_inputs(InputPairs& inputs, const PairOptions& reading);
+// names that need not fit a row (a picture has none): of the alignment's
+// `first` sequences when `first` is 2 or more (hcaplot matrix --max), else of
+// an alignment of at most most_matrix_sequences.
+void start_matrix_inputs(InputPairs& inputs, const PairOptions& reading,
+                         long first = 0);
 
 // What each item is judged with, so that its warnings read as hcabatch's.
 JudgeWants matrix_judge_wants();
@@ -67,8 +71,9 @@ struct MatrixPicture {
 };
 
 // Lays out and draws what was gathered from the file named `path` (in the
-// title), rows in the tree's order and the tree drawn when `cluster`.
+// title), rows in the tree's order and the tree drawn when `cluster`, the
+// matrix's side at most `widest` pixels (hcaplot matrix --width).
 MatrixPicture finish_matrix(MatrixGathering& gathering, const std::string& path,
-                            bool cluster);
+                            bool cluster, int widest = widest_matrix);
 
 }  // namespace hcapair

@@ -235,6 +235,16 @@ Got read_alignment(PairReader& reader, bool in_place, Fault& fault) {
   return got;
 }
 
+// PairOptions::first_rows, on the alignment just read.
+void keep_first_rows(PairReaderState& state) {
+  const std::size_t first = state.options.first_rows;
+  if (first == 0) return;
+  if (state.read_in_place && state.in_place.rows.size() > first)
+    state.in_place.rows.resize(first);
+  if (!state.read_in_place && state.alignment.rows.size() > first)
+    state.alignment.rows.resize(first);
+}
+
 Got read_one_pair(PairReader& reader, Pair& out, Fault& fault) {
   PairReaderState& state = *reader.state;
   clear_pair(out);
@@ -312,6 +322,7 @@ Got read_detected_pair(PairReader& reader, Pair& out, Fault& fault) {
       }
       bool first_alignment = state.pairs == 0;
       Got got = read_alignment(reader, true, fault);
+      if (got == Got::item) keep_first_rows(state);
       if (got != Got::item) {
         out = Pair{};
         out.format = reader.format;

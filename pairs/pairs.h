@@ -406,6 +406,9 @@ struct PairOptions {
   // read_fasta), so that what a picture could never take is not held whole;
   // 0 for no bound.
   std::size_t most_rows = 0;
+  // A multiple alignment's first rows only, the rest read and left, as if
+  // the file held no more (hcaplot matrix --max); 0 for all.
+  std::size_t first_rows = 0;
   // A FASTA file's records may differ in length with no insertions marked:
   // each row as written, for a picture of one sequence (hcaplot seq); no
   // pair is judged from such rows.

@@ -196,7 +196,7 @@ std::vector<PngColour> make_palette() {
                           : blend(white, red, s - colour_steps, colour_steps));
   palette.push_back({204, 204, 204});  // no shared column
   palette.push_back({136, 136, 136});  // not judged
-  palette.push_back({255, 255, 255});  // the diagonal
+  palette.push_back({0, 0, 0});        // the diagonal
   return palette;
 }
 
@@ -227,17 +227,18 @@ int block_colour(const PairMatrix& matrix, const std::vector<int>& order,
     }
   if (best >= 0) return best;
   if (not_judged) return not_judged_colour;
-  return no_shared ? no_shared_colour : blank_colour;
+  return no_shared ? no_shared_colour : diagonal_colour;
 }
 
 MatrixLayout matrix_layout(const PairMatrix& matrix, std::vector<int> order,
-                           bool tree, std::string_view title) {
+                           bool tree, std::string_view title, int widest) {
   MatrixLayout g;
   g.n = static_cast<int>(matrix.names.size());
   g.order = std::move(order);
   g.image = g.n > most_shaped_cells;
-  g.cell = std::max(1, std::min(24, widest_matrix / g.n));
-  g.side = std::min(g.n * g.cell, widest_matrix);
+  g.widest = widest;
+  g.cell = std::max(1, std::min(24, widest / g.n));
+  g.side = std::min(g.n * g.cell, widest);
   // A name needs 9 pixels of height; below that only every few rows get
   // one, so that names never overlap.
   if (g.cell >= 9) {
@@ -248,13 +249,14 @@ MatrixLayout matrix_layout(const PairMatrix& matrix, std::vector<int> order,
     g.label_font = 8;
   }
   g.label_width = 0;
-  for (int row = 0; row < g.n; row += g.label_step)
-    g.label_width = std::max(
-        g.label_width,
-        std::min(name_width,
-                 text_width(matrix.names[static_cast<std::size_t>(
-                                g.order[static_cast<std::size_t>(row)])],
-                            g.label_font)));
+  for (int row = 0; row < g.n; row += g.label_step) {
+    g.labels.push_back(middle_shortened(
+        matrix.names[static_cast<std::size_t>(
+            g.order[static_cast<std::size_t>(row)])],
+        g.label_font, name_width));
+    g.label_width =
+        std::max(g.label_width, text_width(g.labels.back(), g.label_font));
+  }
   g.tree_width = tree ? 120 : 0;
   g.left = 16 + (tree ? g.tree_width + 8 : 0);
   g.top = 64;
@@ -276,6 +278,7 @@ MatrixLayout matrix_layout(const PairMatrix& matrix, std::vector<int> order,
       "no column hydrophobic in both (-log P\xC2\xB4 " +
       format_fixed(no_shared_sentinel, results_columns[column_log_p].decimals) +
       ")" + pairs(no_shared));
+  g.legend_lines.push_back("the diagonal: each sequence against itself");
   if (tree) {
     g.legend_lines.push_back(
         "Tree: average linkage on d = highest score - score;");
@@ -284,7 +287,7 @@ MatrixLayout matrix_layout(const PairMatrix& matrix, std::vector<int> order,
   if (g.label_step > 1)
     g.legend_lines.push_back("Names of every " + std::to_string(g.label_step) +
                              "th row and column.");
-  const int block = cells_per_pixel(g.n);
+  const int block = cells_per_pixel(g.n, widest);
   if (block > 1)
     g.legend_lines.push_back(
         "Each pixel shows the highest cell of a block of " +

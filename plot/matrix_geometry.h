@@ -23,15 +23,18 @@ constexpr int colour_steps = 100;
 // Palette indices past the scale's 2 * colour_steps + 1 colours.
 constexpr int no_shared_colour = 2 * colour_steps + 1;
 constexpr int not_judged_colour = no_shared_colour + 1;
-constexpr int blank_colour = not_judged_colour + 1;  // the diagonal
+// A sequence against itself, a colour of its own: white is the threshold.
+constexpr int diagonal_colour = not_judged_colour + 1;
 
 // Above this many sequences the cells are one PNG pixel each, scaled up,
 // rather than one SVG shape each with its tooltip.
 constexpr int most_shaped_cells = 100;
-// The matrix's side in pixels at most, and the image's: above this many
+// The matrix's side in pixels at most, and the image's: above that many
 // sequences a pixel shows a square block of cells, so that the picture
-// stops growing.
-constexpr int widest_matrix = 1000;
+// stops growing. hcaplot matrix --width and the page's Width choose it.
+constexpr int widest_matrix = 1000;  // the default
+constexpr int least_matrix_width = 100;
+constexpr int most_matrix_width = 2000;
 
 enum class CellKind {
   scored,      // judged, with a -log P´ that is a number
@@ -110,14 +113,19 @@ struct MatrixLayout {
   int n;                   // sequences, 2 or more
   std::vector<int> order;  // sequence index of each row, top to bottom
   bool image;              // cells drawn as one PNG (n > most_shaped_cells)
+  int widest;              // the side at most, least_matrix_width to
+                           // most_matrix_width
   int cell;                // side of one cell, 1 to 24; 1 also where a
-                           // cell is less than a pixel (n > widest_matrix)
+                           // cell is less than a pixel (n > widest)
   int label_step;          // every label_step-th row (and column) is named, 1+
   int label_font;          // font size of the names, 8 to 12
   int label_width;         // widest name shown, after shortening
   int tree_width;          // width of the tree, 0 without one
   int left, top;           // the matrix's top left corner
-  int side;                // n * cell, at most widest_matrix
+  int side;                // n * cell, at most widest
+  // The names shown, every label_step-th row's from the top (and column's
+  // from the left), each shortened in the middle to name_width.
+  std::vector<std::string> labels;
   int legend_top;          // where the legend begins
   // The legend's lines below its scale, as UTF-8: the two marks (each with
   // its count of pairs), then notes on the order and the names.
@@ -125,8 +133,9 @@ struct MatrixLayout {
   int width, height;  // the whole picture
 };
 
-// The first two legend lines are the marks'; each further line a note.
-constexpr int legend_marks = 2;
+// The first three legend lines are the marks' (not judged, no shared
+// column, the diagonal); each further line a note.
+constexpr int legend_marks = 3;
 
 // The pixel row (or column) where row `r` of the matrix begins; r = n gives
 // its end.
@@ -134,27 +143,28 @@ inline int row_start(const MatrixLayout& g, int r) {
   return static_cast<int>(static_cast<long long>(r) * g.side / g.n);
 }
 
-// Cells a side of one image pixel covers: 1, more above widest_matrix
-// sequences.
-inline int cells_per_pixel(int n) {
-  return (n + widest_matrix - 1) / widest_matrix;
+// Cells a side of one image pixel covers: 1, more above `widest` sequences.
+inline int cells_per_pixel(int n, int widest) {
+  return (n + widest - 1) / widest;
 }
 
 // The palette index of a block of cells: the highest score's colour, so that
 // a pair above the threshold is never hidden by its neighbours; a block
 // without a score takes not_judged_colour if a cell is so, else
-// no_shared_colour; the diagonal's blank_colour when that is all it holds.
+// no_shared_colour; diagonal_colour when the diagonal is all it holds.
 int block_colour(const PairMatrix& matrix, const std::vector<int>& order,
                  int row, int column, int size);
 
-// The layout of `matrix` with its rows in `order`; `tree` when one is drawn;
-// `title` widens the picture up to widest_title pixels, to show it whole.
+// The layout of `matrix` with its rows in `order`, its side at most
+// `widest` pixels; `tree` when one is drawn; `title` widens the picture up
+// to widest_title pixels, to show it whole.
 MatrixLayout matrix_layout(const PairMatrix& matrix, std::vector<int> order,
-                           bool tree, std::string_view title);
+                           bool tree, std::string_view title,
+                           int widest = widest_matrix);
 
 constexpr int widest_title = 800;
 
-// Names wider than this are shortened with an ellipsis.
+// Names wider than this are shortened in the middle (middle_shortened).
 constexpr int name_width = 160;
 
 }  // namespace hcapair

@@ -20,27 +20,38 @@ void put_colour(std::string& out, int index) {
   }
 }
 
-void put_name(std::string& out, std::string_view name, int font) {
-  std::string_view shown = fitting_text(name, font, name_width);
-  append_xml_text(out, shown);
-  if (shown.size() < name.size()) out += "\xE2\x80\xA6";
-}
-
 const std::string& name_of(const PairMatrix& m, const MatrixLayout& g,
                            int row) {
   return m
       .names[static_cast<std::size_t>(g.order[static_cast<std::size_t>(row)])];
 }
 
+// The label of the `k`th named row (or column), and its whole name as a
+// tooltip when it is shortened.
+void put_name(std::string& out, const PairMatrix& m, const MatrixLayout& g,
+              int k) {
+  const std::string& shown = g.labels[static_cast<std::size_t>(k)];
+  const std::string& name = name_of(m, g, k * g.label_step);
+  append_xml_text(out, shown);
+  if (shown == name) return;
+  out += "<title>";
+  append_xml_text(out, name);
+  out += "</title>";
+}
+
 // One shape per cell, each with its tooltip and value for a reader of the
 // file; the cells not judged get a cross over their grey.
 void put_cell_shapes(std::string& out, const PairMatrix& m,
                      const MatrixLayout& g) {
-  std::string crosses;
+  std::string crosses, diagonal;
   out += "<g class=\"cells\" shape-rendering=\"crispEdges\">\n";
   for (int r = 0; r < g.n; ++r)
     for (int c = 0; c < g.n; ++c) {
-      if (r == c) continue;
+      if (r == c) {
+        put(diagonal, "M", g.left + c * g.cell, " ", g.top + r * g.cell, "h",
+            g.cell, "v", g.cell, "h-", g.cell, "z");
+        continue;
+      }
       const std::size_t a =
           static_cast<std::size_t>(g.order[static_cast<std::size_t>(r)]);
       const std::size_t b =
@@ -73,23 +84,24 @@ void put_cell_shapes(std::string& out, const PairMatrix& m,
         put(crosses, "M", x, " ", y, "l", g.cell, " ", g.cell, "M", x + g.cell,
             " ", y, "l-", g.cell, " ", g.cell);
     }
-  out += "</g>\n";
+  put(out, "<path class=\"diagonal\" d=\"", diagonal, "\" fill=\"");
+  put_colour(out, diagonal_colour);
+  out += "\"/>\n</g>\n";
   if (!crosses.empty())
     put(out, "<path d=\"", crosses,
         "\" stroke=\"#fff\" stroke-width=\"1\"/>\n");
 }
 
-// One pixel per cell (per block of cells past widest_matrix sequences),
-// scaled up without smoothing: the picture's size then grows with the
-// compressed pixels alone, and stops growing at widest_matrix.
+// One pixel per cell (per block of cells past g.widest sequences), scaled
+// up without smoothing: the picture's size then grows with the pixels
+// alone, and stops growing at g.widest.
 void put_cell_image(std::string& out, const PairMatrix& m,
                     const MatrixLayout& g) {
-  const int block = cells_per_pixel(g.n);
+  const int block = cells_per_pixel(g.n, g.widest);
   const int pixels = (g.n + block - 1) / block;
   IndexedImage image;
   image.width = image.height = pixels;
   image.palette = matrix_palette();
-  image.transparent = blank_colour;
   image.pixels.resize(static_cast<std::size_t>(pixels) *
                       static_cast<std::size_t>(pixels));
   for (int r = 0; r < pixels; ++r)
@@ -112,19 +124,19 @@ void put_labels(std::string& out, const PairMatrix& m, const MatrixLayout& g) {
   const int font = g.label_font;
   const int ascent = font * 7 / 10;  // of the names' capitals, near enough
   put(out, "<g class=\"labels\" font-size=\"", font, "\" fill=\"#333\">\n");
-  for (int r = 0; r < g.n; r += g.label_step) {
+  for (int r = 0, k = 0; r < g.n; r += g.label_step, ++k) {
     put(out, "<text x=\"", g.left + g.side + 4, "\" y=\"",
         g.top + (row_start(g, r) + row_start(g, r + 1) + ascent) / 2, "\">");
-    put_name(out, name_of(m, g, r), font);
+    put_name(out, m, g, k);
     out += "</text>\n";
   }
-  for (int c = 0; c < g.n; c += g.label_step) {
+  for (int c = 0, k = 0; c < g.n; c += g.label_step, ++k) {
     // Turned a quarter clockwise: the text runs down, its capitals to the
     // right of the baseline.
     put(out, "<text transform=\"translate(",
         g.left + (row_start(g, c) + row_start(g, c + 1) - ascent) / 2, " ",
         g.top + g.side + 4, ") rotate(90)\">");
-    put_name(out, name_of(m, g, c), font);
+    put_name(out, m, g, k);
     out += "</text>\n";
   }
   out += "</g>\n";
@@ -187,7 +199,9 @@ void put_legend(std::string& out, const MatrixLayout& g) {
   for (std::size_t i = 0; i < g.legend_lines.size(); ++i) {
     const int y = top + 72 + 20 * static_cast<int>(i);
     if (static_cast<int>(i) < legend_marks) {
-      int colour = i == 0 ? not_judged_colour : no_shared_colour;
+      const int colour = i == 0   ? not_judged_colour
+                         : i == 1 ? no_shared_colour
+                                  : diagonal_colour;
       put(out, "<rect x=\"16\" y=\"", y - 11,
           "\" width=\"12\" height=\"12\" "
           "fill=\"");

@@ -1,5 +1,7 @@
 #include "plot/text.h"
 
+#include <vector>
+
 namespace hcapair {
 
 namespace {
@@ -88,6 +90,30 @@ std::string_view fitting_text(std::string_view bytes, int font_size,
     if (to_pixels(total, font_size) > room) break;
   }
   return bytes.substr(0, end);
+}
+
+std::string middle_shortened(std::string_view bytes, int font_size,
+                             int width) {
+  if (text_width(bytes, font_size) <= width) return std::string(bytes);
+  std::vector<std::size_t> ends;  // of each character, in bytes
+  std::vector<int> widths;        // of each, in hundredths of an em
+  for (std::size_t at = 0, length; at < bytes.size(); at += length) {
+    widths.push_back(character_width(bytes.substr(at), &length));
+    ends.push_back(at + length);
+  }
+  // to_pixels(h) <= width exactly when h <= 100 width / font_size.
+  const long room = 100L * width / font_size - 100;  // less the ellipsis
+  long used = 0;
+  std::size_t first = 0;  // characters kept from the start
+  while (first < widths.size() && 3 * (used + widths[first]) <= room)
+    used += widths[first++];
+  std::size_t last = widths.size();  // the end kept starts at character last
+  while (last > first && used + widths[last - 1] <= room)
+    used += widths[--last];
+  std::string shown(bytes.substr(0, first == 0 ? 0 : ends[first - 1]));
+  shown += "\xE2\x80\xA6";
+  if (last < widths.size()) shown += bytes.substr(last == 0 ? 0 : ends[last - 1]);
+  return shown;
 }
 
 void append_xml_text(std::string& out, std::string_view bytes) {

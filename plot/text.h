@@ -32,6 +32,13 @@ int text_width(std::string_view bytes, int font_size);
 // leaves room for an ellipsis ("\xE2\x80\xA6") after it.
 std::string_view fitting_text(std::string_view bytes, int font_size, int width);
 
+// `bytes` shortened in the middle to fit `width` pixels: its first
+// characters, up to a third of the width, then an ellipsis ("\xE2\x80\xA6"),
+// then as many of its last characters as fit after them, where names that
+// share a long start (a database's prefix, an accession) tell each other
+// apart. All of it when it fits; never cut inside a character.
+std::string middle_shortened(std::string_view bytes, int font_size, int width);
+
 // Appends as much of `bytes` as fits in `width` pixels (fitting_text), as
 // XML text; when it is shortened, an ellipsis and the whole as a <title>, the
 // enclosing element's tooltip.

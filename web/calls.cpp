@@ -186,10 +186,9 @@ int web_next_row() {
   return status;
 }
 
-int web_family(const char* bytes, std::size_t size, const char* path,
-               int cluster) {
-  for (int slot = web_family_picture; slot <= web_matrix_notes; ++slot)
-    slots[slot].clear();
+void web_family(const char* bytes, std::size_t size, const char* path) {
+  slots[web_family_picture].clear();
+  slots[web_family_notes].clear();
   const std::string_view whole(bytes, size);
   FamilyOptions options;
   options.path = path;
@@ -204,11 +203,23 @@ int web_family(const char* bytes, std::size_t size, const char* path,
   if (too_large(family))
     slots[web_family_notes] +=
         options.path + ": " + page_family_too_large(family.too_large) + '\n';
+}
 
+int web_matrix(const char* bytes, std::size_t size, const char* path,
+               int cluster, int width, int first) {
+  slots[web_matrix_picture].clear();
+  slots[web_matrix_notes].clear();
+  if (width == 0) width = widest_matrix;
+  if (width < least_matrix_width || width > most_matrix_width ||
+      (first != 0 &&
+       (first < least_matrix_sequences || first > most_matrix_sequences)))
+    return 0;
+  const std::string_view whole(bytes, size);
+  std::string_view rest = whole;
   // Every pair judged on this thread, one after another, as hcaplot's
   // pipeline would hand them over in file order.
   InputPairs inputs;
-  start_matrix_inputs(inputs, PairOptions());
+  start_matrix_inputs(inputs, PairOptions(), first);
   give_one_path(inputs, path);
   inputs.open = [&](const std::string&, OpenedInput& opened) {
     rest = whole;
@@ -224,7 +235,7 @@ int web_family(const char* bytes, std::size_t size, const char* path,
     judge_pair_item(pair, wants, *judgement);
     if (!take_matrix_item(gathering, pair)) break;
   }
-  MatrixPicture matrix = finish_matrix(gathering, path, cluster != 0);
+  MatrixPicture matrix = finish_matrix(gathering, path, cluster != 0, width);
   slots[web_matrix_picture] = std::move(matrix.svg);
   slots[web_matrix_notes] = notes_text(matrix.notes);
   return matrix.sequences;
@@ -349,6 +360,14 @@ const char* web_constants() {
     figures["evalue"] = "E-value";
     constants["familySequences"] = most_family_sequences;
     constants["mapSequences"] = most_map_sequences;
+    // The matrix's Width and Sequences, as hcaplot matrix bounds them.
+    ordered_json& width = constants["matrixWidth"];
+    width["default"] = widest_matrix;
+    width["least"] = least_matrix_width;
+    width["most"] = most_matrix_width;
+    ordered_json& sequences = constants["matrixSequences"];
+    sequences["least"] = least_matrix_sequences;
+    sequences["most"] = most_matrix_sequences;
     // The formats of multiple alignments, whose files the family lists, as
     // the table of formats has them.
     ordered_json& family_formats = constants["familyFormats"];

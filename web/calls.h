@@ -37,8 +37,9 @@ enum WebSlot {
   // text's number, or null when it is not one (report/jsonl.h's rule)}, in
   // file order; empty when the file gives none or was not read.
   web_figures = 10,
-  // What web_family draws: the family picture and the matrix picture, SVG,
-  // each empty when the file gives none; and what each says of the file,
+  // What web_family and web_matrix draw: the family picture and the matrix
+  // picture, SVG, each empty when the file gives none; and what each says
+  // of the file,
   // one "NAME: message" line (line feed ended) for each of hcaplot's
   // messages, empty when it says nothing.
   web_family_picture = 11,
@@ -122,13 +123,19 @@ char* web_input(std::size_t size);
 // with `name` in its title; returns the number of lines that are not rows.
 int web_table_picture(const char* bytes, std::size_t size, const char* name);
 
-// Draws the family picture and the matrix picture of the file `bytes`
-// (`size` bytes) named `path`, as `hcaplot msa PATH` and `hcaplot matrix
-// PATH` draw them (with `--order cluster` when `cluster` is not 0), into
-// their slots. Returns the number of sequences in the matrix: 0 when the
-// file is no multiple alignment of two or more. Leaves the open file be.
-int web_family(const char* bytes, std::size_t size, const char* path,
-               int cluster);
+// Draws the family picture of the file `bytes` (`size` bytes) named `path`,
+// as `hcaplot msa PATH` draws it, into its slots. Leaves the open file be.
+void web_family(const char* bytes, std::size_t size, const char* path);
+
+// Draws the matrix picture of the file `bytes` (`size` bytes) named `path`
+// into its slots, as `hcaplot matrix PATH` draws it, with `--order cluster`
+// when `cluster` is not 0, `--width WIDTH` when `width` is not 0 and
+// `--max FIRST` when `first` is not 0 (each within hcaplot's bounds, else
+// nothing is drawn and 0 returned). Returns the number of sequences in the
+// matrix: 0 when the file is no multiple alignment of two or more. Leaves
+// the open file be.
+int web_matrix(const char* bytes, std::size_t size, const char* path,
+               int cluster, int width, int first);
 
 // Draws the map of the file `bytes` (`size` bytes) named `path` into
 // web_map_picture, as `hcaplot map PATH` draws it, and what it says into

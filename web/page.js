@@ -750,7 +750,8 @@ function requestTablePicture() {
 // against each other one): three sequences at least, the fewest whose
 // family and matrix say more than the pair's own row.
 let familyList = [];   // indices in `items` of the files listed, in order
-let familyShown = '';  // "INDEX CLUSTER" of the pictures shown or asked for
+let familyShown = '';  // "INDEX" of the family picture shown or asked for
+let matrixShown = '';  // "INDEX CLUSTER WIDTH FIRST" of the matrix, likewise
 let familyRequest = 0;
 
 function isFamily(item) {
@@ -772,8 +773,8 @@ function updateFamilyList() {
   if ($('tab-family').getAttribute('aria-selected') === 'true') requestFamily();
 }
 
-function clearFamilyPictures() {
-  for (const name of ['map', 'family', 'matrix']) {
+function clearFamilyPictures(names = ['map', 'family', 'matrix']) {
+  for (const name of names) {
     setLink($('download-' + name), null);
     $(name + '-picture').removeAttribute('src');
     $(name + '-picture').alt = '';
@@ -781,17 +782,43 @@ function clearFamilyPictures() {
   }
 }
 
+// The matrix's controls as hcaplot matrix's --order, --width and --max
+// (width and first 0 for its defaults), or null when one is out of bounds.
+function matrixChoice() {
+  const width = $('matrix-width'), first = $('matrix-first');
+  for (const [input, bounds] of [[width, core.matrixWidth], [first, core.matrixSequences]]) {
+    input.min = bounds.least;
+    input.max = bounds.most;
+  }
+  if (width.value === '') width.value = core.matrixWidth.default;
+  if (!width.checkValidity() || !first.checkValidity()) return null;
+  return {cluster: $('family-cluster').checked, width: Number(width.value),
+          first: Number(first.value)};
+}
+
 // Asks the detail worker for the chosen file's pictures, unless they are
-// the ones shown: a matrix of hundreds of sequences takes a while.
+// the ones shown: a matrix of hundreds of sequences takes a while, and a
+// matrix control draws the matrix alone.
 function requestFamily() {
   const select = $('family-file');
   if (select.value === '') return;
-  const index = Number(select.value), cluster = $('family-cluster').checked;
-  const key = `${index} ${cluster}`;
-  if (key === familyShown) return;
-  familyShown = key;
+  const index = Number(select.value), matrix = matrixChoice();
+  if (!matrix) {
+    matrixShown = '';
+    clearFamilyPictures(['matrix']);
+    $('matrix-notes').textContent =
+        `Width takes a whole number of pixels from ${core.matrixWidth.least} to ` +
+        `${core.matrixWidth.most}; Sequences, none for all, or a whole number from ` +
+        `${core.matrixSequences.least} to ${core.matrixSequences.most}`;
+    return;
+  }
+  const key = `${index} ${matrix.cluster} ${matrix.width} ${matrix.first}`;
+  const family = String(index) !== familyShown;
+  if (!family && key === matrixShown) return;
+  familyShown = String(index);
+  matrixShown = key;
   const item = items[index], id = ++familyRequest;
-  clearFamilyPictures();
+  clearFamilyPictures(family ? undefined : ['matrix']);
   $('panel-family').dataset.state = 'working';
   readItem(item).then(read => {
     if (id !== familyRequest) return;
@@ -800,17 +827,18 @@ function requestFamily() {
       $('panel-family').dataset.state = 'shown';
       return;
     }
-    detailPost({type: 'family', id, cluster, item: {path: item.path, bytes: read.bytes}},
+    detailPost({type: 'family', id, family, matrix, item: {path: item.path, bytes: read.bytes}},
                [read.bytes.buffer]);
   });
 }
 
 function showFamily(answer) {
-  const index = Number(familyShown.split(' ')[0]), item = items[index];
+  const index = Number(familyShown), item = items[index];
   const shown = [['map', answer.map, answer.mapNotes, 'Map of '],
                  ['family', answer.family, answer.familyNotes, 'Family picture of '],
                  ['matrix', answer.matrix, answer.matrixNotes, 'Matrix of every pair of ']];
   for (const [name, picture, notes, alt] of shown) {
+    if (notes === undefined) continue;  // not drawn again
     $(name + '-notes').textContent = notes;
     if (!picture || !item) continue;
     const url = setLink($('download-' + name), new Blob([picture], {type: 'image/svg+xml'}));
@@ -874,7 +902,7 @@ function clearAll() {
   draw();
   setLink($('download-picture'), null);
   $('table-picture').removeAttribute('src');
-  familyShown = '';
+  familyShown = matrixShown = '';
   ++familyRequest;
   clearFamilyPictures();
   delete $('panel-family').dataset.state;
@@ -958,6 +986,7 @@ $('copy-trace').addEventListener('click', copyTrace);
 $('family-file').addEventListener('change', requestFamily);
 $('detail-view').addEventListener('change', showDetailPicture);
 $('family-cluster').addEventListener('change', requestFamily);
+for (const id of ['matrix-width', 'matrix-first']) $(id).addEventListener('change', requestFamily);
 for (const tab of document.querySelectorAll('[role="tab"]')) {
   tab.addEventListener('click', () => showTab(tab));
   tab.addEventListener('keydown', event => {

@@ -138,18 +138,30 @@ function tablePicture(m, request) {
   return slotBytes(m, constants(m).picture);
 }
 
-// The file's family picture, map and matrix picture, as hcaplot msa,
-// hcaplot map and hcaplot matrix draw them (the matrix's rows in the tree's
-// order when `cluster`), each as SVG bytes or null, with what hcaplot says
-// of each; `sequences` is 0 for a file that is no multiple alignment.
-function familyPictures(m, item, cluster) {
+// The file's family picture and map, as hcaplot msa and hcaplot map draw
+// them, unless `family` is false; and its matrix picture unless `matrix` is
+// null, as hcaplot matrix draws it with `matrix.cluster` (--order cluster),
+// `matrix.width` (--width) and `matrix.first` (--max), the last two 0 for
+// hcaplot's defaults. Each picture comes as SVG bytes or null, with what
+// hcaplot says of it; `sequences` is 0 for a file that is no multiple
+// alignment.
+function familyPictures(m, item, family, matrix) {
   const C = constants(m);
   const input = placeInput(m, item.path, item.bytes);
-  const sequences = m._web_family(input.bytesAt, input.size, input.pathAt, cluster ? 1 : 0);
   const picture = slot => m._web_text_size(slot) > 0 ? slotBytes(m, slot) : null;
-  const drawn = {sequences, family: picture(C.familyPicture), familyNotes: slotText(m, C.familyNotes),
-                 matrix: picture(C.matrixPicture), matrixNotes: slotText(m, C.matrixNotes)};
-  return Object.assign(drawn, mapPicture(m, item));
+  const drawn = {};
+  if (family) {
+    m._web_family(input.bytesAt, input.size, input.pathAt);
+    Object.assign(drawn, {family: picture(C.familyPicture),
+                          familyNotes: slotText(m, C.familyNotes)});
+  }
+  if (matrix) {
+    drawn.sequences = m._web_matrix(input.bytesAt, input.size, input.pathAt,
+                                    matrix.cluster ? 1 : 0, matrix.width, matrix.first);
+    Object.assign(drawn, {matrix: picture(C.matrixPicture),
+                          matrixNotes: slotText(m, C.matrixNotes)});
+  }
+  return family ? Object.assign(drawn, mapPicture(m, item)) : drawn;
 }
 
 // The file's map, as hcaplot map draws it: SVG bytes or null, and what
@@ -214,7 +226,7 @@ function serve(event) {
       postMessage(Object.assign({type: 'detail', id: request.id},
                                 detail(m, request)));
     } else if (request.type === 'family') {
-      const drawn = familyPictures(m, request.item, request.cluster);
+      const drawn = familyPictures(m, request.item, request.family, request.matrix);
       postMessage(Object.assign({type: 'family', id: request.id}, drawn),
                   [drawn.family, drawn.map, drawn.matrix].filter(b => b).map(b => b.buffer));
     } else if (request.type === 'table') {

@@ -15,7 +15,7 @@ int draw_matrix(const MatrixRequest& request, std::string& svg,
   svg.clear();
   MatrixGathering g;
   InputPairs inputs;
-  start_matrix_inputs(inputs, request.pairs);
+  start_matrix_inputs(inputs, request.pairs, request.first);
   inputs.options.defer_rows = request.jobs > 1;
   if (inputs.options.defer_rows) inputs.run_pairs = pairs_in_a_run;
   open_as_files(inputs);
@@ -50,7 +50,7 @@ int draw_matrix(const MatrixRequest& request, std::string& svg,
     return 1;
   }
 
-  MatrixPicture picture = finish_matrix(g, request.path, request.cluster);
+  MatrixPicture picture = finish_matrix(g, request.path, request.cluster, request.widest);
   for (const FamilyNote& note : picture.notes)
     write_path_message(err, "hcaplot", note.name, note.text);
   svg = std::move(picture.svg);

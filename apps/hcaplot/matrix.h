@@ -9,6 +9,7 @@
 #include <string>
 
 #include "pairs/pairs.h"
+#include "plot/matrix_geometry.h"
 
 namespace hcapair {
 
@@ -16,6 +17,8 @@ struct MatrixRequest {
   std::string path;      // the alignment file; "-" for standard input
   PairOptions pairs;     // how it is read (its format); every pair is taken
   bool cluster = false;  // rows in the tree's order, the tree drawn
+  long first = 0;        // the file's first sequences only (--max); 0: all
+  int widest = widest_matrix;  // the matrix's side at most (--width)
   std::size_t jobs = 1;  // worker threads, 1 to max_jobs
 };
 

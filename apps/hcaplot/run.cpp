@@ -14,6 +14,7 @@
 #include "batch/jobs.h"
 #include "cli/messages.h"
 #include "cli/options.h"
+#include "family/matrix.h"
 #include "judge/judge.h"
 #include "platform/platform.h"
 #include "plot/pair_geometry.h"
@@ -40,8 +41,8 @@ const char usage[] =
     "                   [--names LIST] [--width N] [-o OUT.svg]\n"
     "       hcaplot map ALIGNMENT_FILE [--query ID] [--conserved F] [--max N]\n"
     "                   [--names LIST] [-o OUT.svg]\n"
-    "       hcaplot matrix ALIGNMENT_FILE [--order file|cluster] [-j N]"
-    " [-o OUT.svg]\n"
+    "       hcaplot matrix ALIGNMENT_FILE [--order file|cluster] [--width N]\n"
+    "                   [--max N] [-j N] [-o OUT.svg]\n"
     "       hcaplot --help | --version\n";
 
 const char help[] =
@@ -69,7 +70,10 @@ const char help[] =
     "               width whose picture would exceed 32767 pixels on a\n"
     "               side is refused (for pair, naming the nearest that\n"
     "               fits); without it, msa widens its blocks until the\n"
-    "               picture fits, and says so\n"
+    "               picture fits, and says so;\n"
+    "               matrix: the matrix's side at most, in pixels, 100 to\n"
+    "               2000 (default 1000); past that many sequences each\n"
+    "               pixel shows a block of cells\n"
     "  --pair N     pair: the file's Nth pair (default 1), for a file of\n"
     "               several (another tool's format is detected as hcabatch\n"
     "               detects it)\n"
@@ -83,7 +87,8 @@ const char help[] =
     "               in at least F x N of the N sequences drawn; F above\n"
     "               0, at most 1 (default 0.5)\n"
     "  --max N      msa: draw the reference and the file's first others,\n"
-    "               N in all, 1 to 100; more than 100 need this or --names\n"
+    "               N in all, 1 to 100; more than 100 need this or --names;\n"
+    "               matrix: the file's first N sequences, 2 to 5000\n"
     "  --names LIST msa: draw the reference and the sequences whose ids\n"
     "               the comma-separated LIST names\n"
     "  --clusters FILE\n"
@@ -117,6 +122,7 @@ struct Options {
   std::string clusters;  // msa: the clusters file; empty for none, "-" for
                          // standard output
   bool cluster = false;  // matrix: --order cluster
+  int matrix_width = widest_matrix;  // matrix: --width, in pixels
   bool order_given = false;
   std::size_t jobs = 0;  // matrix: worker threads; 0 until given
 };
@@ -177,10 +183,14 @@ Call parse(const std::vector<std::string>& args, Options& options,
            std::string& wrong) {
   CommandLine line = parse_command_line(args, rules);
   bool& width_given = options.width_given;
+  // --width and --max measure other things for matrix.
+  const bool for_matrix =
+      !line.operands.empty() && line.operands[0] == "matrix";
   bool pair_options_given = false;
   bool format_given = false;   // --format
   bool reading_given = false;  // --query, --fields
-  bool family_given = false;   // --conserved, --max, --names
+  bool family_given = false;   // --conserved, --names
+  bool max_given = false;
   for (const ParsedOption& option : line.options) {
     switch (option.key) {
       case help_key:
@@ -196,6 +206,17 @@ Call parse(const std::vector<std::string>& args, Options& options,
         break;
       case width: {
         long n;
+        if (for_matrix) {
+          if (!parse_whole_number(option.value, least_matrix_width,
+                                  most_matrix_width, &n)) {
+            wrong = "--width takes a whole number of pixels from " +
+                    std::to_string(least_matrix_width) + " to " +
+                    std::to_string(most_matrix_width);
+            return Call::wrong;
+          }
+          options.matrix_width = static_cast<int>(n);
+          break;
+        }
         if (!parse_whole_number(option.value, 1, max_stored_length, &n)) {
           wrong = "--width takes a whole number from 1 to 2799";
           return Call::wrong;
@@ -274,15 +295,18 @@ Call parse(const std::vector<std::string>& args, Options& options,
         }
         family_given = true;
         break;
-      case max_key:
-        if (!parse_whole_number(option.value, 1, most_family_sequences,
-                                &options.max)) {
-          wrong = "--max takes a whole number from 1 to " +
-                  std::to_string(most_family_sequences);
+      case max_key: {
+        const long least = for_matrix ? least_matrix_sequences : 1;
+        const long most =
+            for_matrix ? most_matrix_sequences : most_family_sequences;
+        if (!parse_whole_number(option.value, least, most, &options.max)) {
+          wrong = "--max takes a whole number from " + std::to_string(least) +
+                  " to " + std::to_string(most);
           return Call::wrong;
         }
-        family_given = true;
+        max_given = true;
         break;
+      }
       case names_key:
         options.names.clear();
         if (!parse_names(option.value, options.names)) {
@@ -317,8 +341,8 @@ Call parse(const std::vector<std::string>& args, Options& options,
     wrong = "unknown command '" + shown_path(options.command) + "'";
     return Call::wrong;
   }
-  if (width_given && (options.command == "table" || matrix)) {
-    wrong = "--width is for pair and msa only";
+  if (width_given && options.command == "table") {
+    wrong = "--width is for pair, msa and matrix only";
     return Call::wrong;
   }
   if (pair_options_given && options.command != "pair") {
@@ -334,7 +358,11 @@ Call parse(const std::vector<std::string>& args, Options& options,
     return Call::wrong;
   }
   if (family_given && !msa) {
-    wrong = "--conserved, --max and --names are for msa only";
+    wrong = "--conserved and --names are for msa only";
+    return Call::wrong;
+  }
+  if (max_given && !msa && !matrix) {
+    wrong = "--max is for msa and matrix only";
     return Call::wrong;
   }
   if ((options.order_given || options.jobs > 0) && !matrix) {
@@ -448,6 +476,8 @@ int draw_matrix_picture(const Options& options, std::FILE* out,
   request.path = options.operands[0];
   request.pairs = options.pairs;
   request.cluster = options.cluster;
+  request.first = options.max;
+  request.widest = options.matrix_width;
   request.jobs = options.jobs > 0 ? options.jobs : default_jobs();
   std::string svg;
   int status = draw_matrix(request, svg, err);

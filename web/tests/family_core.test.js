@@ -54,7 +54,7 @@ test('the family picture, map and matrix are hcaplot msa\'s, map\'s and matrix\'
   ];
   for (const [name, bytes, sequences, drawn, pageWords] of cases) {
     for (const cluster of [false, true]) {
-      const web = familyPictures(m, {path: name, bytes}, cluster);
+      const web = familyPictures(m, {path: name, bytes}, true, {cluster, width: 0, first: 0});
       assert.equal(web.sequences, sequences, name);
       const msa = hcaplot(['msa'], bytes, name);
       assert.equal(web.family !== null, drawn, name);
@@ -91,7 +91,7 @@ test('the family picture, map and matrix are hcaplot msa\'s, map\'s and matrix\'
 test('the map of 1,000 sequences is hcaplot map\'s, and past 2,500 the page says why', () => {
   const thousand = native.run('python3', [path.join(native.source, 'bench', 'make_family.py'),
                                           '1000', '300', '0.6', '11', 's']).stdout;
-  const web = familyPictures(m, {path: 'f1000.sto', bytes: thousand}, false);
+  const web = mapPicture(m, {path: 'f1000.sto', bytes: thousand});
   const map = hcaplot(['map'], thousand, 'f1000.sto');
   assert.equal(map.status, 0);
   assert.ok(asBuffer(web.map).equals(map.svg), 'map of 1,000');
@@ -104,4 +104,38 @@ test('the map of 1,000 sequences is hcaplot map\'s, and past 2,500 the page says
                `${C.mapSequences}: give the page an alignment of the ones to draw, with Files ` +
                'or Paste one alignment\n');
   assert.match(hcaplot(['map'], fasta(C.mapSequences + 1), 'many.fa').errors, /--max/);
+});
+
+test('the matrix controls draw what hcaplot matrix --width and --max draw', () => {
+  // Names long enough to be shortened in the middle, two of them alike but
+  // for their ends; the file's first 12 of 130 are drawn as shapes.
+  let text = '';
+  for (let i = 0; i < 130; ++i)
+    text += `>sp|Q${String(i).padStart(5, '0')}|GLOBIN_FAMILY_MEMBER_${i}/1-60\n` +
+            'MVLSEGEWQLVLHVWAKVEADVAGHGQDILIRLFKSHPETLEKFDRVKHLKTEAEMKA'.slice(i % 7) +
+            '-'.repeat(i % 7) + '\n';
+  const bytes = Buffer.from(text);
+  const cases = [
+    // the controls, hcaplot's options
+    [{width: 100, first: 0}, ['--width', '100']],   // 130 on 100 pixels: blocks
+    [{width: 2000, first: 0}, ['--width', '2000']],
+    [{width: 0, first: 12}, ['--max', '12']],
+    [{width: 300, first: 2}, ['--width', '300', '--max', '2']],
+  ];
+  for (const [choice, args] of cases) {
+    const web = familyPictures(m, {path: 'long.fa', bytes}, false,
+                               Object.assign({cluster: true}, choice));
+    const native = hcaplot(['matrix', '--order', 'cluster', ...args], bytes, 'long.fa');
+    assert.equal(native.status, 0, native.errors);
+    assert.equal(web.family, undefined, 'the family picture is not drawn again');
+    assert.equal(web.sequences, choice.first || 130, args.join(' '));
+    assert.ok(asBuffer(web.matrix).equals(native.svg), `${args.join(' ')}: matrix picture`);
+    assert.equal(asMessages(web.matrixNotes), native.errors, `${args.join(' ')}: messages`);
+  }
+  // Out of hcaplot's bounds, nothing is drawn.
+  for (const [width, first] of [[99, 0], [2001, 0], [0, 1], [0, 5001]])
+    assert.equal(familyPictures(m, {path: 'long.fa', bytes}, false,
+                                {cluster: false, width, first}).matrix, null);
+  assert.deepEqual(C.matrixWidth, {default: 1000, least: 100, most: 2000});
+  assert.deepEqual(C.matrixSequences, {least: 2, most: 5000});
 });

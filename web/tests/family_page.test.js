@@ -74,6 +74,31 @@ test('a multiple alignment is listed and shows hcaplot\'s map, family picture an
   assert.ok(clustered.family.equals(got.family));
 });
 
+test('the matrix\'s Width and Sequences draw as hcaplot matrix --width and --max', async () => {
+  // Cluster order is still on from the test before.
+  const set = async (id, value) => {
+    await page.$eval(id, (e, v) => {
+      e.value = v;
+      e.dispatchEvent(new Event('change'));
+    }, value);
+  };
+  await set('#matrix-width', '150');
+  await set('#matrix-first', '4');
+  const drawn = await pictures();
+  assert.ok(drawn.matrix.equals(hcaplot(['matrix', '--order', 'cluster', '--width', '150',
+                                         '--max', '4', 'globins.sto'])),
+            'matrix of the first 4 at 150 pixels differs');
+  // Out of bounds: the page says so and draws nothing.
+  await set('#matrix-first', '1');
+  assert.match(await page.$eval('#matrix-notes', e => e.textContent),
+               /^Width takes a whole number of pixels from 100 to 2000; Sequences/);
+  assert.equal(await page.$eval('#matrix-picture', e => e.hasAttribute('src')), false);
+  await set('#matrix-first', '');
+  await set('#matrix-width', '1000');
+  const back = await pictures();
+  assert.ok(back.matrix.equals(hcaplot(['matrix', '--order', 'cluster', 'globins.sto'])));
+});
+
 test('Clear results empties the Family tab', async () => {
   await page.click('#clear');
   assert.ok(await shown('#family-none'));
