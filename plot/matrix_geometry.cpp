@@ -239,13 +239,16 @@ MatrixLayout matrix_layout(const PairMatrix& matrix, std::vector<int> order,
   g.widest = widest;
   g.cell = std::max(1, std::min(24, widest / g.n));
   g.side = std::min(g.n * g.cell, widest);
-  // A name needs 9 pixels of height; below that only every few rows get
-  // one, so that names never overlap.
-  if (g.cell >= 9) {
+  // A name in a font of F pixels takes up to 7 F / 6 of height, from the
+  // top of its capitals to the foot of a '|' or a 'y'. Each row is named
+  // when its cell has that room at 8 pixels or more; else every few rows,
+  // 11 pixels apart on average, which rows of whole pixels never bring
+  // closer than 10, so that names never touch.
+  if (g.cell * 6 / 7 >= 8) {
     g.label_step = 1;
-    g.label_font = std::min(12, g.cell - 1);
+    g.label_font = std::min(12, g.cell * 6 / 7);
   } else {
-    g.label_step = (9 * g.n + g.side - 1) / g.side;
+    g.label_step = (11 * g.n + g.side - 1) / g.side;
     g.label_font = 8;
   }
   g.label_width = 0;

@@ -71,6 +71,21 @@ TEST(Hcaplot, pair_picture_of_a_small_alignment_matches_its_golden_file) {
   expect_golden(run.console, "small-pair.svg");
 }
 
+// Long ids shortened in the middle, two alike but for their ends and one
+// in UTF-8, each whole as its tooltip; the diagonal in its own colour.
+TEST(Hcaplot, matrix_of_long_names_matches_its_golden_file) {
+  TempDir dir;
+  write_file(dir.file("small.fasta"), read_file(golden("small-matrix.fasta")));
+  auto run = hcaplot(dir.path, {"matrix", "small.fasta"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(hcapair_test::xml_fault(run.console), "");
+  expect_golden(run.console, "small-matrix.svg");
+  for (const char* end : {"_CEBIM/12-156<title>", "_CEBIM/12-157<title>",
+                          "\xCE\xB5-variant<title>"})
+    EXPECT_NE(run.console.find(end), std::string::npos) << end;
+}
+
 // The golden pair as an HH-suite hit; `tracks` are lines set after the
 // query's row line (at its letters' offset, 15) and after the template's.
 std::string small_pair_hhr(const std::string& query_tracks,
@@ -536,8 +551,8 @@ const std::string usage =
     "       hcaplot map ALIGNMENT_FILE [--query ID] [--conserved F] [--max "
     "N]\n"
     "                   [--names LIST] [-o OUT.svg]\n"
-    "       hcaplot matrix ALIGNMENT_FILE [--order file|cluster] [-j N] [-o "
-    "OUT.svg]\n"
+    "       hcaplot matrix ALIGNMENT_FILE [--order file|cluster] [--width N]\n"
+    "                   [--max N] [-j N] [-o OUT.svg]\n"
     "       hcaplot --help | --version\n";
 
 // The picture's width and height as its opening tag gives them.
@@ -675,16 +690,25 @@ TEST(Hcaplot, a_wrong_call_says_why_and_shows_the_usage_with_status_2) {
       {{"pair", "a", "--log"}, "unknown option '--log'"},
       {{"pair", "a", "--a\nb"}, "unknown option '--a\\nb'"},
       {{"dr\naw"}, "unknown command 'dr\\naw'"},
-      {{"table", "--width", "50"}, "--width is for pair and msa only"},
+      {{"table", "--width", "50"}, "--width is for pair, msa and matrix only"},
       {{"table", "--query", "a"},
        "--query and --fields are for pair and msa only"},
       {{"matrix", "a", "--query", "a"},
        "--query and --fields are for pair and msa only"},
-      {{"matrix", "a", "--width", "50"}, "--width is for pair and msa only"},
+      // matrix's --width counts pixels, its --max the file's first rows.
+      {{"matrix", "a", "--width", "99"},
+       "--width takes a whole number of pixels from 100 to 2000"},
+      {{"matrix", "a", "--width=2001"},
+       "--width takes a whole number of pixels from 100 to 2000"},
+      {{"matrix", "a", "--max", "1"},
+       "--max takes a whole number from 2 to 5000"},
+      {{"matrix", "a", "--max", "5001"},
+       "--max takes a whole number from 2 to 5000"},
       {{"msa", "a", "--pair", "2"}, "--pair and --pairs are for pair only"},
       {{"msa"}, "msa takes one alignment file"},
-      {{"pair", "a", "--max", "3"},
-       "--conserved, --max and --names are for msa only"},
+      {{"pair", "a", "--max", "3"}, "--max is for msa and matrix only"},
+      {{"matrix", "a", "--names", "x"},
+       "--conserved and --names are for msa only"},
       {{"pair", "a", "--clusters", "c.json"}, "--clusters is for msa only"},
       {{"msa", "a", "--clusters", "-"},
        "--clusters - and the picture both write to standard output"},

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -151,6 +152,101 @@ TEST(Matrix, average_linkage_merges_nearest_first_and_breaks_ties_by_index) {
   PairMatrix m = matrix_of({8, NAN, 3, NAN, 3, 1}, 4);
   EXPECT_EQ(pair_distances(m), (std::vector<double>{0, 7, 5, 7, 5, 7}));
   EXPECT_EQ(average_linkage(m).leaves, (std::vector<int>{0, 1, 3, 2}));
+}
+
+// The side chosen bounds the matrix: whole cells of up to 24 pixels below
+// it, blocks of cells a pixel each above it.
+TEST(Matrix, the_width_bounds_the_side_and_sets_the_cells_a_pixel_shows) {
+  struct Case {
+    std::size_t n;
+    int widest;
+    int cell, side, block;
+  };
+  const std::vector<Case> cases = {
+      {10, widest_matrix, 24, 240, 1},  // small: cells at their largest
+      {10, 100, 10, 100, 1},
+      {130, 100, 1, 100, 2},  // an image of 65 pixels drawn 100 wide
+      {2000, widest_matrix, 1, 1000, 2},
+      {2000, 2000, 1, 2000, 1},
+      {5000, widest_matrix, 1, 1000, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.n) + " on " + std::to_string(c.widest));
+    PairMatrix m = matrix_of(std::vector<double>(c.n * (c.n - 1) / 2, 1), c.n);
+    std::vector<int> order;
+    for (std::size_t i = 0; i < c.n; ++i) order.push_back(static_cast<int>(i));
+    MatrixLayout g = matrix_layout(m, order, false, "t", c.widest);
+    EXPECT_EQ(g.cell, c.cell);
+    EXPECT_EQ(g.side, c.side);
+    EXPECT_EQ(cells_per_pixel(g.n, g.widest), c.block);
+  }
+}
+
+// White is the threshold; the diagonal is neither it nor any other colour
+// the matrix uses, in the shapes, in the image and in the legend.
+TEST(Matrix, the_diagonal_has_a_colour_of_its_own) {
+  const std::vector<PngColour>& palette = matrix_palette();
+  ASSERT_EQ(palette.size(), static_cast<std::size_t>(diagonal_colour) + 1);
+  const PngColour own = palette[diagonal_colour];
+  for (int i = 0; i < diagonal_colour; ++i) {
+    const PngColour& other = palette[static_cast<std::size_t>(i)];
+    EXPECT_FALSE(other.red == own.red && other.green == own.green &&
+                 other.blue == own.blue)
+        << i;
+  }
+  PairMatrix m = matrix_of({1, 2, 3}, 3);
+  const std::vector<int> order = {0, 1, 2};
+  EXPECT_EQ(block_colour(m, order, 1, 1, 1), diagonal_colour);
+  EXPECT_EQ(block_colour(m, order, 0, 1, 1), cell_colour(m.cells[0]));
+
+  TempDir dir;
+  ToolRun run = hcaplot(dir.path, {"matrix", globins, "-o", "m.svg"});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const std::string svg = read_file(dir.file("m.svg"));
+  std::smatch found;
+  ASSERT_TRUE(std::regex_search(
+      svg, found,
+      std::regex(R"re(<path class="diagonal" d="([^"]*)" fill="#000000"/>)re")));
+  const std::string squares = found.str(1);
+  EXPECT_EQ(std::count(squares.begin(), squares.end(), 'z'), 10);
+  // The legend's mark in the same colour, beside its line.
+  EXPECT_NE(svg.find("fill=\"#000000\"/>\n<text x=\"34\""),
+            std::string::npos);
+  EXPECT_NE(svg.find("the diagonal: each sequence against itself"),
+            std::string::npos);
+}
+
+// --max N draws what the file of its first N sequences draws, on one
+// thread and on several.
+TEST(Matrix, max_draws_the_matrix_of_the_files_first_sequences) {
+  TempDir whole, first;
+  std::string all, four;
+  const std::string letters = "ACDEFGHIKLMNPQRSTVWY";
+  unsigned state = 7;
+  for (int row = 0; row < 9; ++row) {
+    std::string line;
+    for (int i = 0; i < 50; ++i) {
+      state = state * 1103515245u + 12345u;
+      line += (state >> 16) % 5 == 0 ? 'L' : letters[(state >> 16) % 20];
+    }
+    all += ">r" + std::to_string(row) + "\n" + line + "\n";
+    if (row < 4) four = all;
+  }
+  write_file(whole.file("f.fasta"), all);
+  write_file(first.file("f.fasta"), four);
+  ToolRun expected =
+      hcaplot(first.path, {"matrix", "f.fasta", "--order", "cluster", "-o",
+                           "m.svg"});
+  ASSERT_EQ(expected.status, 0) << expected.errors;
+  for (const char* jobs : {"1", "3"}) {
+    ToolRun run = hcaplot(whole.path, {"matrix", "f.fasta", "--max", "4",
+                                       "--order", "cluster", "-j", jobs, "-o",
+                                       "m.svg"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors, expected.errors);
+    EXPECT_EQ(read_file(whole.file("m.svg")), read_file(first.file("m.svg")))
+        << jobs;
+  }
 }
 
 std::uint32_t u32(const std::string& s, std::size_t at) {

@@ -192,6 +192,22 @@ size1500=$(wc -c <"$work/family-1500.svg")
   fail "matrix pictures of $size500 and $size1000 bytes for 500 and 1,000 sequences"
 [ "$size1500" -le $((size1000 + size1000 / 10)) ] ||
   fail "the matrix picture grows from $size1000 to $size1500 bytes past 1,000 sequences"
+# 2,000 sequences with long ids alike but for their ends: under 3 MB, their
+# names shortened in the middle, every one it shows told apart, none on
+# another.
+python3 "$source_dir/bench/make_family.py" 2000 120 0.6 7 'tr|A0A2K5QXF4|A0A2K5QXF4_CEBIM/member-' \
+  >"$work/family-2000.sto"
+"$hcaplot" matrix "$work/family-2000.sto" -o "$work/family-2000.svg"
+size2000=$(wc -c <"$work/family-2000.svg")
+[ "$size2000" -lt 3000000 ] || fail "the matrix of 2,000 sequences takes $size2000 bytes"
+check_picture "$work/family-2000.svg"
+sed -n 's/^<text x="[0-9]*" y="[0-9]*">\([^<]*\)<title>.*/\1/p' "$work/family-2000.svg" \
+  >"$work/family-2000.labels"
+named=$(wc -l <"$work/family-2000.labels")
+shortened=$(grep -c "$(printf '\xe2\x80\xa6')" "$work/family-2000.labels")
+alike=$(sort "$work/family-2000.labels" | uniq -d | wc -l)
+[ "$named" -gt 50 ] && [ "$shortened" -eq "$named" ] && [ "$alike" -eq 0 ] ||
+  fail "of the 2,000 sequences' $named row names, $shortened are shortened and $alike shown alike"
 
 # The map: strips as shapes for a small family and real alignments, one
 # embedded PNG for 1,000 sequences, under 5 MB and within 32,767 pixels.

@@ -616,6 +616,43 @@ TEST(TextWidth, a_shortened_line_ends_whole_and_leaves_room_for_the_ellipsis) {
   EXPECT_EQ(fitting_text("\xFF\xFF\xFF", 10, 25), "\xFF");
 }
 
+// At 10 pixels and 100 wide there is room for 9 ems beside the ellipsis:
+// the start takes up to 3, the end what is left.
+TEST(TextWidth, a_long_name_keeps_its_start_and_its_distinguishing_end) {
+  struct Case {
+    const char* what;
+    std::string name, shown;
+    int width;
+  };
+  const std::string e = "\xC3\xA9", dots = "\xE2\x80\xA6";
+  auto times = [](const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  const std::vector<Case> cases = {
+      {"fits whole", "HBA_HUMAN", "HBA_HUMAN", 100},
+      {"a database id", "sp|P69905|HBA_HUMAN", "sp|P" + dots + "BA_HUMAN", 100},
+      {"alike but for the end (1)", "tr|A0A2K5QXF4|A0A2K5QXF4_CEBIM/12-156",
+       "tr|A0" + dots + "IM/12-156", 100},
+      {"alike but for the end (2)", "tr|A0A2K5QXF4|A0A2K5QXF4_CEBIM/12-157",
+       "tr|A0" + dots + "IM/12-157", 100},
+      {"two-byte characters", times(e, 20), times(e, 3) + dots + times(e, 6),
+       100},
+      {"a cut next to a three-byte one", "ab" + times("\xE2\x82\xAC", 12),
+       "ab\xE2\x82\xAC" + dots + times("\xE2\x82\xAC", 6), 100},
+      {"bytes that are not UTF-8", std::string(20, '\xFF'),
+       std::string(3, '\xFF') + dots + std::string(6, '\xFF'), 100},
+      {"no room but for the ellipsis", "sp|P69905|HBA_HUMAN", dots, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string shown = hcapair::middle_shortened(c.name, 10, c.width);
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_LE(hcapair::text_width(shown, 10), std::max(c.width, 10));
+  }
+}
+
 TEST(TableGeometry, places_points_against_the_axes_and_the_threshold_line) {
   std::string bytes =
       table_row("hundred.aln", 100, "64.25", "Above threshold", "20.10") +
