@@ -15,6 +15,19 @@ namespace {
 // item about the file as a whole (no alignment, one sequence) names none.
 bool is_pair_of_rows(const PairItem& item) { return !item.pair.a.id.empty(); }
 
+// The cell of the row one pair was judged to (a line and its line feed),
+// read as a results table reads its rows: not judged when it is none. One
+// line read alone, with none of a table's bookkeeping, as this runs once a
+// pair.
+MatrixCell cell_of_row_text(std::string_view text) {
+  if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+  if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+  ResultsRow row;
+  if (text.find('\n') != std::string_view::npos || !read_results_row(text, row))
+    return MatrixCell{};
+  return cell_of_row(row);
+}
+
 }  // namespace
 
 void start_matrix_inputs(InputPairs& inputs, const PairOptions& reading,
@@ -65,8 +78,7 @@ bool take_matrix_item(MatrixGathering& g, const PairItem& item) {
     g.first_row = false;
   MatrixCell cell;
   if (item.status == FileStatus::judged) {
-    ResultsTable table = read_results_table(item.row);
-    if (table.rows.size() == 1) cell = cell_of_row(table.rows[0]);
+    cell = cell_of_row_text(item.row);
   } else {
     if (g.not_judged == 0) g.first_not_judged = item.name + ": " + item.message;
     ++g.not_judged;
@@ -82,10 +94,8 @@ void read_run_cells(PairItem& item) {
   std::size_t row = 0;
   for (const RunPiece& piece : run.pieces) {
     if (piece.odd > 0) continue;
-    MatrixCell cell;
-    ResultsTable table =
-        read_results_table(std::string_view(run.rows).substr(row, piece.row));
-    if (table.rows.size() == 1) cell = cell_of_row(table.rows[0]);
+    const MatrixCell cell =
+        cell_of_row_text(std::string_view(run.rows).substr(row, piece.row));
     run.figures.push_back(static_cast<double>(cell.kind));
     run.figures.push_back(cell.value);
     row += piece.row;

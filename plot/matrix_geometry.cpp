@@ -253,10 +253,10 @@ MatrixLayout matrix_layout(const PairMatrix& matrix, std::vector<int> order,
   }
   g.label_width = 0;
   for (int row = 0; row < g.n; row += g.label_step) {
-    g.labels.push_back(middle_shortened(
-        matrix.names[static_cast<std::size_t>(
-            g.order[static_cast<std::size_t>(row)])],
-        g.label_font, name_width));
+    g.labels.push_back(
+        middle_shortened(matrix.names[static_cast<std::size_t>(
+                             g.order[static_cast<std::size_t>(row)])],
+                         g.label_font, name_width));
     g.label_width =
         std::max(g.label_width, text_width(g.labels.back(), g.label_font));
   }

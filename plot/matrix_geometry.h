@@ -126,7 +126,7 @@ struct MatrixLayout {
   // The names shown, every label_step-th row's from the top (and column's
   // from the left), each shortened in the middle to name_width.
   std::vector<std::string> labels;
-  int legend_top;          // where the legend begins
+  int legend_top;  // where the legend begins
   // The legend's lines below its scale, as UTF-8: the two marks (each with
   // its count of pairs), then notes on the order and the names.
   std::vector<std::string> legend_lines;

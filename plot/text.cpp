@@ -92,8 +92,7 @@ std::string_view fitting_text(std::string_view bytes, int font_size,
   return bytes.substr(0, end);
 }
 
-std::string middle_shortened(std::string_view bytes, int font_size,
-                             int width) {
+std::string middle_shortened(std::string_view bytes, int font_size, int width) {
   if (text_width(bytes, font_size) <= width) return std::string(bytes);
   std::vector<std::size_t> ends;  // of each character, in bytes
   std::vector<int> widths;        // of each, in hundredths of an em
@@ -112,7 +111,8 @@ std::string middle_shortened(std::string_view bytes, int font_size,
     used += widths[--last];
   std::string shown(bytes.substr(0, first == 0 ? 0 : ends[first - 1]));
   shown += "\xE2\x80\xA6";
-  if (last < widths.size()) shown += bytes.substr(last == 0 ? 0 : ends[last - 1]);
+  if (last < widths.size())
+    shown += bytes.substr(last == 0 ? 0 : ends[last - 1]);
   return shown;
 }
 

@@ -116,6 +116,11 @@ std::string number_fault(int cell, bool fewer) {
   return cell_fault(cell, decimals_fault(decimals, fewer));
 }
 
+// A header row, also one in another encoding or appended below rows.
+bool is_header(std::string_view line) {
+  return line.substr(0, line.find('\t')) == results_columns[column_file].header;
+}
+
 // Reads one line into `row`; returns the fault's message, empty when none.
 std::string read_row(std::string_view line, ResultsRow& row) {
   constexpr int most_cells = results_column_count + 1;
@@ -193,9 +198,7 @@ ResultsTable read_results_table(std::string_view bytes) {
     bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
     ++number;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    // A header row, also one in another encoding or appended below rows.
-    if (line.substr(0, line.find('\t')) ==
-        results_columns[column_file].header) {
+    if (is_header(line)) {
       ++table.header_rows;
       continue;
     }
@@ -212,6 +215,11 @@ ResultsTable read_results_table(std::string_view bytes) {
     }
   }
   return table;
+}
+
+bool read_results_row(std::string_view line, ResultsRow& row) {
+  if (line.empty() || is_header(line)) return false;
+  return read_row(line, row).empty();
 }
 
 TornLine torn_last_line(std::string_view bytes) {

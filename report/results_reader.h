@@ -42,6 +42,12 @@ struct ResultsTable {
 // write them.
 ResultsTable read_results_table(std::string_view bytes);
 
+// One line of a table (without its line end) read as read_results_table
+// reads it: true with `row` filled when it is a row; false for a header row,
+// an empty line or a fault. What reads the row of one pair just judged
+// spares a table's bookkeeping.
+bool read_results_row(std::string_view line, ResultsRow& row);
+
 // A table's last line when it does not end with a line feed: a row cut
 // short by a full disk or a crash, which a row appended after it would be
 // welded onto.

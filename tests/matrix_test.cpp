@@ -206,12 +206,12 @@ TEST(Matrix, the_diagonal_has_a_colour_of_its_own) {
   std::smatch found;
   ASSERT_TRUE(std::regex_search(
       svg, found,
-      std::regex(R"re(<path class="diagonal" d="([^"]*)" fill="#000000"/>)re")));
+      std::regex(
+          R"re(<path class="diagonal" d="([^"]*)" fill="#000000"/>)re")));
   const std::string squares = found.str(1);
   EXPECT_EQ(std::count(squares.begin(), squares.end(), 'z'), 10);
   // The legend's mark in the same colour, beside its line.
-  EXPECT_NE(svg.find("fill=\"#000000\"/>\n<text x=\"34\""),
-            std::string::npos);
+  EXPECT_NE(svg.find("fill=\"#000000\"/>\n<text x=\"34\""), std::string::npos);
   EXPECT_NE(svg.find("the diagonal: each sequence against itself"),
             std::string::npos);
 }
@@ -234,14 +234,13 @@ TEST(Matrix, max_draws_the_matrix_of_the_files_first_sequences) {
   }
   write_file(whole.file("f.fasta"), all);
   write_file(first.file("f.fasta"), four);
-  ToolRun expected =
-      hcaplot(first.path, {"matrix", "f.fasta", "--order", "cluster", "-o",
-                           "m.svg"});
+  ToolRun expected = hcaplot(
+      first.path, {"matrix", "f.fasta", "--order", "cluster", "-o", "m.svg"});
   ASSERT_EQ(expected.status, 0) << expected.errors;
   for (const char* jobs : {"1", "3"}) {
-    ToolRun run = hcaplot(whole.path, {"matrix", "f.fasta", "--max", "4",
-                                       "--order", "cluster", "-j", jobs, "-o",
-                                       "m.svg"});
+    ToolRun run =
+        hcaplot(whole.path, {"matrix", "f.fasta", "--max", "4", "--order",
+                             "cluster", "-j", jobs, "-o", "m.svg"});
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(run.errors, expected.errors);
     EXPECT_EQ(read_file(whole.file("m.svg")), read_file(first.file("m.svg")))

@@ -50,7 +50,8 @@ int draw_matrix(const MatrixRequest& request, std::string& svg,
     return 1;
   }
 
-  MatrixPicture picture = finish_matrix(g, request.path, request.cluster, request.widest);
+  MatrixPicture picture =
+      finish_matrix(g, request.path, request.cluster, request.widest);
   for (const FamilyNote& note : picture.notes)
     write_path_message(err, "hcaplot", note.name, note.text);
   svg = std::move(picture.svg);

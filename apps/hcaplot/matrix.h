@@ -19,7 +19,7 @@ struct MatrixRequest {
   bool cluster = false;  // rows in the tree's order, the tree drawn
   long first = 0;        // the file's first sequences only (--max); 0: all
   int widest = widest_matrix;  // the matrix's side at most (--width)
-  std::size_t jobs = 1;  // worker threads, 1 to max_jobs
+  std::size_t jobs = 1;        // worker threads, 1 to max_jobs
 };
 
 // Judges and draws. Returns 0 with `svg` filled; 1 with `svg` filled when
