@@ -180,6 +180,13 @@ TEST(Matrix, the_width_bounds_the_side_and_sets_the_cells_a_pixel_shows) {
     EXPECT_EQ(g.side, c.side);
     EXPECT_EQ(cells_per_pixel(g.n, g.widest), c.block);
   }
+  // As hcaplot draws it: ten globins on 100 pixels, cells of 10.
+  TempDir dir;
+  ToolRun run =
+      hcaplot(dir.path, {"matrix", globins, "--width", "100", "-o", "m.svg"});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_NE(read_file(dir.file("m.svg")).find("\" width=\"10\" height=\"10\""),
+            std::string::npos);
 }
 
 // White is the threshold; the diagonal is neither it nor any other colour
