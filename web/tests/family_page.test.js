@@ -82,12 +82,13 @@ test('the matrix\'s Width and Sequences draw as hcaplot matrix --width and --max
       e.dispatchEvent(new Event('change'));
     }, value);
   };
-  await set('#matrix-width', '150');
-  await set('#matrix-first', '4');
+  // 8 sequences on 100 pixels: cells of 12, not 24.
+  await set('#matrix-width', '100');
+  await set('#matrix-first', '8');
   const drawn = await pictures();
-  assert.ok(drawn.matrix.equals(hcaplot(['matrix', '--order', 'cluster', '--width', '150',
-                                         '--max', '4', 'globins.sto'])),
-            'matrix of the first 4 at 150 pixels differs');
+  assert.ok(drawn.matrix.equals(hcaplot(['matrix', '--order', 'cluster', '--width', '100',
+                                         '--max', '8', 'globins.sto'])),
+            'matrix of the first 8 at 100 pixels differs');
   // Out of bounds: the page says so and draws nothing.
   await set('#matrix-first', '1');
   assert.match(await page.$eval('#matrix-notes', e => e.textContent),
