@@ -97,6 +97,17 @@ TEST(Matrix, every_cell_is_the_difference_of_the_two_cells_hcabatch_prints) {
   }
 }
 
+// `length` residues drawn from `state`, the same on every machine.
+std::string random_residues(unsigned& state, int length) {
+  const std::string letters = "ACDEFGHIKLMNPQRSTVWY";
+  std::string residues;
+  for (int i = 0; i < length; ++i) {
+    state = state * 1103515245u + 12345u;
+    residues += letters[(state >> 16) % 20];
+  }
+  return residues;
+}
+
 ResultsRow row_with(double log_p, double threshold) {
   ResultsRow row{};
   row.log_p = log_p;
@@ -228,15 +239,10 @@ TEST(Matrix, the_diagonal_has_a_colour_of_its_own) {
 TEST(Matrix, max_draws_the_matrix_of_the_files_first_sequences) {
   TempDir whole, first;
   std::string all, four;
-  const std::string letters = "ACDEFGHIKLMNPQRSTVWY";
   unsigned state = 7;
   for (int row = 0; row < 9; ++row) {
-    std::string line;
-    for (int i = 0; i < 50; ++i) {
-      state = state * 1103515245u + 12345u;
-      line += (state >> 16) % 5 == 0 ? 'L' : letters[(state >> 16) % 20];
-    }
-    all += ">r" + std::to_string(row) + "\n" + line + "\n";
+    all +=
+        ">r" + std::to_string(row) + "\n" + random_residues(state, 50) + "\n";
     if (row < 4) four = all;
   }
   write_file(whole.file("f.fasta"), all);
@@ -431,14 +437,9 @@ TEST(Matrix, the_picture_is_the_same_on_any_number_of_threads) {
 TEST(Matrix, runs_of_pairs_draw_what_one_thread_draws) {
   TempDir dir;
   std::string text = "# STOCKHOLM 1.0\n";
-  const std::string letters = "ACDEFGHIKLMNPQRSTVWY";
   unsigned state = 3;
   for (int row = 0; row < 30; ++row) {
-    std::string line;
-    for (int i = 0; i < 40; ++i) {
-      state = state * 1103515245u + 12345u;
-      line += letters[(state >> 16) % 20];
-    }
+    std::string line = random_residues(state, 40);
     if (row == 9) line.assign(40, '-');         // every pair of it stops
     if (row == 4) line = std::string(40, 'K');  // no hydrophobic column
     text += "s" + std::to_string(row) + " " + line + "\n";
