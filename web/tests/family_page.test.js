@@ -82,11 +82,19 @@ test('the matrix\'s Width and Sequences draw as hcaplot matrix --width and --max
       e.dispatchEvent(new Event('change'));
     }, value);
   };
+  // The matrix alone is drawn again; only its download is taken.
+  const matrix = async () => {
+    await page.waitForFunction(() => {
+      const img = document.getElementById('matrix-picture');
+      return document.getElementById('panel-family').dataset.state === 'shown' &&
+             img.complete && img.naturalWidth > 0;
+    });
+    return (await download(page, '#download-matrix')).bytes;
+  };
   // 8 sequences on 100 pixels: cells of 12, not 24.
   await set('#matrix-width', '100');
   await set('#matrix-first', '8');
-  const drawn = await pictures();
-  assert.ok(drawn.matrix.equals(hcaplot(['matrix', '--order', 'cluster', '--width', '100',
+  assert.ok((await matrix()).equals(hcaplot(['matrix', '--order', 'cluster', '--width', '100',
                                          '--max', '8', 'globins.sto'])),
             'matrix of the first 8 at 100 pixels differs');
   // Out of bounds: the page says so and draws nothing.
@@ -96,8 +104,7 @@ test('the matrix\'s Width and Sequences draw as hcaplot matrix --width and --max
   assert.equal(await page.$eval('#matrix-picture', e => e.hasAttribute('src')), false);
   await set('#matrix-first', '');
   await set('#matrix-width', '1000');
-  const back = await pictures();
-  assert.ok(back.matrix.equals(hcaplot(['matrix', '--order', 'cluster', 'globins.sto'])));
+  assert.ok((await matrix()).equals(hcaplot(['matrix', '--order', 'cluster', 'globins.sto'])));
 });
 
 test('Clear results empties the Family tab', async () => {
