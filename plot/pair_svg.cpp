@@ -622,8 +622,9 @@ void put_key(std::string& out, int top, bool tracks,
                                     {0, 0, Structure::strand},
                                     {0, 0, Structure::coil}};
     const char* meanings[] = {
-        "ss_pred, ss_dssp: helix (H; G, I in ss_dssp), A's track above its "
-        "net, B's below",
+        // One meaning in two literals: parenthesised, not a missing comma.
+        ("ss_pred, ss_dssp: helix (H; G, I in ss_dssp), A's track above its "
+         "net, B's below"),
         "strand (E; B in ss_dssp)",
         "coil or other; nothing where the track has a gap",
     };
