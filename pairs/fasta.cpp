@@ -63,8 +63,18 @@ bool annotation_record(const std::string& id) {
 bool insertion(char c) { return (c >= 'a' && c <= 'z') || c == '.'; }
 
 std::size_t match_columns(const std::string& text) {
-  return static_cast<std::size_t>(std::count_if(
-      text.begin(), text.end(), [](char c) { return !insertion(c); }));
+  std::size_t matches = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    // Capitals and '-', eight at a time: a row is mostly those.
+    std::size_t end = stored_run_end(text, at);
+    if (end > at) {
+      matches += end - at;
+      at = end;
+      continue;
+    }
+    matches += !insertion(text[at++]);
+  }
+  return matches;
 }
 
 // Where a run of `run` inserted residues puts its first `left`, against the
@@ -133,7 +143,19 @@ Got find_insert_widths(Alignment& alignment, const std::vector<long>& lines,
   widths.assign(matches + 1, 0);
   for (const Row& row : rows) {
     std::size_t block = 0, run = 0;
-    for (char c : row.text) {
+    const std::string& text = row.text;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+      // Eight match columns: the first closes the run before it, and the
+      // blocks before the other seven hold none.
+      std::size_t end = stored_run_end(text, at);
+      if (end > at) {
+        widths[block] = std::max(widths[block], run);
+        block += end - at;
+        run = 0;
+        at = end - 1;
+        continue;
+      }
+      char c = text[at];
       if (!insertion(c)) {
         widths[block] = std::max(widths[block], run);
         ++block;
@@ -193,7 +215,14 @@ Got read_fasta(LineReader& in, Alignment& out, bool& a3m, Fault& fault,
     if (line.size() > max_row_columns - row.text.size() &&
         row.text.size() + row_columns(line) > max_row_columns)
       return give_up(in, fault, in.number, too_long(row.id));
-    for (char c : line) {
+    for (std::size_t i = 0; i < line.size();) {
+      std::size_t run = stored_run_end(line, i);
+      if (run > i) {
+        row.text.append(line.data() + i, run - i);
+        i = run;
+        continue;
+      }
+      char c = line[i++];
       if (blank(c)) continue;
       if (!row_character(c))
         return give_up(in, fault, in.number, refused(c, row.id));
@@ -264,7 +293,21 @@ void lay_out_pair_rows(const Alignment& alignment, std::size_t a, std::size_t b,
   RowWalk x, y;
   x.text = alignment.rows[a].text;
   y.text = alignment.rows[b].text;
+  text_a.reserve(x.text.size() + y.text.size());
+  text_b.reserve(x.text.size() + y.text.size());
   for (std::size_t block = 0; block < widths.size(); ++block) {
+    // Eight match columns with no residue inserted before any of them in
+    // either row: their blocks' padding is dropped in both, and the match
+    // columns are copied as they are. Each row has a match column for every
+    // block but the last, so the loop below still meets the last block.
+    for (std::uint64_t capitals;
+         x.at + 8 <= x.text.size() && y.at + 8 <= y.text.size() &&
+         all_stored(eight_bytes(x.text.data() + x.at), capitals) &&
+         all_stored(eight_bytes(y.text.data() + y.at), capitals);
+         x.at += 8, y.at += 8, block += 8) {
+      text_a.append(x.text.data() + x.at, 8);
+      text_b.append(y.text.data() + y.at, 8);
+    }
     x.next_run();
     y.next_run();
     const bool first = block == 0, last = block + 1 == widths.size();
@@ -376,6 +419,12 @@ Got read_pir(LineReader& in, Alignment& out, Fault& fault,
         break;
       }
       for (std::size_t i = 0; i < in.line.size(); ++i) {
+        std::size_t run = stored_run_end(in.line, i);
+        if (run > i && row.text.size() + (run - i) <= max_row_columns) {
+          row.text.append(in.line.data() + i, run - i);
+          i = run - 1;
+          continue;
+        }
         char c = in.line[i];
         if (blank(c)) continue;
         if (c == '*') {

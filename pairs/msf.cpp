@@ -6,6 +6,7 @@
 // One alignment per file.
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "pairs/pairs.h"
@@ -62,6 +63,7 @@ Got read_msf(LineReader& in, Alignment& out, Fault& fault,
   std::vector<long> lengths;     // per row: its Len:, or -1 for none
   std::vector<long> name_lines;  // per row: the line of its Name:
   std::vector<std::string_view> words;
+  std::unordered_set<std::string> names;  // the Name: lines' so far
   bool msf_line = has(first, "MSF:");
   for (;;) {
     if (!next_line(in))
@@ -76,10 +78,9 @@ Got read_msf(LineReader& in, Alignment& out, Fault& fault,
     if (words.empty())
       return fault_to_end(in, fault, in.number,
                           "this Name: line names no sequence");
-    for (const Row& row : rows)
-      if (row.id == words[0])
-        return fault_to_end(in, fault, in.number,
-                            quoted(words[0]) + " is named twice in the header");
+    if (!names.insert(std::string(words[0])).second)
+      return fault_to_end(in, fault, in.number,
+                          quoted(words[0]) + " is named twice in the header");
     if (most_rows > 0 && rows.size() == most_rows) {
       std::size_t count = most_rows + 1;
       while (next_line(in) && !starts_with(trimmed(in.line), "//"))
@@ -139,7 +140,7 @@ Got read_msf(LineReader& in, Alignment& out, Fault& fault,
     Row& row = rows[in_block];
     for (std::size_t w = 1; w < words.size(); ++w) {
       std::string_view piece = words[w];
-      for (std::size_t i = 0; i < piece.size(); ++i)
+      for (std::size_t i = stored_run_end(piece, 0); i < piece.size(); ++i)
         if (!row_character(piece[i]))
           return fault_to_end(in, fault, in.number,
                               std::string("character '") + piece[i] +

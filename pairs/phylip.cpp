@@ -33,7 +33,14 @@ struct Reading {
 // set, at a character no row holds or past `columns`.
 bool add_residues(std::string_view text, Row& row, long columns, long line,
                   Reading& reading) {
-  for (char c : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    std::size_t run = stored_run_end(text, i);
+    if (run > i && static_cast<long>(row.text.size() + (run - i)) <= columns) {
+      row.text.append(text.data() + i, run - i);
+      i = run - 1;
+      continue;
+    }
+    char c = text[i];
     if (blank(c)) continue;
     if (!row_character(c)) {
       reading.fault_line = line;

@@ -151,7 +151,17 @@ std::size_t judge_row_letters(char* c, std::size_t n) {
   std::uint64_t capitals;
   for (std::size_t i = 0; i < n;) {
     // Capitals and '-' stay as they are; rows are mostly those.
-    if (i + 8 <= n && all_stored(eight_bytes(c + i), capitals)) {
+    if (i + 8 <= n) {
+      if (!all_stored(eight_bytes(c + i), capitals)) {
+        // A word with a '.' or a lower-case letter in it: its eight bytes
+        // one by one, not the word test again at each of them.
+        for (std::size_t end = i + 8; i < end; ++i) {
+          char judged = judged_character[static_cast<unsigned char>(c[i])];
+          if (judged == 0) return i;
+          c[i] = judged;
+        }
+        continue;
+      }
       i += 8;
       continue;
     }

@@ -98,6 +98,18 @@ inline std::size_t word_end(std::string_view line, std::size_t at) {
   return at;
 }
 
+// Where the run of capitals and '-' (the judge's letters, which every reader
+// keeps as they are) that `text` holds from `at` ends, in whole words of
+// eight bytes: a row's bulk is copied eight bytes at a time, and what
+// follows the run is looked at byte by byte.
+inline std::size_t stored_run_end(std::string_view text, std::size_t at) {
+  for (std::uint64_t capitals;
+       at + 8 <= text.size() && all_stored(eight_bytes(text.data() + at), capitals);
+       at += 8) {
+  }
+  return at;
+}
+
 // The next blank-separated word of `line` from `at`, moving `at` past it;
 // empty when none is left.
 inline std::string_view next_word(std::string_view line, std::size_t& at) {
