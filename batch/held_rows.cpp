@@ -10,6 +10,13 @@ bool hold_row(HeldRows& held, std::string_view row, std::string_view name) {
   return held.bytes.size() >= append_size;
 }
 
+void hold_rows(HeldRows& held, std::string_view rows, std::string_view names,
+               std::size_t count) {
+  held.bytes += rows;
+  held.names += names;
+  held.count += count;
+}
+
 TableAppend append_held_rows(TableFile* table, const HeldRows& held) {
   if (held.count > 0) return append_to_table(table, held.bytes);
   TableAppend none;

@@ -24,6 +24,10 @@ struct HeldRows {
 // Holds `row` (line feed included) back under `name`; true when the rows held
 // have reached append_size and are to be appended before another is held.
 bool hold_row(HeldRows& held, std::string_view row, std::string_view name);
+// Holds `count` rows at once: `rows` their bytes, `names` their names each
+// ended by a NUL, as hold_row would hold each of them.
+void hold_rows(HeldRows& held, std::string_view rows, std::string_view names,
+               std::size_t count);
 
 // Appends every row held to `table` in one write (none when none is held),
 // saying what became of them: on a failure the first `rows` of them are in

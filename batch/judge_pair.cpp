@@ -123,6 +123,7 @@ void judge_later_pairs(PairItem& item, JudgeWants wants, Judgement& scratch) {
       piece.json = later.json.size();
       run.rows += later.row;
       run.names += later.name;
+      run.names += '\0';
       run.json += later.json;
       if (wants.run_ids) {
         run.ids += later.pair.a.id;

@@ -32,7 +32,9 @@ struct RunPiece {
 // bytes each writes, one after another, so that the writing thread copies
 // them without touching a PairItem a pair.
 struct RunResults {
-  std::string rows, names, json;
+  std::string rows, json;
+  std::string names;  // each ended by a NUL, as HeldRows::names
+
   // With JudgeWants::run_ids, each plain pair's two ids, each ended by a NUL.
   std::string ids;
   // What a program's own judging adds for its writer after judge_pair_item,
@@ -40,7 +42,7 @@ struct RunResults {
   // value).
   std::vector<double> figures;
   std::vector<RunPiece> pieces;
-  std::vector<PairItem> odd;       // its first odd_count are in use
+  std::vector<PairItem> odd;  // its first odd_count are in use
   std::size_t odd_count = 0;
   std::unique_ptr<PairItem> work;  // the judge's scratch, kept with the slot
   bool last = false;               // the run ends its file

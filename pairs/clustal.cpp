@@ -123,8 +123,10 @@ Got read_clustal(LineReader& in, Alignment& out, Fault& fault,
                               " here, as in the first block, not " +
                               quoted(id));
     }
+    if (!first_block && row + rows_fetched_ahead < rows.size())
+      prefetch_row_end(rows[row + rows_fetched_ahead]);
     std::string_view piece = words[1];
-    for (std::size_t i = 0; i < piece.size(); ++i) {
+    for (std::size_t i = stored_run_end(piece, 0); i < piece.size(); ++i) {
       if (!row_character(piece[i]))
         return fault_to_end(in, fault, in.number,
                             std::string("character '") + piece[i] +

@@ -201,6 +201,9 @@ Got read_fasta(LineReader& in, Alignment& out, bool& a3m, Fault& fault,
         }
         return refuse_rows(out, rows, most_rows, fault);
       }
+      // Rows of an alignment are mostly of one length: the last row's
+      // room, taken at once, spares growing each row a line at a time.
+      if (!out.rows.empty()) row.text.reserve(out.rows.back().text.size());
       out.rows.push_back(std::move(row));
       lines.push_back(in.number);
       continue;
@@ -411,6 +414,7 @@ Got read_pir(LineReader& in, Alignment& out, Fault& fault,
           "the record of '" + row.id + "' lacks its description line");
     row.description = std::string(trimmed(in.line));
     modeller_range(row.description, row.start, row.end);
+    if (!out.rows.empty()) row.text.reserve(out.rows.back().text.size());
 
     bool closed = false;
     while (!closed && next_text_line(in)) {

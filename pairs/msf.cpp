@@ -4,6 +4,7 @@
 // a ruler of column numbers above each block; Kalign writes none, and calls
 // proteins "!!NA_MULTIPLE_ALIGNMENT" and "Type: N", so the type is not read.
 // One alignment per file.
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -96,6 +97,10 @@ Got read_msf(LineReader& in, Alignment& out, Fault& fault,
         return fault_to_end(
             in, fault, in.number,
             "the Len: of " + quoted(words[0]) + " is not a number");
+    // Room for the row as its Len: gives it (Kalign's is one short).
+    if (length > 0)
+      rows.back().text.reserve(
+          std::min<std::size_t>(static_cast<std::size_t>(length) + 1, 4096));
     lengths.push_back(length);
     name_lines.push_back(in.number);
   }
@@ -138,6 +143,8 @@ Got read_msf(LineReader& in, Alignment& out, Fault& fault,
                               quoted(words[0]));
     }
     Row& row = rows[in_block];
+    if (in_block + rows_fetched_ahead < rows.size())
+      prefetch_row_end(rows[in_block + rows_fetched_ahead]);
     for (std::size_t w = 1; w < words.size(); ++w) {
       std::string_view piece = words[w];
       for (std::size_t i = stored_run_end(piece, 0); i < piece.size(); ++i)

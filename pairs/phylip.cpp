@@ -6,6 +6,7 @@
 // four readings are tried, and only the ones that give every row its column
 // count stand. Readings that stand and give other rows make the file a
 // fault, never a guess. One alignment per file.
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,9 +19,22 @@ namespace hcapair {
 
 namespace {
 
+// A line that is not blank: its number, and where its bytes lie in the
+// file's lines kept one after another (Lines::bytes).
 struct Line {
   long number;
-  std::string text;
+  std::size_t at, size;
+};
+
+struct Lines {
+  std::string bytes;
+  std::vector<Line> lines;
+  std::size_t size() const { return lines.size(); }
+  bool empty() const { return lines.empty(); }
+  const Line& back() const { return lines.back(); }
+  std::string_view text(std::size_t i) const {
+    return std::string_view(bytes).substr(lines[i].at, lines[i].size);
+  }
 };
 
 struct Reading {
@@ -62,9 +76,10 @@ bool add_residues(std::string_view text, Row& row, long columns, long line,
 }
 
 // A name line: the name, and the rest of the line after it.
-bool split_name_line(const Line& line, bool strict, Row& row,
+bool split_name_line(const Lines& lines, std::size_t i, bool strict, Row& row,
                      std::string_view& rest, Reading& reading) {
-  std::string_view text = line.text;
+  const Line& line = lines.lines[i];
+  std::string_view text = lines.text(i);
   std::string_view name;
   if (strict) {
     name = trimmed(text.substr(0, 10));
@@ -84,9 +99,13 @@ bool split_name_line(const Line& line, bool strict, Row& row,
   return true;
 }
 
-Reading read_as(const std::vector<Line>& lines, long rows, long columns,
-                bool strict, bool interleaved) {
+Reading read_as(const Lines& lines, long rows, long columns, bool strict,
+                bool interleaved) {
   Reading reading;
+  // Room for every row at once, as far as the lines could hold them.
+  reading.rows.reserve(std::min(static_cast<std::size_t>(rows), lines.size()));
+  const std::size_t room =
+      std::min<std::size_t>(static_cast<std::size_t>(columns), 4096);
   std::size_t at = 0;
   auto short_row = [&](const Row& row, long line) {
     reading.fault_line = line;
@@ -105,24 +124,28 @@ Reading read_as(const std::vector<Line>& lines, long rows, long columns,
     }
     reading.rows.emplace_back();
     Row& row = reading.rows.back();
+    row.text.reserve(room);
     std::string_view rest;
-    if (!split_name_line(lines[at], strict, row, rest, reading) ||
-        !add_residues(rest, row, columns, lines[at].number, reading))
+    if (!split_name_line(lines, at, strict, row, rest, reading) ||
+        !add_residues(rest, row, columns, lines.lines[at].number, reading))
       return reading;
     ++at;
     if (interleaved) continue;
     while (static_cast<long>(row.text.size()) < columns && at < lines.size()) {
-      if (!add_residues(lines[at].text, row, columns, lines[at].number,
+      if (!add_residues(lines.text(at), row, columns, lines.lines[at].number,
                         reading))
         return reading;
       ++at;
     }
     if (static_cast<long>(row.text.size()) < columns)
-      return short_row(row, lines[at - 1].number);
+      return short_row(row, lines.lines[at - 1].number);
   }
   for (std::size_t k = 0; at < lines.size(); ++at, ++k) {
     Row& row = reading.rows[k % reading.rows.size()];
-    if (!add_residues(lines[at].text, row, columns, lines[at].number, reading))
+    prefetch_row_end(
+        reading.rows[(k + rows_fetched_ahead) % reading.rows.size()]);
+    if (!add_residues(lines.text(at), row, columns, lines.lines[at].number,
+                      reading))
       return reading;
   }
   for (const Row& row : reading.rows)
@@ -174,17 +197,20 @@ Got read_phylip(LineReader& in, Alignment& out, Fault& fault,
   }
   if (columns > static_cast<long>(max_row_columns))
     return fault_to_end(in, fault, in.number, row_too_long_message("each row"));
-  std::vector<Line> lines;
+  Lines lines;
   while (next_line(in))
-    if (!blank_line(in.line))
-      lines.push_back(Line{in.number, std::string(in.line)});
+    if (!blank_line(in.line)) {
+      lines.lines.push_back(
+          Line{in.number, lines.bytes.size(), in.line.size()});
+      lines.bytes += in.line;
+    }
 
-  const Reading* kept = nullptr;
+  Reading* kept = nullptr;
   const Reading* earliest = nullptr;
   Reading readings[4];
   for (int i = 0; i < 4; ++i) {
     readings[i] = read_as(lines, rows, columns, i >= 2, i % 2 == 0);
-    const Reading& reading = readings[i];
+    Reading& reading = readings[i];
     if (reading.fault_line != 0) {
       // Told: the earliest fault, a relaxed reading's on a tie, since a
       // strict one takes a short name line as a name alone.
@@ -206,7 +232,7 @@ Got read_phylip(LineReader& in, Alignment& out, Fault& fault,
     fault.message = earliest->message;
     return Got::fault;
   }
-  out.rows = kept->rows;
+  out.rows = std::move(kept->rows);
   return Got::item;
 }
 

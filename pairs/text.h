@@ -104,11 +104,27 @@ inline std::size_t word_end(std::string_view line, std::size_t at) {
 // follows the run is looked at byte by byte.
 inline std::size_t stored_run_end(std::string_view text, std::size_t at) {
   for (std::uint64_t capitals;
-       at + 8 <= text.size() && all_stored(eight_bytes(text.data() + at), capitals);
+       at + 8 <= text.size() &&
+       all_stored(eight_bytes(text.data() + at), capitals);
        at += 8) {
   }
   return at;
 }
+
+// Asks for the memory where `row`'s text goes on before it is needed: the
+// rows of a block-interleaved alignment (Clustal, MSF, PHYLIP) are added to
+// one after another, each in memory of its own, and with hundreds of
+// thousands of them none stays in cache from one block to the next.
+inline void prefetch_row_end(const Row& row) {
+#if defined(__GNUC__)
+  __builtin_prefetch(row.text.data() + row.text.size(), 1);
+#else
+  (void)row;
+#endif
+}
+
+// Rows a block-interleaved reader asks for ahead (prefetch_row_end).
+constexpr std::size_t rows_fetched_ahead = 8;
 
 // The next blank-separated word of `line` from `at`, moving `at` past it;
 // empty when none is left.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "platform/platform.h"
@@ -48,8 +50,7 @@ CallResult begin_private_file(const FileCalls& calls, const std::string& path,
 
 bool add_to_private_file(const FileCalls& calls, PrivateFile& file,
                          std::string_view bytes) {
-  if (file.written.ok())
-    file.written = calls.write_private(file.handle, bytes);
+  if (file.written.ok()) file.written = calls.write_private(file.handle, bytes);
   return file.written.ok();
 }
 
@@ -207,6 +208,29 @@ Handle open_table_once(const FileCalls& calls, const std::string& name,
   return handle;
 }
 
+namespace {
+
+// The line feeds in `bytes`, eight bytes at a time: a batch's table goes out
+// in appends of tens of kilobytes, and counting its rows byte by byte took
+// as long as writing them. A byte of word ^ '\n' is zero exactly at a line
+// feed; adding 0x7f to its low bits sets its top bit in every other byte,
+// with no carry between bytes.
+std::size_t line_feeds(std::string_view bytes) {
+  constexpr std::uint64_t ones = 0x0101010101010101, tops = ones * 0x80;
+  std::size_t count = 0, i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + i, sizeof word);
+    word ^= ones * '\n';
+    std::uint64_t zero = ~(((word & ~tops) + ~tops) | word | ~tops);
+    for (; zero != 0; zero &= zero - 1) ++count;
+  }
+  return count + static_cast<std::size_t>(std::count(
+                     bytes.begin() + static_cast<long>(i), bytes.end(), '\n'));
+}
+
+}  // namespace
+
 AppendOutcome append_whole_lines(const AppendCalls& calls, Handle handle,
                                  std::string_view bytes) {
   AppendOutcome outcome;
@@ -240,15 +264,13 @@ AppendOutcome append_whole_lines(const AppendCalls& calls, Handle handle,
   } else if (done == bytes.size() && together) {
     outcome.written = true;
     outcome.kept = done;
-    outcome.rows =
-        static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+    outcome.rows = line_feeds(bytes);
     return outcome;
   } else {
     std::size_t whole = bytes.substr(0, done).rfind('\n');
     keep = whole == std::string_view::npos ? 0 : whole + 1;
     outcome.kept = keep;
-    outcome.rows = static_cast<std::size_t>(
-        std::count(bytes.begin(), bytes.begin() + keep, '\n'));
+    outcome.rows = line_feeds(bytes.substr(0, keep));
     if (keep == done && together) return outcome;  // it broke between lines
   }
   outcome.left_torn =

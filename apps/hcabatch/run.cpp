@@ -458,19 +458,29 @@ bool write_later_pairs(Batch& batch, PairItem& item) {
         std::string_view(run.json).substr(records_from, record - records_from));
     records_from = record;
   };
-  for (const RunPiece& piece : run.pieces) {
-    if (piece.odd > 0) {
+  const std::vector<RunPiece>& pieces = run.pieces;
+  for (std::size_t p = 0; p < pieces.size();) {
+    if (pieces[p].odd > 0) {
       add_plain_records();
-      if (!write_result(batch, item.results.odd[piece.odd - 1])) return false;
+      if (!write_result(batch, item.results.odd[pieces[p++].odd - 1]))
+        return false;
       continue;
     }
-    ++batch.judged;
-    record += piece.json;
-    bool full = hold_row(batch.pending,
-                         std::string_view(run.rows).substr(row, piece.row),
-                         std::string_view(run.names).substr(name, piece.name));
-    row += piece.row;
-    name += piece.name;
+    // The plain pairs up to the next odd one, or up to the one whose row
+    // fills the rows held, are held at once, as hold_row would hold each.
+    std::size_t rows = 0, names = 0, count = 0;
+    bool full = false;
+    for (; p < pieces.size() && pieces[p].odd == 0 && !full; ++p, ++count) {
+      rows += pieces[p].row;
+      names += pieces[p].name + 1;  // its NUL
+      record += pieces[p].json;
+      full = batch.pending.bytes.size() + rows >= append_size;
+    }
+    batch.judged += count;
+    hold_rows(batch.pending, std::string_view(run.rows).substr(row, rows),
+              std::string_view(run.names).substr(name, names), count);
+    row += rows;
+    name += names;
     if (full && !append_pending(batch)) {
       add_plain_records();  // as far as write_result would have held them
       return false;
