@@ -350,11 +350,18 @@ void write_records(Batch& batch, RecordOutput& output) {
   output.held.clear();
 }
 
+// Bytes of records held before they are written. Unlike the table's rows,
+// which other runs may append to between two appends, they go to a file of
+// their own: one write a megabyte costs a hundredth of what one write a
+// run did, and a tenth of one every 64 KiB (under wine, a tenth of a
+// second for the 450 MB of a thousand sequences' pairs).
+constexpr std::size_t records_held = std::size_t{1} << 20;
+
 // Records that go out after those held: held with them while they are few,
 // else written where they lie, once those held are out.
 void add_records(Batch& batch, RecordOutput& output, std::string_view records) {
   if (output.path.empty() || records.empty()) return;
-  if (output.held.size() + records.size() < append_size) {
+  if (output.held.size() + records.size() < records_held) {
     output.held += records;
     return;
   }
@@ -366,7 +373,7 @@ void hold_record(Batch& batch, RecordOutput& output,
                  const std::string& record) {
   if (output.path.empty()) return;
   output.held += record;
-  if (output.held.size() >= append_size) write_records(batch, output);
+  if (output.held.size() >= records_held) write_records(batch, output);
 }
 
 // Starts the private file of an output that is not standard output; false
