@@ -41,6 +41,12 @@ struct Reading {
   std::vector<Row> rows;
   long fault_line = 0;  // where the reading failed; 0 when it stands
   std::string message;
+  // A relaxed reading whose every name line, as far as it read, ends its
+  // name within the first ten characters, with only blanks after it up to
+  // the tenth: the strict reading of the same layout takes the same names
+  // and, blanks left out, the same residues from each, so it reads exactly
+  // as this one.
+  bool strict_alike = true;
 };
 
 // Appends the residues of `text`, blanks left out; false, with the fault
@@ -89,6 +95,9 @@ bool split_name_line(const Lines& lines, std::size_t i, bool strict, Row& row,
     std::size_t at = 0;
     name = next_word(text, at);
     rest = text.substr(at);
+    if (at > 10 ||
+        !blank_line(text.substr(at, 10 - std::min<std::size_t>(at, 10))))
+      reading.strict_alike = false;
   }
   if (name.empty()) {
     reading.fault_line = line.number;
@@ -209,6 +218,9 @@ Got read_phylip(LineReader& in, Alignment& out, Fault& fault,
   const Reading* earliest = nullptr;
   Reading readings[4];
   for (int i = 0; i < 4; ++i) {
+    // A strict reading that would read as its relaxed one did adds nothing:
+    // the same fault, or the same rows.
+    if (i >= 2 && readings[i - 2].strict_alike) continue;
     readings[i] = read_as(lines, rows, columns, i >= 2, i % 2 == 0);
     Reading& reading = readings[i];
     if (reading.fault_line != 0) {

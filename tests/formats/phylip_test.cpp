@@ -65,6 +65,10 @@ TEST(Phylip, FaultsNameTheLine) {
        "2 4\na A\nb CD\ne FG\nHI\n", Got::fault, 1,
        "the rows read differently as strict or relaxed, interleaved or "
        "sequential PHYLIP; write the alignment in another format"},
+      {"the strict reading's fault, before the relaxed one's",
+       "2 4\nabcdefghijk ACDE\nb         AC1E\n", Got::fault, 2,
+       "the row of 'abcdefghij' holds more than the 4 columns of the first "
+       "line"},
       {"no counts on the first line", "2 4 x\na ACDE\n", Got::fatal, 1,
        "a PHYLIP file opens with a line of its sequence and column counts"},
   };
