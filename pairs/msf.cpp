@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "pairs/pairs.h"
@@ -64,7 +63,7 @@ Got read_msf(LineReader& in, Alignment& out, Fault& fault,
   std::vector<long> lengths;     // per row: its Len:, or -1 for none
   std::vector<long> name_lines;  // per row: the line of its Name:
   std::vector<std::string_view> words;
-  std::unordered_set<std::string> names;  // the Name: lines' so far
+  RowIdSet names;  // the Name: lines' so far
   bool msf_line = has(first, "MSF:");
   for (;;) {
     if (!next_line(in))
@@ -79,7 +78,7 @@ Got read_msf(LineReader& in, Alignment& out, Fault& fault,
     if (words.empty())
       return fault_to_end(in, fault, in.number,
                           "this Name: line names no sequence");
-    if (!names.insert(std::string(words[0])).second)
+    if (names.has(rows, words[0]))
       return fault_to_end(in, fault, in.number,
                           quoted(words[0]) + " is named twice in the header");
     if (most_rows > 0 && rows.size() == most_rows) {
@@ -91,6 +90,7 @@ Got read_msf(LineReader& in, Alignment& out, Fault& fault,
     }
     rows.emplace_back();
     rows.back().id = std::string(words[0]);
+    names.add(rows, rows.size() - 1);
     long length = -1;
     for (std::size_t i = 1; i + 1 < words.size(); ++i)
       if (words[i] == "Len:" && !whole_number(words[i + 1], length))

@@ -2,7 +2,9 @@
 // numbers and names. Internal to pairs/.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -139,9 +141,16 @@ inline std::string_view next_word(std::string_view line, std::size_t& at) {
 inline void split_words(std::string_view line,
                         std::vector<std::string_view>& out) {
   out.clear();
-  std::size_t at = 0;
-  for (std::string_view word; !(word = next_word(line, at)).empty();)
-    out.push_back(word);
+  // Each word made in place from its start and length: pushing a word made
+  // on the stack first reads back as one what was just stored as two
+  // halves, a stall for every word of a file.
+  for (std::size_t at = 0;;) {
+    while (at < line.size() && blank(line[at])) ++at;
+    if (at == line.size()) return;
+    std::size_t from = at;
+    at = word_end(line, at);
+    out.emplace_back(line.data() + from, at - from);
+  }
 }
 
 inline std::vector<std::string_view> words(std::string_view line) {
@@ -200,6 +209,52 @@ inline void name_range(std::string_view name, long& start, long& end) {
   start = first;
   end = last;
 }
+
+// The ids of an alignment's rows seen so far, for a reader that refuses an
+// id named twice: an open-addressed table, so that a hundred thousand names
+// cost a hundred thousand lookups and no allocation each. Each slot holds a
+// row's place and 32 bits of its id's hash, so that neither a lookup that
+// passes other rows nor the table's growth reads their ids again.
+struct RowIdSet {
+  // The hash's 32 bits above 1 + the row's place; 0 for none.
+  std::vector<std::uint64_t> slots;
+  std::size_t size = 0;
+
+  // Whether a row of `rows` has the id `id`.
+  bool has(const std::vector<Row>& rows, std::string_view id) const {
+    if (slots.empty()) return false;
+    const std::uint32_t hash = hash_of(id);
+    for (std::size_t i = hash & (slots.size() - 1);;
+         i = (i + 1) & (slots.size() - 1)) {
+      const std::uint64_t slot = slots[i];
+      if (slot == 0) return false;
+      if (slot >> 32 == hash && rows[(slot & 0xFFFFFFFFu) - 1].id == id)
+        return true;
+    }
+  }
+  // Adds row `place` of `rows`, whose id is not in the set yet.
+  void add(const std::vector<Row>& rows, std::size_t place) {
+    if (2 * (size + 1) > slots.size()) {
+      std::vector<std::uint64_t> old(
+          std::max<std::size_t>(64, 2 * slots.size()), 0);
+      old.swap(slots);
+      for (std::uint64_t slot : old)
+        if (slot != 0) put(slot);
+    }
+    put(std::uint64_t{hash_of(rows[place].id)} << 32 | (place + 1));
+    ++size;
+  }
+
+ private:
+  static std::uint32_t hash_of(std::string_view id) {
+    return static_cast<std::uint32_t>(std::hash<std::string_view>()(id));
+  }
+  void put(std::uint64_t slot) {
+    std::size_t i = (slot >> 32) & (slots.size() - 1);
+    while (slots[i] != 0) i = (i + 1) & (slots.size() - 1);
+    slots[i] = slot;
+  }
+};
 
 inline std::string quoted(std::string_view text) {
   return "'" + std::string(text) + "'";
