@@ -217,7 +217,7 @@ InProcess run_here(const hcapair::BatchOptions& options, const Faults& faults) {
 // row.
 TEST(BatchOutputs, json_lines_that_fail_leave_the_target_as_it_was) {
   TempDir dir;
-  write_file(dir.file("m.fa"), family(400));
+  write_file(dir.file("m.fa"), family(4000));
   hcapair::BatchOptions options;
   options.files = {dir.file("m.fa")};
   options.table = "-";
@@ -229,7 +229,8 @@ TEST(BatchOutputs, json_lines_that_fail_leave_the_target_as_it_was) {
   InProcess whole = run_here(options, Faults{});
   ASSERT_EQ(whole.status, 0) << whole.errors;
   std::string records = read_file(options.jsonl);
-  ASSERT_GT(records.size(), std::size_t{3} << 16);  // several writes
+  // Several writes: records go out a megabyte at a time.
+  ASSERT_GT(records.size(), std::size_t{3} << 20);
 
   struct Case {
     const char* name;
