@@ -119,37 +119,24 @@ Got find_insert_widths(Alignment& alignment, const std::vector<long>& lines,
                        Fault& fault) {
   const std::vector<Row>& rows = alignment.rows;
   const std::size_t matches = match_columns(rows[0].text);
-  for (std::size_t r = 1; r < rows.size(); ++r) {
-    std::size_t own = match_columns(rows[r].text);
-    if (own != matches) {
-      fault.line = lines[r];
-      fault.message = "the row of '" + rows[r].id + "' has " +
-                      std::to_string(own) +
-                      " match columns (capitals and '-'), the first row " +
-                      std::to_string(matches);
-      return Got::fault;
-    }
-  }
-  if (matches == 0) {
-    fault.line = lines[0];
-    fault.message =
-        "rows differ in length and hold no match columns (capitals or '-')";
-    return Got::fault;
-  }
-
   // The widest run of each block: before the first match column, between
-  // each two, after the last.
+  // each two, after the last. Each row is walked once, for its match
+  // columns and its runs both: a row with other match columns than the
+  // first is the fault, and what was found of the widths is let go.
   std::vector<std::size_t>& widths = alignment.insert_widths;
   widths.assign(matches + 1, 0);
-  for (const Row& row : rows) {
+  auto close_run = [&widths](std::size_t block, std::size_t run) {
+    if (block < widths.size()) widths[block] = std::max(widths[block], run);
+  };
+  for (std::size_t r = 0; r < rows.size(); ++r) {
     std::size_t block = 0, run = 0;
-    const std::string& text = row.text;
+    const std::string& text = rows[r].text;
     for (std::size_t at = 0; at < text.size(); ++at) {
       // Eight match columns: the first closes the run before it, and the
       // blocks before the other seven hold none.
       std::size_t end = stored_run_end(text, at);
       if (end > at) {
-        widths[block] = std::max(widths[block], run);
+        close_run(block, run);
         block += end - at;
         run = 0;
         at = end - 1;
@@ -157,14 +144,30 @@ Got find_insert_widths(Alignment& alignment, const std::vector<long>& lines,
       }
       char c = text[at];
       if (!insertion(c)) {
-        widths[block] = std::max(widths[block], run);
+        close_run(block, run);
         ++block;
         run = 0;
       } else if (c != '.') {
         ++run;
       }
     }
-    widths[block] = std::max(widths[block], run);
+    close_run(block, run);
+    if (block != matches) {  // its match columns
+      widths.clear();
+      fault.line = lines[r];
+      fault.message = "the row of '" + rows[r].id + "' has " +
+                      std::to_string(block) +
+                      " match columns (capitals and '-'), the first row " +
+                      std::to_string(matches);
+      return Got::fault;
+    }
+  }
+  if (matches == 0) {
+    widths.clear();
+    fault.line = lines[0];
+    fault.message =
+        "rows differ in length and hold no match columns (capitals or '-')";
+    return Got::fault;
   }
   return Got::item;
 }
@@ -303,13 +306,20 @@ void lay_out_pair_rows(const Alignment& alignment, std::size_t a, std::size_t b,
     // either row: their blocks' padding is dropped in both, and the match
     // columns are copied as they are. Each row has a match column for every
     // block but the last, so the loop below still meets the last block.
+    std::size_t common = 0;
     for (std::uint64_t capitals;
-         x.at + 8 <= x.text.size() && y.at + 8 <= y.text.size() &&
-         all_stored(eight_bytes(x.text.data() + x.at), capitals) &&
-         all_stored(eight_bytes(y.text.data() + y.at), capitals);
-         x.at += 8, y.at += 8, block += 8) {
-      text_a.append(x.text.data() + x.at, 8);
-      text_b.append(y.text.data() + y.at, 8);
+         x.at + common + 8 <= x.text.size() &&
+         y.at + common + 8 <= y.text.size() &&
+         all_stored(eight_bytes(x.text.data() + x.at + common), capitals) &&
+         all_stored(eight_bytes(y.text.data() + y.at + common), capitals);
+         common += 8) {
+    }
+    if (common > 0) {
+      text_a.append(x.text.data() + x.at, common);
+      text_b.append(y.text.data() + y.at, common);
+      x.at += common;
+      y.at += common;
+      block += common;
     }
     x.next_run();
     y.next_run();
