@@ -19,6 +19,8 @@
 #
 #   HHR_HITS=100000 bench/formats.sh     the default; HHR_HITS=0 skips it
 #
+# Each reader alone, in MB/s on large files of every format: bench/readers.sh.
+#
 # Prints the time per pair of hcabatch -j1, -j2 and -j4 (wall and processor
 # time) and of the judge in memory, medians of RUNS rounds, and the median of
 # the rounds' ratios; the goal is hcabatch -j1 at most 1.3 times the judge in
