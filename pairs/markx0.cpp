@@ -88,6 +88,12 @@ std::string add_block(Track& track, const BlockRow& block,
     for (std::size_t i = 0; i <= column - block.column; ++i)
       if (!is_gap(block.text[i])) ++before;
     long start = number - before + 1;
+    // A start below 1 would read as "no range" (0) or a range past the
+    // sequence's first residue.
+    if (start < 1)
+      return "the ruler's " + std::to_string(number) +
+             " stands over a residue with " + std::to_string(before - 1) +
+             " before it in '" + row.id + "'";
     if (track.start == 0) track.start = start;
     if (start != track.start)
       return "the ruler's " + std::to_string(number) + " stands over residue " +

@@ -171,12 +171,21 @@ Got read_tmalign(LineReader& in, Pair& out, Fault& fault) {
                         fault);
   if (!next_line(in))
     return report_fault(in, denotes, "the report ends before its rows", fault);
+  // Each row is one line: bound it before it is stored.
+  if (trimmed(in.line).size() > max_row_columns)
+    return report_fault(in, in.number,
+                        row_too_long_message("the row of '" + out.a.id + "'"),
+                        fault);
   out.a.text = std::string(trimmed(in.line));
   const long marks_line = in.number + 1;
   if (!next_line(in) || !mark_line(in.line) || !next_line(in))
     return report_fault(
         in, marks_line,
         "expected the marks line and the row of '" + out.b.id + "'", fault);
+  if (trimmed(in.line).size() > max_row_columns)
+    return report_fault(in, in.number,
+                        row_too_long_message("the row of '" + out.b.id + "'"),
+                        fault);
   out.b.text = std::string(trimmed(in.line));
   for (int i = 0; i < 2; ++i) {
     Row& row = i == 0 ? out.a : out.b;

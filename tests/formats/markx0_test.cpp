@@ -50,6 +50,17 @@ TEST(Markx0, RulesForBlocksAndRulers) {
            "SEQ_AL K\n       :\nSEQ_BE K\n",
        {"line 17: the ruler's 9 stands over residue 6 of 'SEQ_ALPHA'",
         "SEQ_ALPHA SEQ_BETA K K a:0-0 b:0-0"}},
+      {"a ruler number below the residues before it",
+       std::string(header) + "         1\nSEQ_AL ACD\n       :::\n" +
+           "SEQ_BE ACD\n",
+       {"line 11: the ruler's 1 stands over a residue with 2 before it in "
+        "'SEQ_ALPHA'"}},
+      {"a ruler that would make the first residue 0, then another",
+       std::string(header) + "         2\nSEQ_AL ACD\n       :::\n" +
+           "SEQ_BE ACD\n\n" + "       9\nSEQ_AL ACD\n       :::\n" +
+           "SEQ_BE ACD\n",
+       {"line 11: the ruler's 2 stands over a residue with 2 before it in "
+        "'SEQ_ALPHA'"}},
       {"a ruler number over a gap",
        std::string(header) + "         3\nSEQ_AL AC-\n       ::\n" +
            "SEQ_BE ACD\n",

@@ -84,6 +84,20 @@ TEST(Tmalign, RulesForReports) {
     EXPECT_EQ(read_all(c.text), c.results) << c.what;
 }
 
+// A row past max_row_columns is refused as the other readers refuse theirs,
+// and the next report is read.
+TEST(Tmalign, RowPastTheColumnBound) {
+  const std::string row(max_row_columns + 1, 'A');
+  EXPECT_EQ(
+      read_all("Name of Chain_1: a.pdb\nName of Chain_2: b.pdb\n"
+               "(\":\" denotes aligned residue pairs)\n" +
+               row + "\n:::\n" + row + "\n" + report() + "ACD\n:::\nKLM\n"),
+      (std::vector<std::string>{
+          "line 4: the row of 'a.pdb' is longer than 1048576 columns, "
+          "far past any row that can be judged",
+          "a.pdb b.pdb ACD KLM a:1-3 b:1-3"}));
+}
+
 TEST(Tmalign, DetectedByItsBanner) {
   const struct {
     const char* line;
