@@ -229,15 +229,16 @@ TEST(MultipleAlignment, PairsWalkedInRunsAreTheReadersPairs) {
       "a/1-4 mk.vl.\nb/2-6 MKV-LA\nc\tWW.Y.-\nd MKVVLA\n\n"
       "a/1-4 ...\nb/2-6 ...\nc\t.A.\nd ...\n//\n"
       "# STOCKHOLM 1.0\nx AC-D\ny A--D\nz ACED\n//\n";
-  const std::string a3m =
-      ">q\nMKV-L\n>r\nMkkKVLL\n>s\nM-VVLa\n>t\nMKVV-\n";
+  const std::string a3m = ">q\nMKV-L\n>r\nMkkKVLL\n>s\nM-VVLa\n>t\nMKVV-\n";
   struct Case {
     const std::string* file;
     bool all;
     const char* query;
   };
-  const Case cases[] = {{&stockholm, true, ""},  {&stockholm, false, ""},
-                        {&stockholm, false, "c"}, {&a3m, true, ""},
+  const Case cases[] = {{&stockholm, true, ""},
+                        {&stockholm, false, ""},
+                        {&stockholm, false, "c"},
+                        {&a3m, true, ""},
                         {&a3m, false, "s"}};
   for (const Case& c : cases) {
     PairOptions options;
@@ -267,7 +268,8 @@ TEST(MultipleAlignment, PairsWalkedInRunsAreTheReadersPairs) {
         }
         std::size_t passed = pass_deferred_pairs(reader, run - 1);
         PairWalk walk = start_pair_walk(first, c.all);
-        walked.push_back(result(make_deferred_rows(first, fault), first, fault));
+        walked.push_back(
+            result(make_deferred_rows(first, fault), first, fault));
         for (std::size_t k = 0; k < passed; ++k)
           walked.push_back(
               result(walk_to_next_pair(walk, later, fault), later, fault));
