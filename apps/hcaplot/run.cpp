@@ -516,9 +516,9 @@ int draw_table(const Options& options, std::FILE* out, std::FILE* err) {
 }  // namespace
 
 bool calls_command(const std::vector<std::string>& args,
-                   const std::vector<OptionRule>& rules,
+                   const std::vector<OptionRule>& command_rules,
                    std::string_view name) {
-  CommandLine line = parse_command_line(args, rules);
+  CommandLine line = parse_command_line(args, command_rules);
   return !line.operands.empty() && line.operands[0] == name;
 }
 
@@ -537,12 +537,12 @@ bool open_picture_file(const std::string& path, InputPairs& inputs,
   return false;
 }
 
-int start_command(bool parsed, const std::string& wrong, bool help,
-                  const char* usage, const std::string& help_text,
+int start_command(bool parsed, const std::string& wrong, bool asked_help,
+                  const char* command_usage, const std::string& help_text,
                   const std::string& output, std::FILE* out, std::FILE* err) {
-  if (!parsed) return write_usage_error(err, "hcaplot", wrong, usage);
-  if (help) {
-    std::fputs(usage, out);
+  if (!parsed) return write_usage_error(err, "hcaplot", wrong, command_usage);
+  if (asked_help) {
+    std::fputs(command_usage, out);
     std::fputs(help_text.c_str(), out);
     return 0;
   }
