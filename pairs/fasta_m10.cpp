@@ -6,6 +6,7 @@
 // "; al_start:" ... lines and its residues, shown with flanking residues
 // around the aligned part. Only these sections are read; one pair per
 // alignment, cut to the aligned part.
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -19,9 +20,11 @@ namespace {
 
 // The programs whose -m 10 rows are of the sequences as given (not
 // translated), which their section shows residue for residue.
+constexpr std::string_view m10_programs[] = {"ssearch36", "fasta36",
+                                             "ggsearch36", "glsearch36"};
+
 bool m10_program(std::string_view word) {
-  for (std::string_view program :
-       {"ssearch36", "fasta36", "ggsearch36", "glsearch36"})
+  for (std::string_view program : m10_programs)
     if (word == program) return true;
   return false;
 }
@@ -275,6 +278,17 @@ std::string section_query(std::string_view line) {
 }
 
 }  // namespace
+
+std::string fasta_m10_programs() {
+  std::string list;
+  const std::size_t n = std::size(m10_programs);
+  for (std::size_t i = 0; i < n; ++i)
+    list.append(i == 0       ? ""
+                : i + 1 == n ? " or "
+                             : ", ")
+        .append(m10_programs[i]);
+  return list;
+}
 
 bool fasta_m10_lines(std::string_view line, std::string_view) {
   // The command line, echoed first: "# ssearch36 -m 10 -q hbb.fa db.fa".

@@ -294,6 +294,9 @@ struct FastaM10Place {
 // Whether a first line is the FASTA package's command line asking for -m 10
 // of a program whose rows are read ("# ssearch36 -m 10 -q a.fa b.fa").
 bool fasta_m10_lines(std::string_view line, std::string_view second);
+// The FASTA programs whose -m 10 is read, as a message names them:
+// "ssearch36, fasta36, ggsearch36 or glsearch36".
+std::string fasta_m10_programs();
 // The next alignment of the -m 10 sections: the query's row (a) against the
 // hit's, cut to the aligned part, with the hit's E-value, bits, identity and
 // overlap as the file names them ("sw_expect", "fa_bits", ...).

@@ -67,8 +67,8 @@ std::string refuse_fasta_package(std::string_view line,
               "fastm36", "fasts36", "tfastf36", "tfastm36", "tfasts36"}) &&
       !fasta_m10_lines(line, second))
     return "the FASTA package's output (" + std::string(program) +
-           ") is read only as -m 10 of ssearch36, fasta36, ggsearch36 or "
-           "glsearch36; run ssearch36 -m 10 or fasta36 -m 10";
+           ") is read only as -m 10 of " + fasta_m10_programs() +
+           "; run ssearch36 -m 10 or fasta36 -m 10";
   return {};
 }
 
