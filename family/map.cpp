@@ -5,7 +5,7 @@
 
 namespace hcapair {
 
-static_assert(map_header + most_map_sequences * strip_pitch + 16 <=
+static_assert(map_header + most_map_sequences * strip_pitch + map_margin <=
                   max_picture_side,
               "the most strips a map draws fit in a picture");
 

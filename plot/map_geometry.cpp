@@ -57,8 +57,7 @@ MapLayout map_layout(const MapData& data, const std::vector<std::string>& names,
       width += text_width("\xE2\x80\xA6", name_font);
     g.label_width = std::max(g.label_width, width);
   }
-  const int margin = 16;
-  g.mark_left = margin + g.label_width + 6;
+  g.mark_left = map_margin + g.label_width + 6;
   g.left = g.mark_left + strip_height + 6;
   g.top = map_header;
   // Numbered ticks at least 40 pixels apart: 10, 20, 50, 100, 200, ...
@@ -74,8 +73,9 @@ MapLayout map_layout(const MapData& data, const std::vector<std::string>& names,
       }
     if (found) break;
   }
-  g.width = std::max(g.left + g.pixels * g.column_pixels, widest_line) + margin;
-  g.height = g.top + g.n * strip_pitch + margin;
+  g.width =
+      std::max(g.left + g.pixels * g.column_pixels, widest_line) + map_margin;
+  g.height = g.top + g.n * strip_pitch + map_margin;
   return g;
 }
 

@@ -89,6 +89,10 @@ inline int strip_top(const MapLayout& g, int s) {
   return g.top + s * strip_pitch;
 }
 
+// The blank border around the picture, and the left edge of the key and the
+// names.
+constexpr int map_margin = 16;
+
 // The pixel rows above the first strip: the title's lines, the key and the
 // ruler.
 constexpr int map_header = 140;

@@ -122,7 +122,7 @@ int put_key(std::string& out, bool write) {
     right = std::max(right, x);
   };
   if (write) out += "<g class=\"key\" font-size=\"11\" fill=\"#333\">\n";
-  int x = 16;
+  int x = map_margin;
   const int marks_y = 62;
   FamilyLabel label;
   std::string swatch;
@@ -144,7 +144,7 @@ int put_key(std::string& out, bool write) {
   item(x, marks_y, swatch, "not judged");
   if (write) out += "\n";
 
-  x = 16;
+  x = map_margin;
   const int bars_y = 82;
   auto bar = [&](const std::string& fill, const char* opacity) {
     std::string s;
@@ -274,7 +274,7 @@ void put_rows(std::string& out, const std::vector<FamilyLabel>& labels,
     const int y = strip_top(g, s);
     put_mark(out, label, g.mark_left, y);
     out += '\n';
-    put(names, "<text x=\"16\" y=\"", y + strip_height, "\">");
+    put(names, "<text x=\"", map_margin, "\" y=\"", y + strip_height, "\">");
     std::string_view shown = fitting_text(label.id, name_font, widest_name);
     append_xml_text(names, shown);
     if (shown.size() < label.id.size()) names += "\xE2\x80\xA6";
@@ -295,8 +295,8 @@ std::string map_svg(const MapData& data, const std::vector<FamilyLabel>& labels,
   const std::string figures = figures_line(data, labels.front(), title);
   std::string unused;
   const int widest =
-      std::max({put_key(unused, false), 16 + text_width(figures, 12),
-                std::min(16 + text_width(map_title_heading, 16) +
+      std::max({put_key(unused, false), map_margin + text_width(figures, 12),
+                std::min(map_margin + text_width(map_title_heading, 16) +
                              text_width(title.path, 16) + text_width(tail, 16),
                          800)});
   std::vector<std::string> names;
@@ -307,8 +307,9 @@ std::string map_svg(const MapData& data, const std::vector<FamilyLabel>& labels,
   out.reserve(8192 + data.strips.size() * 200);
   open_svg(out, g.width, g.height);
   put_title_line(out, map_title_heading, title.path, tail, g.width);
-  put(out, "<text x=\"16\" y=\"48\" font-size=\"12\" fill=\"#333\">");
-  append_fitting_text(out, figures, 12, g.width - 32);
+  put(out, "<text x=\"", map_margin,
+      "\" y=\"48\" font-size=\"12\" fill=\"#333\">");
+  append_fitting_text(out, figures, 12, g.width - 2 * map_margin);
   out += "</text>\n";
   put_key(out, true);
   put_groups(out, data, g);
