@@ -181,15 +181,22 @@ inline FirstWords first_words(std::string_view line) {
   return out;
 }
 
-// A whole number as written: digits only, few enough that no residue number
-// or count overflows a long.
+// The largest whole number read: past any residue number or count, the same
+// on every platform (a long has 32 bits on Windows), so that a file gives the
+// same numbers and the same faults wherever it is read; and far enough below
+// 2^31 that a number plus a row's columns (max_row_columns) cannot overflow.
+constexpr long most_whole_number = 1000000000;
+
+// A whole number as written: digits only, at most most_whole_number.
 inline bool whole_number(std::string_view word, long& value) {
-  if (word.empty() || word.size() > 15) return false;
-  value = 0;
+  if (word.empty() || word.size() > 10) return false;
+  long long wide = 0;
   for (char c : word) {
     if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
+    wide = wide * 10 + (c - '0');
   }
+  if (wide > most_whole_number) return false;
+  value = static_cast<long>(wide);
   return true;
 }
 

@@ -16,6 +16,7 @@
 
 #include "alignment/text_mode.h"
 #include "pairs/pairs.h"
+#include "pairs/text.h"
 #include "platform/platform.h"
 #include "tests/chunked_source.h"
 #include "tests/formats/formats_test_support.h"
@@ -419,3 +420,30 @@ TEST(InputPlatform, standard_input_is_read_and_left_open) {
 #endif
 
 }  // namespace
+
+// Numbers in files (ranges, rulers, counts) read alike where a long has 64
+// bits and where it has 32 (Windows): past the bound is no number on either.
+TEST(WholeNumbers, the_same_bound_on_every_platform) {
+  const struct {
+    const char* text;
+    bool ok;
+    long value;
+  } cases[] = {
+      {"0", true, 0},
+      {"146", true, 146},
+      {"1000000000", true, 1000000000},
+      {"1000000001", false, 0},
+      {"3000000000", false, 0},  // past 2^31: overflowed a 32-bit long
+      {"999999999999999", false, 0},
+      {"", false, 0},
+      {"12a", false, 0},
+      {"-1", false, 0},
+  };
+  for (const auto& c : cases) {
+    long value = -7;
+    EXPECT_EQ(hcapair::whole_number(c.text, value), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(value, c.value) << c.text;
+    }
+  }
+}
