@@ -55,6 +55,8 @@ struct OpenFile {
 };
 std::unique_ptr<OpenFile> file;
 PairItem item;
+// The columns web_fields named, given to each file opened.
+TabularFields fields;
 
 // The open file's next item, read and named but not judged; false when the
 // file has given them all.
@@ -116,7 +118,7 @@ int judge_item(bool console, bool record = false) {
   item.clusters.clear();
   slots[web_console] = std::move(item.console);
   slots[web_row] = std::move(item.row);
-  slots[web_message] = item.message;
+  slots[web_message] = page_message(item.message);
   for (const std::string& warning : item.warnings)
     slots[web_warnings] += warning + '\n';
   return show_item();
@@ -132,6 +134,20 @@ int judge_next(bool console, bool record = false) {
 
 extern "C" {
 
+int web_fields(const char* list) {
+  clear_pair_slots();
+  // A blank box names none, where hcabatch has no --fields.
+  if (std::string_view(list).find_first_not_of(" \t\r\n") ==
+      std::string_view::npos) {
+    fields = TabularFields{};
+    return 1;
+  }
+  Fault fault;
+  if (parse_tabular_fields(list, fields, fault)) return 1;
+  slots[web_message] = page_fields_fault(fault.message);
+  return 0;
+}
+
 void web_open(const char* bytes, std::size_t size, const char* path) {
   web_open_pairs(bytes, size, path, 0);
 }
@@ -141,6 +157,7 @@ void web_open_pairs(const char* bytes, std::size_t size, const char* path,
   file = std::make_unique<OpenFile>();
   OpenFile* open = file.get();
   open->inputs.options.choice.all = all != 0;
+  open->inputs.options.fields = fields;
   open->path = path;
   open->bytes = bytes;
   open->size = size;

@@ -84,6 +84,12 @@ enum WebStatus {
 // in web_input's buffer when that is asked for more room meanwhile.
 void web_open(const char* bytes, std::size_t size, const char* path);
 
+// Names the columns of the tabular files opened after it (those that name
+// none), as hcabatch --fields LIST does; `list` (UTF-8, NUL terminated)
+// empty for none. Returns 1, or 0 when the list is not one, with why in
+// web_message in the page's words; the files are then opened without.
+int web_fields(const char* list);
+
 // web_open, taking every pair i<j of a multiple alignment (hcabatch --pairs
 // all) when `all` is not 0.
 void web_open_pairs(const char* bytes, std::size_t size, const char* path,

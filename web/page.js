@@ -12,8 +12,9 @@ const workerUrl = URL.createObjectURL(
 // Null until the worker is ready, before which no row is shown.
 let core = null;
 
-// Every file given, in order: {path, file | bytes, size, read, rows}; rows
-// is null until the file is judged, then the indices in `rows` of its pairs'
+// Every file given, in order: {path, file | bytes, fields, size, read,
+// rows}; fields is the Fields box's text when the file was given; rows is
+// null until the file is judged, then the indices in `rows` of its pairs'
 // results.
 let items = [];
 // Every pair's result, files in the order their results came, each file's
@@ -134,7 +135,7 @@ function add(newItems) {
   if (!batchWorker) startBatchWorker();
   for (const item of newItems)
     items.push({path: item.path, file: item.file, bytes: item.bytes,
-                size: 0, read: null, rows: null});
+                fields: $('fields').value, size: 0, read: null, rows: null});
   pump();
   showProgress();
 }
@@ -265,7 +266,8 @@ function send() {
   for (const index of readyToSend) {
     const item = items[index], read = item.read;
     item.read = null;
-    batch.push({index, path: item.path, bytes: read.bytes, message: read.message});
+    batch.push({index, path: item.path, bytes: read.bytes, message: read.message,
+                fields: item.fields});
     if (read.bytes) moved.push(read.bytes.buffer);
   }
   readyToSend = [];
@@ -658,7 +660,8 @@ function showDetail(index) {
   readItem(item).then(read => {
     detailPost(
         {type: 'detail', id, blockWidth: core.blockWidth, number: pair.number,
-         item: {path: item.path, bytes: read.bytes, message: read.message}},
+         item: {path: item.path, bytes: read.bytes, message: read.message,
+                fields: item.fields}},
         read.bytes ? [read.bytes.buffer] : []);
   });
 }

@@ -1,11 +1,15 @@
 #include "web/words.h"
 
+#include <string_view>
+
 namespace hcapair {
 
 namespace {
 
 const char give_a_file[] = "with Files or Paste one alignment";
 const char give_fewer[] = ": give the page an alignment of the ones to draw, ";
+const char fields_option[] = "--fields";  // as the core's messages name it
+const char fields_box[] = "Fields";
 
 }  // namespace
 
@@ -32,6 +36,18 @@ std::string page_family_fitted(const FamilyFit& fit) {
   return "drawn with blocks of " + std::to_string(fit.block_width) +
          " columns so that the picture fits (" +
          std::to_string(fit.size.height) + " pixels tall)";
+}
+
+std::string page_message(std::string message) {
+  const std::string_view option = fields_option;
+  for (std::size_t at = message.find(option); at != std::string::npos;
+       at = message.find(option, at + sizeof fields_box - 1))
+    message.replace(at, option.size(), fields_box);
+  return message;
+}
+
+std::string page_fields_fault(const std::string& why) {
+  return std::string(fields_box) + ": " + why;
 }
 
 }  // namespace hcapair

@@ -47,15 +47,25 @@ function placeInput(m, path, bytes) {
   return {pathAt: at, bytesAt: bytes ? bytesAt : 0, size};
 }
 
+// Names the columns of the files opened next by `fields` (see web_fields);
+// the message when it is no list of fields, else undefined.
+function fieldsFault(m, fields) {
+  const input = placeInput(m, fields || '', null);
+  return m._web_fields(input.pathAt) ? undefined : slotText(m, constants(m).message);
+}
+
 // Opens a file as the page read it: its bytes, null bytes when it could not
 // be read, or none with a `message` when the page did not read it (too
-// large, or a gzip stream it could not inflate). Returns the message to give
-// for a file the core sees as not opened.
+// large, or a gzip stream it could not inflate); its tabular columns named
+// by `fields`, the Fields box's text when it was given (a list that is not
+// one leaves the file unread, with the core's message). Returns the message
+// to give for a file the core sees as not opened.
 function open(m, item) {
-  const unread = item.message !== undefined;
+  const message = item.message !== undefined ? item.message : fieldsFault(m, item.fields);
+  const unread = message !== undefined;
   const input = placeInput(m, item.path, unread ? null : item.bytes);
   m._web_open(input.bytesAt, input.size, input.pathAt);
-  return unread ? item.message : null;
+  return unread ? message : null;
 }
 
 // What the slots say of the pair just taken, `status` as the core gave it;
@@ -110,6 +120,8 @@ function judgePair(m, item, number, blockWidth) {
 function detail(m, request) {
   const C = constants(m), read = request.item;
   if (read.message !== undefined) return {message: read.message};
+  const fault = fieldsFault(m, read.fields);
+  if (fault !== undefined) return {message: fault};
   const shown = judgePair(m, read, request.number, request.blockWidth);
   // Each row of the pair alone, as hcaplot seq --pair N --id ID draws it.
   const ids = slotText(m, constants(m).pairIds).split('\n').slice(0, 2);
@@ -124,7 +136,7 @@ function detail(m, request) {
   // A path that breaks the row still has a judgement worth showing: judge it
   // under a name that fits, as hcaplot pair would draw it.
   if (shown.status === C.pathBreaksRow && read.bytes) {
-    const again = judgePair(m, {path: 'alignment', bytes: read.bytes},
+    const again = judgePair(m, {path: 'alignment', bytes: read.bytes, fields: read.fields},
                             request.number, request.blockWidth);
     return {console: shown.message + '\n', message: shown.message,
             picture: again.picture};
@@ -194,7 +206,7 @@ function sequencePicture(m, item, id, pair, blockWidth) {
 
 // Under Node the functions above serve the tests and the benchmark.
 if (typeof module !== 'undefined')
-  module.exports = {judgeBatch, judgePair, detail, familyPictures, mapPicture, sequencePicture,
+  module.exports = {open, judgeBatch, judgePair, detail, familyPictures, mapPicture, sequencePicture,
                     constants};
 
 let core = null;
