@@ -87,7 +87,8 @@ function compare(bytes, name) {
   assert.ok(web.rows.equals(batch.rows), `${name}: rows\n${web.rows}\n!=\n${batch.rows}`);
   // hcabatch's messages end at a NUL byte (one in a sequence's name).
   const cut = line => line.split('\0')[0];
-  assert.deepEqual(web.messages.map(cut), batch.errors.split('\n').filter(line => line).map(cut),
+  assert.deepEqual(web.messages.map(cut),
+                   batch.errors.split('\n').filter(line => line).map(cut).map(native.pageWords),
                    name);
   for (const pair of web.pairs)
     assert.equal(pair.status === C.judged, pair.row.length > 0, name);

@@ -71,9 +71,6 @@ function page(name, bytes, fields) {
           records: Buffer.concat(records)};
 }
 
-// hcabatch's message as the page words it: its Fields box for --fields.
-const pageWords = message => message.replaceAll('--fields', 'Fields');
-
 test('each tabular file with its .args fields gives hcabatch\'s rows, records, messages and trace', () => {
   const files = tabularFiles();
   assert.ok(files.filter(f => f.fields).length >= 5, 'the .args files were not found');
@@ -81,7 +78,7 @@ test('each tabular file with its .args fields gives hcabatch\'s rows, records, m
     const want = hcabatch(name, bytes, fields), got = page(name, bytes, fields);
     assert.ok(got.rows.equals(want.rows), `${name}: rows\n${got.rows}\n!=\n${want.rows}`);
     assert.ok(got.records.equals(want.records), `${name}: records`);
-    assert.deepEqual(got.messages, want.errors.map(pageWords), name);
+    assert.deepEqual(got.messages, want.errors.map(native.pageWords), name);
     // The row's detail reads the file as the batch did.
     const shown = detail(m, {item: {path: name, bytes: Buffer.from(bytes), fields}, number: 1,
                              blockWidth: C.blockWidth});
@@ -124,7 +121,7 @@ test('a file that names no columns, given none, gets hcabatch\'s message with th
     // A blank box names no fields, as no --fields.
     for (const fields of ['', '  ']) {
       const got = page(name, bytes, fields);
-      assert.deepEqual(got.messages, want.errors.map(pageWords), name);
+      assert.deepEqual(got.messages, want.errors.map(native.pageWords), name);
       assert.equal(got.rows.length, 0, name);
     }
   }

@@ -198,6 +198,55 @@ test('a search\'s hits show its Prob and E-value as written, and sort on either'
   assert.deepEqual(await figureHeaders(), [null, null]);
 });
 
+test('Fields names the columns of the tabular files given after it, as hcabatch --fields', async t => {
+  const data = path.join(native.source, 'tests', 'formats', 'data', 'mmseqs');
+  const hits = fs.readFileSync(path.join(data, 'easy_search.tsv'));
+  const list = fs.readFileSync(path.join(data, 'easy_search.tsv.args'), 'utf8').trim()
+                   .replace(/^--fields /, '');
+  const dir = native.freshDirectory();
+  t.after(() => fs.rmSync(dir, {recursive: true, force: true}));
+  const shownMessages = async () => (await shownRows()).map(r => r.cells.slice(1));
+  await page.click('#clear');
+  await page.$eval('#fields', (input, given) => { input.value = given; }, 'query,target,sseq');
+  await drop({'bad.tsv': hits});
+  const bad = native.run(native.tool('hcabatch'), ['--fields', 'query,target,sseq', 'x'], dir);
+  assert.deepEqual(await shownMessages(),
+                   [['bad.tsv', bad.stderr.toString().split('\n')[0]
+                                    .replace('hcabatch: --fields: ', 'Fields: ')]]);
+
+  await page.click('#clear');
+  await page.$eval('#fields', input => { input.value = ''; });
+  await page.type('#fields', list);
+  await drop({'hits.tsv': hits});
+  fs.writeFileSync(path.join(dir, 'hits.tsv'), hits);
+  const trace = native.run(native.tool('hcabatch'),
+                           ['-q', '--trace', '--table', 't.txt', '--pair-range', '2-2',
+                            '--fields', list, 'hits.tsv'],
+                           dir).stdout.toString();
+  native.run(native.tool('hcabatch'), ['-q', '--fields', list, 'hits.tsv'], dir);
+  await page.click('#line-ends-lf');
+  const table = (await download(page, '#download-table')).bytes;
+  assert.ok(table.equals(fs.readFileSync(path.join(dir, 'results.txt'))),
+            'table differs from hcabatch\'s');
+  const second = await page.$('#results tbody tr[data-position="1"]');
+  await second.click();
+  await page.waitForFunction(() => document.getElementById('detail').dataset.state === 'shown');
+  assert.equal(await page.$eval('#trace', pre => pre.textContent), trace);
+
+  // Emptied, the box names none again: the file is in no format, in
+  // hcabatch's words with the box for --fields.
+  await page.click('#clear');
+  await page.$eval('#fields', input => { input.value = ''; });
+  await drop({'hits.tsv': hits});
+  const none = native.run(native.tool('hcabatch'), ['-q', 'hits.tsv'], dir);
+  const [message] = none.stderr.toString().split('\n');
+  assert.match(message, /--fields/);
+  assert.deepEqual(await shownMessages(),
+                   [['hits.tsv', message.replace('hcabatch: hits.tsv: ', '')
+                                     .replaceAll('--fields', 'Fields')]]);
+  await page.click('#clear');
+});
+
 test('the page asked for nothing but itself and logged no error', () => {
   assert.deepEqual(browser.others, []);
   assert.deepEqual(browser.errors, []);

@@ -70,6 +70,10 @@ function shownPath(p) {
       .replace(/[\x80-\x9f]/g, c => hex(0xc2) + hex(c.charCodeAt(0)));
 }
 
+// hcabatch's message as the page words it (web/words.h): its Fields box
+// stands for --fields.
+const pageWords = message => message.replaceAll('--fields', 'Fields');
+
 // The page's WebAssembly module, loaded as the page's worker loads it, with
 // its constants (worker.js's) and two helpers over its memory: `place` copies
 // bytes in (for m._free to free) and `slot` copies a slot's text out.
@@ -89,4 +93,4 @@ async function loadCore() {
 }
 
 module.exports = {source, nativeBuild, webBuild, tool, run, freshDirectory,
-                  generateAlignments, hcaplotOn, shownPath, loadCore};
+                  generateAlignments, hcaplotOn, shownPath, pageWords, loadCore};
