@@ -47,6 +47,7 @@ std::string_view first_record_line(std::string_view text) {
 // The line after `line`, a line of `text`, without its line end; empty when
 // there is none.
 std::string_view line_after(std::string_view text, std::string_view line) {
+  if (line.empty()) return {};  // no line: its place is nowhere in `text`
   std::size_t end =
       static_cast<std::size_t>(line.data() - text.data()) + line.size();
   std::size_t feed = text.find('\n', end);
