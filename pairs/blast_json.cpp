@@ -5,6 +5,7 @@
 // made as BLAST XML's is (blast_hsp_pair), so both give what the pairwise
 // text gives; PSI-BLAST's "iterations" are its rounds.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -76,7 +77,7 @@ int role_of(const BlastJsonPlace& place, char bracket) {
 std::string* slot_of(BlastHsp& kept, int role, std::string_view key) {
   struct Slot {
     int role;
-    const char* key;
+    std::string_view key;
     std::string BlastHsp::*slot;
   };
   static const Slot slots[] = {
@@ -99,6 +100,7 @@ std::string* slot_of(BlastHsp& kept, int role, std::string_view key) {
       {hsp, "qseq", &BlastHsp::qseq},
       {hsp, "hseq", &BlastHsp::hseq},
   };
+  if (role == other) return nullptr;
   for (const Slot& slot : slots)
     if (slot.role == role && key == slot.key) return &(kept.*slot.slot);
   return nullptr;
@@ -147,6 +149,28 @@ long hex4(std::string_view line, std::size_t at) {
   return code;
 }
 
+// Where the first '"' or '\\' of `line` from `at` lies; the line's size for
+// none. Eight bytes at a time, as word_end: a row is a long string.
+std::size_t quote_or_escape(std::string_view line, std::size_t at) {
+  constexpr std::uint64_t ones = 0x0101010101010101, tops = ones * 0x80;
+  for (; at + 8 <= line.size(); at += 8) {
+    std::uint64_t word = eight_bytes(line.data() + at);
+    std::uint64_t quote = word ^ (ones * '"'), escape = word ^ (ones * '\\');
+    std::uint64_t found =
+        (((quote - ones) & ~quote) | ((escape - ones) & ~escape)) & tops;
+    if (found == 0) continue;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    // The first byte in memory is the word's lowest, and no byte before the
+    // first found is marked.
+    return at + static_cast<std::size_t>(__builtin_ctzll(found)) / 8;
+#else
+    break;
+#endif
+  }
+  while (at < line.size() && line[at] != '"' && line[at] != '\\') ++at;
+  return at;
+}
+
 // The string whose opening quote is at `at`, decoded into `out`; moves `at`
 // past its closing quote. A message when it is malformed (a JSON string
 // never spans lines: a line break inside one is written "\n").
@@ -154,8 +178,8 @@ std::string read_string(std::string_view line, std::size_t& at,
                         std::string& out) {
   out.clear();
   for (std::size_t i = at + 1; i < line.size();) {
-    std::size_t stop = line.find_first_of("\"\\", i);
-    if (stop == std::string_view::npos) break;
+    std::size_t stop = quote_or_escape(line, i);
+    if (stop == line.size()) break;
     out.append(line.substr(i, stop - i));
     if (line[stop] == '"') {
       at = stop + 1;
@@ -207,6 +231,11 @@ std::string read_string(std::string_view line, std::size_t& at,
     }
   }
   return "a string not closed on its line";
+}
+
+// Whether `c` is one of JSON's marks, a token of its own.
+bool json_mark(char c) {
+  return c == '{' || c == '}' || c == '[' || c == ']' || c == ':' || c == ',';
 }
 
 // Whether `word` is a JSON number:
@@ -300,10 +329,15 @@ Got read_tokens(LineReader& in, BlastJsonPlace& place, Pair& out,
   std::string text;
   for (;;) {
     std::string_view line = in.line;
-    while (place.at < line.size() &&
-           (line[place.at] == ' ' || line[place.at] == '\t'))
-      ++place.at;
-    if (place.at >= line.size()) {
+    std::size_t at = place.at;
+    // BLAST indents each line by up to some twenty blanks.
+    constexpr std::uint64_t eight_blanks = 0x2020202020202020;
+    while (at + 8 <= line.size() &&
+           eight_bytes(line.data() + at) == eight_blanks)
+      at += 8;
+    while (at < line.size() && blank(line[at])) ++at;
+    place.at = at;
+    if (at >= line.size()) {
       if (!next_line(in)) {
         place.ended = true;
         if (in.too_long != 0 || place.open.empty()) return Got::end;
@@ -329,22 +363,21 @@ Got read_tokens(LineReader& in, BlastJsonPlace& place, Pair& out,
     // The token: a mark, a string, or a number, true, false or null up to
     // the next mark or blank.
     std::size_t end = place.at + 1;
-    std::string shown(1, c);
+    const bool mark = json_mark(c);
     if (c == '"') {
       end = place.at;
       std::string wrong = read_string(line, end, text);
       if (!wrong.empty()) return fatal_at(number, wrong, fault);
-      shown = "a string";
-    } else if (std::string_view("{}[]:,").find(c) == std::string_view::npos) {
-      end = line.find_first_of(" \t,:{}[]\"", place.at);
-      if (end == std::string_view::npos) end = line.size();
+    } else if (!mark) {
+      while (end < line.size() && !json_mark(line[end]) && !blank(line[end]) &&
+             line[end] != '"')
+        ++end;
       std::string_view word = line.substr(place.at, end - place.at);
       if (!json_number(word) && word != "true" && word != "false" &&
           word != "null")
         return fatal_at(number, "'" + std::string(word) + "' is no JSON value",
                         fault);
       text.assign(word.data(), word.size());
-      shown = text;
     }
     const int expect = place.expect;
     const bool is_key = c == '"' && (expect == key || expect == key_or_close);
@@ -355,8 +388,12 @@ Got read_tokens(LineReader& in, BlastJsonPlace& place, Pair& out,
         (c == ',' && expect == comma_or_close) ||
         (c == '}' && (expect == key_or_close || expect == comma_or_close)) ||
         (c == ']' && (expect == value_or_close || expect == comma_or_close));
-    if (!fits)
+    if (!fits) {
+      std::string shown = c == '"' ? "a string"
+                          : mark   ? std::string(1, c)
+                                   : text;
       return fatal_at(number, misplaced(place, shown, is_value), fault);
+    }
     place.at = end;
     if (is_key) {
       place.key.swap(text);
@@ -384,7 +421,7 @@ Got read_tokens(LineReader& in, BlastJsonPlace& place, Pair& out,
       const BlastJsonPlace::Open closed = place.open.back();
       if (closed.bracket != (c == '}' ? '{' : '['))
         return fatal_at(number,
-                        "'" + shown + "' where " +
+                        "'" + std::string(1, c) + "' where " +
                             bracket_name(closed.bracket) + " of line " +
                             std::to_string(closed.line) +
                             " is open (a closing bracket missing)",
