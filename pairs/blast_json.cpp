@@ -149,28 +149,6 @@ long hex4(std::string_view line, std::size_t at) {
   return code;
 }
 
-// Where the first '"' or '\\' of `line` from `at` lies; the line's size for
-// none. Eight bytes at a time, as word_end: a row is a long string.
-std::size_t quote_or_escape(std::string_view line, std::size_t at) {
-  constexpr std::uint64_t ones = 0x0101010101010101, tops = ones * 0x80;
-  for (; at + 8 <= line.size(); at += 8) {
-    std::uint64_t word = eight_bytes(line.data() + at);
-    std::uint64_t quote = word ^ (ones * '"'), escape = word ^ (ones * '\\');
-    std::uint64_t found =
-        (((quote - ones) & ~quote) | ((escape - ones) & ~escape)) & tops;
-    if (found == 0) continue;
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    // The first byte in memory is the word's lowest, and no byte before the
-    // first found is marked.
-    return at + static_cast<std::size_t>(__builtin_ctzll(found)) / 8;
-#else
-    break;
-#endif
-  }
-  while (at < line.size() && line[at] != '"' && line[at] != '\\') ++at;
-  return at;
-}
-
 // The string whose opening quote is at `at`, decoded into `out`; moves `at`
 // past its closing quote. A message when it is malformed (a JSON string
 // never spans lines: a line break inside one is written "\n").
@@ -178,7 +156,7 @@ std::string read_string(std::string_view line, std::size_t& at,
                         std::string& out) {
   out.clear();
   for (std::size_t i = at + 1; i < line.size();) {
-    std::size_t stop = quote_or_escape(line, i);
+    std::size_t stop = first_of_two(line, i, '"', '\\');
     if (stop == line.size()) break;
     out.append(line.substr(i, stop - i));
     if (line[stop] == '"') {

@@ -3,6 +3,7 @@
 // aligned query and subject. A file names its columns itself (a "# Fields:"
 // line, MMseqs2's --format-mode 4 header line) or is given them (--fields).
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,8 +24,8 @@ using Role = TabularFields::Role;
 // makes of it. The columns of positions, lengths, counts, scores and
 // percentages are also kept as figures (see figure_role).
 struct FieldName {
-  const char* name;
-  const char* written;
+  std::string_view name;
+  std::string_view written;
   Role role;
 };
 
@@ -204,7 +205,8 @@ template <std::size_t N>
 const FieldName* find_name(const FieldName (&table)[N], std::string_view name,
                            bool written) {
   for (const FieldName& field : table)
-    if (written ? *field.written && name == field.written : name == field.name)
+    if (written ? !field.written.empty() && name == field.written
+                : name == field.name)
       return &field;
   return nullptr;
 }
@@ -249,7 +251,7 @@ void add_column(TabularFields& fields, const FieldName* field) {
     return;
   }
   fields.columns.push_back(
-      {field->name, field->role, figure_role(field->role)});
+      {std::string(field->name), field->role, figure_role(field->role)});
 }
 
 bool has_role(const TabularFields& fields, Role role) {
@@ -304,14 +306,64 @@ void written_fields(std::string_view list, TabularFields& fields) {
   finish_columns(fields);
 }
 
+// The cells of a line, into `cells` (its storage kept from line to line).
+void split_cells(std::string_view line, char separator,
+                 std::vector<std::string_view>& cells) {
+  cells.clear();
+  // The separators eight bytes at a time, every one of a word found at once:
+  // a byte of word ^ separator is zero exactly at a separator, and adding
+  // 0x7f to its low bits sets the top bit of every other byte, with no carry
+  // across bytes.
+  constexpr std::uint64_t ones = 0x0101010101010101, low = ones * 0x7f;
+  const std::uint64_t separators = ones * static_cast<unsigned char>(separator);
+  std::size_t from = 0, at = 0;
+  for (; at + 8 <= line.size(); at += 8) {
+    std::uint64_t word = eight_bytes(line.data() + at) ^ separators;
+    std::uint64_t found = ~(((word & low) + low) | word | low);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    for (; found != 0; found &= found - 1) {
+      std::size_t cut =
+          at + static_cast<std::size_t>(__builtin_ctzll(found)) / 8;
+      cells.push_back(line.substr(from, cut - from));
+      from = cut + 1;
+    }
+#else
+    if (found != 0) break;
+#endif
+  }
+  for (; at < line.size(); ++at)
+    if (line[at] == separator) {
+      cells.push_back(line.substr(from, at - from));
+      from = at + 1;
+    }
+  cells.push_back(line.substr(from));
+}
+
 std::vector<std::string_view> cells_of(std::string_view line, char separator) {
   std::vector<std::string_view> cells;
-  for (;;) {
-    std::size_t at = line.find(separator);
-    cells.push_back(line.substr(0, at));
-    if (at == std::string_view::npos) return cells;
-    line.remove_prefix(at + 1);
-  }
+  split_cells(line, separator, cells);
+  return cells;
+}
+
+bool holds_blank(std::string_view text) {
+  for (char c : text)
+    if (blank(c)) return true;
+  return false;
+}
+
+// Whether every character of an aligned row is one a row may hold; the
+// first that is not into `wrong`. Capitals and '-' eight at a time: a row is
+// mostly those.
+bool row_cell(std::string_view cell, char& wrong) {
+  std::size_t i = 0;
+  for (std::uint64_t capitals; i + 8 <= cell.size(); i += 8)
+    if (!all_stored(eight_bytes(cell.data() + i), capitals)) break;
+  for (; i < cell.size(); ++i)
+    if (!row_character(cell[i])) {
+      wrong = cell[i];
+      return false;
+    }
+  return true;
 }
 
 // A title cell (stitle, qtitle, theader): the sequence's whole defline, its
@@ -430,8 +482,18 @@ bool parse_tabular_fields(std::string_view list, TabularFields& fields,
   return true;
 }
 
-Got read_tabular(LineReader& in, TabularFields& fields, Pair& out,
-                 Fault& fault) {
+namespace {
+
+// A tabular file's place between calls: its columns, and the storage of a
+// line's cells.
+struct TabularPlace {
+  TabularFields fields;
+  std::vector<std::string_view> cells;
+};
+
+Got read_tabular_line(LineReader& in, TabularFields& fields,
+                      std::vector<std::string_view>& cells, Pair& out,
+                      Fault& fault) {
   while (next_line(in)) {
     std::string_view line = in.line;
     if (blank_line(line)) continue;
@@ -484,7 +546,7 @@ Got read_tabular(LineReader& in, TabularFields& fields, Pair& out,
           "header line; give the list the tool was given with --fields";
       return Got::fatal;
     }
-    std::vector<std::string_view> cells = cells_of(line, fields.separator);
+    split_cells(line, fields.separator, cells);
     if (cells.size() != fields.columns.size()) {
       fault.message = "the line has " + std::to_string(cells.size()) +
                       " cells; the fields name " +
@@ -506,19 +568,22 @@ Got read_tabular(LineReader& in, TabularFields& fields, Pair& out,
     for (std::size_t i = 0; i < cells.size(); ++i) {
       const TabularFields::Column& column = fields.columns[i];
       std::string_view cell = trimmed(cells[i]);
-      if (column.figure)
-        out.figures.push_back({column.name, std::string(cell)});
+      if (column.figure) {
+        out.figures.emplace_back();
+        out.figures.back().name = column.name;
+        out.figures.back().value.assign(cell.data(), cell.size());
+      }
       switch (column.role) {
         case Role::query_row:
         case Role::subject_row: {
-          for (char c : cell)
-            if (!row_character(c)) {
-              fault.message =
-                  std::string("character '") + c + "' in " + column.name;
-              return Got::fault;
-            }
+          char c = 0;
+          if (!row_cell(cell, c)) {
+            fault.message =
+                std::string("character '") + c + "' in " + column.name;
+            return Got::fault;
+          }
           bool query = column.role == Role::query_row;
-          (query ? out.a : out.b).text = std::string(cell);
+          (query ? out.a : out.b).text.assign(cell.data(), cell.size());
           (query ? query_row : subject_row) = &column.name;
           break;
         }
@@ -548,10 +613,10 @@ Got read_tabular(LineReader& in, TabularFields& fields, Pair& out,
           if (!whole_number(cell, stated_gaps)) stated_gaps = -1;
           break;
         case Role::query_id:
-          out.a.id = std::string(cell);
+          out.a.id.assign(cell.data(), cell.size());
           break;
         case Role::subject_id:
-          out.b.id = std::string(cell);
+          out.b.id.assign(cell.data(), cell.size());
           break;
         case Role::query_title:
           query_title = cells[i];
@@ -566,9 +631,11 @@ Got read_tabular(LineReader& in, TabularFields& fields, Pair& out,
       }
     }
     // Rows that do not line up: cut short, or parts that are not the rows.
+    // Their gaps are counted only where a column states them.
     std::size_t gaps = 0;
-    for (const std::string* row : {&out.a.text, &out.b.text})
-      for (char c : *row) gaps += c == '-';
+    if (stated_gaps >= 0)
+      for (const std::string* row : {&out.a.text, &out.b.text})
+        for (char c : *row) gaps += c == '-';
     std::string wrong;
     if (out.a.text.size() != out.b.text.size())
       wrong = " differ in length";
@@ -594,9 +661,8 @@ Got read_tabular(LineReader& in, TabularFields& fields, Pair& out,
     // Without id columns, the rows are named as what they are.
     if (!has_role(fields, Role::query_id)) out.a.id = "query";
     if (!has_role(fields, Role::subject_id)) out.b.id = "subject";
-    if (out.a.id.empty() || out.b.id.empty() ||
-        out.a.id.find_first_of(" \t") != std::string::npos ||
-        out.b.id.find_first_of(" \t") != std::string::npos) {
+    if (out.a.id.empty() || out.b.id.empty() || holds_blank(out.a.id) ||
+        holds_blank(out.b.id)) {
       fault.message = "a query or subject id that is empty or holds a blank";
       return Got::fault;
     }
@@ -607,18 +673,29 @@ Got read_tabular(LineReader& in, TabularFields& fields, Pair& out,
   return Got::end;
 }
 
-namespace {
-
 // The place of a tabular file: its columns, given or named by its own
 // lines as they come.
-void* make_fields(const PairOptions& options) {
-  return new TabularFields(options.fields);
+void* make_tabular_place(const PairOptions& options) {
+  TabularPlace* place = new TabularPlace();
+  place->fields = options.fields;
+  return place;
+}
+
+Got read_tabular_in(LineReader& in, TabularPlace& place, Pair& out,
+                    Fault& fault) {
+  return read_tabular_line(in, place.fields, place.cells, out, fault);
 }
 
 }  // namespace
 
+Got read_tabular(LineReader& in, TabularFields& fields, Pair& out,
+                 Fault& fault) {
+  std::vector<std::string_view> cells;
+  return read_tabular_line(in, fields, cells, out, fault);
+}
+
 const FormatReader tabular_reader =
-    pair_reader(tabular_lines, read_pair_in<TabularFields, read_tabular>,
-                make_fields, free_place<TabularFields>);
+    pair_reader(tabular_lines, read_pair_in<TabularPlace, read_tabular_in>,
+                make_tabular_place, free_place<TabularPlace>);
 
 }  // namespace hcapair

@@ -128,6 +128,29 @@ inline void prefetch_row_end(const Row& row) {
 // Rows a block-interleaved reader asks for ahead (prefetch_row_end).
 constexpr std::size_t rows_fetched_ahead = 8;
 
+// Where the first `a` or `b` of `line` from `at` lies, eight bytes at a time
+// as word_end; the line's size for none. A cell or a string may be a long
+// row, and most are a few bytes, too few for memchr's start.
+inline std::size_t first_of_two(std::string_view line, std::size_t at, char a,
+                                char b) {
+  constexpr std::uint64_t ones = 0x0101010101010101, tops = ones * 0x80;
+  for (; at + 8 <= line.size(); at += 8) {
+    std::uint64_t word = eight_bytes(line.data() + at);
+    std::uint64_t is_a = word ^ (ones * static_cast<unsigned char>(a));
+    std::uint64_t is_b = word ^ (ones * static_cast<unsigned char>(b));
+    std::uint64_t found =
+        (((is_a - ones) & ~is_a) | ((is_b - ones) & ~is_b)) & tops;
+    if (found == 0) continue;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    return at + static_cast<std::size_t>(__builtin_ctzll(found)) / 8;
+#else
+    break;
+#endif
+  }
+  while (at < line.size() && line[at] != a && line[at] != b) ++at;
+  return at;
+}
+
 // The next blank-separated word of `line` from `at`, moving `at` past it;
 // empty when none is left.
 inline std::string_view next_word(std::string_view line, std::size_t& at) {
