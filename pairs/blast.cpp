@@ -49,7 +49,7 @@ bool any_row_line(std::string_view line) {
 // and `end` are then 0.
 std::string parse_row(std::string_view line, std::string_view label,
                       std::string& text, long& start, long& end) {
-  std::vector<std::string_view> parts = words(line);
+  FirstWords parts = first_words(line);
   start = end = 0;
   bool gaps_only = parts.size() == 2 &&
                    parts[1].find_first_not_of('-') == std::string_view::npos;
@@ -58,11 +58,11 @@ std::string parse_row(std::string_view line, std::string_view label,
     return "a " + std::string(label) +
            " line needs its start, its row and its end";
   std::string_view row = gaps_only ? parts[1] : parts[2];
-  for (char c : row)
-    if (!row_character(c))
-      return std::string("character '") + c + "' in a " + std::string(label) +
-             " row";
-  text = std::string(row);
+  std::size_t wrong = wrong_row_character(row);
+  if (wrong < row.size())
+    return std::string("character '") + row[wrong] + "' in a " +
+           std::string(label) + " row";
+  text.assign(row.data(), row.size());
   return {};
 }
 
@@ -178,6 +178,7 @@ Got read_hsp(LineReader& in, const BlastPlace& place, Pair& out, Fault& fault) {
   }
 
   bool any_block = false;
+  std::string query_text, subject_text;  // a block's rows
   while (next_line(in)) {
     std::string_view line = in.line;
     if (blank_line(line)) continue;
@@ -187,7 +188,8 @@ Got read_hsp(LineReader& in, const BlastPlace& place, Pair& out, Fault& fault) {
     }
     any_block = true;
     long query_line = in.number;
-    std::string query_text, subject_text;
+    query_text.clear();
+    subject_text.clear();
     long query_start = 0, query_end = 0, subject_start = 0, subject_end = 0;
     std::string wrong =
         parse_row(line, "Query", query_text, query_start, query_end);

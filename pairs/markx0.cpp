@@ -66,6 +66,10 @@ std::string row_line(const LineReader& in, const Track& track, BlockRow& out) {
 std::string add_block(Track& track, const BlockRow& block,
                       std::string_view ruler) {
   Row& row = *track.row;
+  // The residues of block.text before `counted`, counted on from number to
+  // number: the ruler's numbers stand left to right.
+  std::size_t counted = 0;
+  long residues = 0;
   for (std::size_t at = 0; at < ruler.size();) {
     if (blank(ruler[at])) {
       ++at;
@@ -78,15 +82,15 @@ std::string add_block(Track& track, const BlockRow& block,
       return "a ruler number too long";
     // The number's last digit stands over its residue.
     std::size_t column = end - 1;
-    long before = track.residues;
     bool over_residue = column >= block.column &&
                         column < block.column + block.text.size() &&
                         !is_gap(block.text[column - block.column]);
     if (!over_residue)
       return "the ruler's " + std::to_string(number) +
              " stands over no residue of '" + row.id + "'";
-    for (std::size_t i = 0; i <= column - block.column; ++i)
-      if (!is_gap(block.text[i])) ++before;
+    for (; counted <= column - block.column; ++counted)
+      if (!is_gap(block.text[counted])) ++residues;
+    long before = track.residues + residues;
     long start = number - before + 1;
     // A start below 1 would read as "no range" (0) or a range past the
     // sequence's first residue.
@@ -100,8 +104,9 @@ std::string add_block(Track& track, const BlockRow& block,
              std::to_string(track.start + before - 1) + " of '" + row.id + "'";
     at = end;
   }
-  for (char c : block.text)
-    if (!is_gap(c)) ++track.residues;
+  for (; counted < block.text.size(); ++counted)
+    if (!is_gap(block.text[counted])) ++residues;
+  track.residues += residues;
   row.text.append(block.text);
   return {};
 }

@@ -351,21 +351,6 @@ bool holds_blank(std::string_view text) {
   return false;
 }
 
-// Whether every character of an aligned row is one a row may hold; the
-// first that is not into `wrong`. Capitals and '-' eight at a time: a row is
-// mostly those.
-bool row_cell(std::string_view cell, char& wrong) {
-  std::size_t i = 0;
-  for (std::uint64_t capitals; i + 8 <= cell.size(); i += 8)
-    if (!all_stored(eight_bytes(cell.data() + i), capitals)) break;
-  for (; i < cell.size(); ++i)
-    if (!row_character(cell[i])) {
-      wrong = cell[i];
-      return false;
-    }
-  return true;
-}
-
 // A title cell (stitle, qtitle, theader): the sequence's whole defline, its
 // id then its description; a title that does not open with the id is its
 // description whole.
@@ -576,10 +561,10 @@ Got read_tabular_line(LineReader& in, TabularFields& fields,
       switch (column.role) {
         case Role::query_row:
         case Role::subject_row: {
-          char c = 0;
-          if (!row_cell(cell, c)) {
-            fault.message =
-                std::string("character '") + c + "' in " + column.name;
+          std::size_t wrong = wrong_row_character(cell);
+          if (wrong < cell.size()) {
+            fault.message = std::string("character '") + cell[wrong] + "' in " +
+                            column.name;
             return Got::fault;
           }
           bool query = column.role == Role::query_row;

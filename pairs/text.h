@@ -151,6 +151,17 @@ inline std::size_t first_of_two(std::string_view line, std::size_t at, char a,
   return at;
 }
 
+// Where the first character of a row's `text` that a row may not hold lies
+// (row_character); the text's size when there is none. Capitals and '-'
+// eight at a time: a row is mostly those.
+inline std::size_t wrong_row_character(std::string_view text) {
+  std::size_t i = 0;
+  for (std::uint64_t capitals; i + 8 <= text.size(); i += 8)
+    if (!all_stored(eight_bytes(text.data() + i), capitals)) break;
+  while (i < text.size() && row_character(text[i])) ++i;
+  return i;
+}
+
 // The next blank-separated word of `line` from `at`, moving `at` past it;
 // empty when none is left.
 inline std::string_view next_word(std::string_view line, std::size_t& at) {
