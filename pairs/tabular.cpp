@@ -306,10 +306,20 @@ void written_fields(std::string_view list, TabularFields& fields) {
   finish_columns(fields);
 }
 
-// The cells of a line, into `cells` (its storage kept from line to line).
-void split_cells(std::string_view line, char separator,
-                 std::vector<std::string_view>& cells) {
-  cells.clear();
+// The cells of a line, into the first of `cells`; how many. `cells` only
+// grows, its storage kept from line to line, and is written through a
+// pointer: each push_back would store and load its end again.
+std::size_t split_cells(std::string_view line, char separator,
+                        std::vector<std::string_view>& cells) {
+  std::size_t count = 0;
+  std::string_view* room = cells.data();
+  auto cell = [&](std::size_t from, std::size_t to) {
+    if (count == cells.size()) {
+      cells.resize(2 * count + 16);
+      room = cells.data();
+    }
+    room[count++] = line.substr(from, to - from);
+  };
   // The separators eight bytes at a time, every one of a word found at once:
   // a byte of word ^ separator is zero exactly at a separator, and adding
   // 0x7f to its low bits sets the top bit of every other byte, with no carry
@@ -324,7 +334,7 @@ void split_cells(std::string_view line, char separator,
     for (; found != 0; found &= found - 1) {
       std::size_t cut =
           at + static_cast<std::size_t>(__builtin_ctzll(found)) / 8;
-      cells.push_back(line.substr(from, cut - from));
+      cell(from, cut);
       from = cut + 1;
     }
 #else
@@ -333,15 +343,16 @@ void split_cells(std::string_view line, char separator,
   }
   for (; at < line.size(); ++at)
     if (line[at] == separator) {
-      cells.push_back(line.substr(from, at - from));
+      cell(from, at);
       from = at + 1;
     }
-  cells.push_back(line.substr(from));
+  cell(from, line.size());
+  return count;
 }
 
 std::vector<std::string_view> cells_of(std::string_view line, char separator) {
   std::vector<std::string_view> cells;
-  split_cells(line, separator, cells);
+  cells.resize(split_cells(line, separator, cells));
   return cells;
 }
 
@@ -531,12 +542,12 @@ Got read_tabular_line(LineReader& in, TabularFields& fields,
           "header line; give the list the tool was given with --fields";
       return Got::fatal;
     }
-    split_cells(line, fields.separator, cells);
-    if (cells.size() != fields.columns.size()) {
-      fault.message = "the line has " + std::to_string(cells.size()) +
+    const std::size_t count = split_cells(line, fields.separator, cells);
+    if (count != fields.columns.size()) {
+      fault.message = "the line has " + std::to_string(count) +
                       " cells; the fields name " +
                       std::to_string(fields.columns.size());
-      if (cells.size() == 1 && fields.separator == '\t' &&
+      if (count == 1 && fields.separator == '\t' &&
           line.find(',') != std::string_view::npos)
         fault.message +=
             " (for BLAST's comma-separated -outfmt 10, give --fields as "
@@ -550,7 +561,7 @@ Got read_tabular_line(LineReader& in, TabularFields& fields,
     const std::string* subject_row = nullptr;
     std::string_view query_title, subject_title;
     bool query_titled = false, subject_titled = false;
-    for (std::size_t i = 0; i < cells.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
       const TabularFields::Column& column = fields.columns[i];
       std::string_view cell = trimmed(cells[i]);
       if (column.figure) {
