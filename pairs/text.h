@@ -155,9 +155,7 @@ inline std::size_t first_of_two(std::string_view line, std::size_t at, char a,
 // (row_character); the text's size when there is none. Capitals and '-'
 // eight at a time: a row is mostly those.
 inline std::size_t wrong_row_character(std::string_view text) {
-  std::size_t i = 0;
-  for (std::uint64_t capitals; i + 8 <= text.size(); i += 8)
-    if (!all_stored(eight_bytes(text.data() + i), capitals)) break;
+  std::size_t i = stored_run_end(text, 0);
   while (i < text.size() && row_character(text[i])) ++i;
   return i;
 }
