@@ -72,32 +72,41 @@ inline std::string_view trimmed(std::string_view text) {
   return text;
 }
 
-// The blanks among the eight bytes from `at`: a byte of word ^ ' ' or
-// word ^ '\t' is zero exactly there, and the test for a zero byte sets the
+// The bytes `a` and `b` among the eight bytes from `at`: a byte of word ^ a
+// or word ^ b is zero exactly there, and the test for a zero byte sets the
 // top bit of the first such byte (later ones may be set in error, never an
 // earlier one); 0 when there is none.
-inline std::uint64_t blanks_in_eight(const char* at) {
+inline std::uint64_t either_in_eight(const char* at, char a, char b) {
   constexpr std::uint64_t ones = 0x0101010101010101, tops = ones * 0x80;
   std::uint64_t word = eight_bytes(at);
-  std::uint64_t space = word ^ (ones * ' '), tab = word ^ (ones * '\t');
-  return (((space - ones) & ~space) | ((tab - ones) & ~tab)) & tops;
+  std::uint64_t is_a = word ^ (ones * static_cast<unsigned char>(a));
+  std::uint64_t is_b = word ^ (ones * static_cast<unsigned char>(b));
+  return (((is_a - ones) & ~is_a) | ((is_b - ones) & ~is_b)) & tops;
+}
+
+// Where the first byte of `line` from `at` that is `a` or `b` lies; the
+// line's size for none. Eight bytes at a time: a row is a long word, and a
+// cell or a string, most of a few bytes, too short for memchr's start.
+inline std::size_t first_of_two(std::string_view line, std::size_t at, char a,
+                                char b) {
+  for (; at + 8 <= line.size(); at += 8) {
+    std::uint64_t found = either_in_eight(line.data() + at, a, b);
+    if (found == 0) continue;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    // The first byte in memory is the word's lowest.
+    return at + static_cast<std::size_t>(__builtin_ctzll(found)) / 8;
+#else
+    break;
+#endif
+  }
+  while (at < line.size() && line[at] != a && line[at] != b) ++at;
+  return at;
 }
 
 // Where the word of `line` that goes on at `at` ends: at the next blank, or
 // the line's end. A row is a long word, passed over eight bytes at a time.
 inline std::size_t word_end(std::string_view line, std::size_t at) {
-  for (; at + 8 <= line.size(); at += 8) {
-    std::uint64_t blanks = blanks_in_eight(line.data() + at);
-    if (blanks == 0) continue;
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    // The first byte in memory is the word's lowest.
-    return at + static_cast<std::size_t>(__builtin_ctzll(blanks)) / 8;
-#else
-    break;
-#endif
-  }
-  while (at < line.size() && !blank(line[at])) ++at;
-  return at;
+  return first_of_two(line, at, ' ', '\t');
 }
 
 // Where the run of capitals and '-' (the judge's letters, which every reader
@@ -127,29 +136,6 @@ inline void prefetch_row_end(const Row& row) {
 
 // Rows a block-interleaved reader asks for ahead (prefetch_row_end).
 constexpr std::size_t rows_fetched_ahead = 8;
-
-// Where the first `a` or `b` of `line` from `at` lies, eight bytes at a time
-// as word_end; the line's size for none. A cell or a string may be a long
-// row, and most are a few bytes, too few for memchr's start.
-inline std::size_t first_of_two(std::string_view line, std::size_t at, char a,
-                                char b) {
-  constexpr std::uint64_t ones = 0x0101010101010101, tops = ones * 0x80;
-  for (; at + 8 <= line.size(); at += 8) {
-    std::uint64_t word = eight_bytes(line.data() + at);
-    std::uint64_t is_a = word ^ (ones * static_cast<unsigned char>(a));
-    std::uint64_t is_b = word ^ (ones * static_cast<unsigned char>(b));
-    std::uint64_t found =
-        (((is_a - ones) & ~is_a) | ((is_b - ones) & ~is_b)) & tops;
-    if (found == 0) continue;
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    return at + static_cast<std::size_t>(__builtin_ctzll(found)) / 8;
-#else
-    break;
-#endif
-  }
-  while (at < line.size() && line[at] != a && line[at] != b) ++at;
-  return at;
-}
 
 // Where the first character of a row's `text` that a row may not hold lies
 // (row_character); the text's size when there is none. Capitals and '-'
