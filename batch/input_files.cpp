@@ -1,6 +1,7 @@
 #include "batch/input_files.h"
 
 #include <memory>
+#include <utility>
 
 #include "platform/platform.h"
 
@@ -22,6 +23,11 @@ void open_as_files(InputPairs& inputs) {
     close_input(*file);
     *file = nullptr;
   };
+}
+
+void open_path(Entry& entry, std::string path, EntryOptions options) {
+  start_entry(entry, std::move(path), std::move(options));
+  open_as_files(entry.inputs);
 }
 
 }  // namespace hcapair

@@ -133,6 +133,7 @@ bool next_input_pair(InputPairs& inputs, PairItem& item) {
       if (!inputs.next_path(state.path)) return false;
       item.path = state.path;
       item.name = state.path;
+      item.several = false;
       item.opened = false;
       item.last = true;
       item.ends_reading = true;
@@ -168,6 +169,7 @@ bool next_input_pair(InputPairs& inputs, PairItem& item) {
     if (state.next_got == Got::end) {
       close_file(inputs);
       item.name = state.path;
+      item.several = false;
       item.last = true;
       item.pair = Pair{};
       if (state.taken == 0) {
@@ -226,7 +228,8 @@ bool next_input_pair(InputPairs& inputs, PairItem& item) {
     item.results.last = state.next_got == Got::end || range_over;
     item.last = item.results.last && item.run == 0;
     item.ends_reading = got == Got::fatal;
-    if (several && !damaged)
+    item.several = several && !damaged;
+    if (item.several)
       make_pair_row_name(item.name, state.path, item.pair, got == Got::item);
     else
       item.name = state.path;

@@ -72,7 +72,7 @@ void make_failed(PairItem& item, const Fault& fault) {
   item.status = FileStatus::malformed;
   item.message = fault_text(fault) +
                  detected_format_note(item.pair.format, item.detected, fault);
-  if (item.name != item.path)  // a file of several pairs: "PATH#N A/B"
+  if (item.several)  // "PATH#N", without the ids
     make_pair_row_name(item.name, item.path, item.pair, false);
 }
 
@@ -107,11 +107,11 @@ void judge_later_pairs(PairItem& item, JudgeWants wants, Judgement& scratch) {
     later.reason.clear();
     Fault fault;
     later.read = walk_to_next_pair(walk, later.pair, fault);
+    later.several = true;  // a run's later pairs are never their file's only
     if (later.read) {
       later.status = FileStatus::judged;
       make_pair_row_name(later.name, later.path, later.pair, true);
     } else {
-      later.name.clear();  // named as one of several
       make_failed(later, fault);
     }
     judge_made_item(later, wants, scratch);
@@ -136,6 +136,7 @@ void judge_later_pairs(PairItem& item, JudgeWants wants, Judgement& scratch) {
       PairItem& odd = run.odd[run.odd_count++];
       odd.path = later.path;
       odd.name = later.name;
+      odd.several = true;
       odd.status = later.status;
       odd.opened = true;
       odd.read = later.read;

@@ -54,6 +54,9 @@ struct PairItem {
   // one pair, else "PATH#N A/B" (N the pair's number, A and B its ids) or
   // "PATH#N" for a pair whose ids were not read.
   std::string name;
+  // The name is one of several pairs' ("PATH#N ..."): its file holds more
+  // than one. Every front end asks this, never whether name and path differ.
+  bool several = false;
   // judged or stopped once judged; before that, path_unfit, not_opened or
   // malformed say why nothing will be judged, and `read` is set.
   FileStatus status = FileStatus::not_opened;

@@ -9,8 +9,7 @@
 
 #include "alignment/byte_source.h"
 #include "alignment/text_mode.h"
-#include "batch/input_pairs.h"
-#include "batch/judge_pair.h"
+#include "entry/entry.h"
 #include "family/map.h"
 #include "family/matrix.h"
 #include "family/msa.h"
@@ -39,28 +38,13 @@ static_assert(web_malformed == static_cast<int>(FileStatus::malformed));
 
 std::string slots[web_slot_count];
 std::string input;
-// Large (two records of 2800 bytes and more), so kept rather than made per
-// call.
-std::unique_ptr<Judgement> judgement;
 
-// The file whose pairs are being taken, read by hcabatch's input reader
-// over the bytes the page holds rather than a file.
-struct OpenFile {
-  std::string path;
-  const char* bytes = nullptr;  // null when the page could not read it
-  std::size_t size = 0;
-  std::string_view rest;  // the bytes the reader has not taken yet
-  bool given = false;     // the path has been handed to the reader
-  InputPairs inputs;
-};
-std::unique_ptr<OpenFile> file;
-PairItem item;
+// The file whose pairs are being taken, through the programs' entry over
+// the bytes the page holds.
+std::unique_ptr<Entry> file;
+PairResult item;
 // The columns web_fields named, given to each file opened.
 TabularFields fields;
-
-// The open file's next item, read and named but not judged; false when the
-// file has given them all.
-bool take_item() { return file && next_input_pair(file->inputs, item); }
 
 // The figures of a file's pair go with its row, whether or not it was
 // judged, so that a hit too long to judge still ranks by them.
@@ -102,16 +86,11 @@ void clear_pair_slots() {
   slots[web_record].clear();
   slots[web_pair_ids].clear();
   slots[web_clusters].clear();
+  slots[web_several].clear();
 }
 
-// Judges the item taken into the slots.
-int judge_item(bool console, bool record = false) {
-  if (!judgement) judgement = std::make_unique<Judgement>();
-  JudgeWants wants;
-  wants.console = console;
-  wants.json = record;
-  wants.clusters = true;
-  judge_pair_item(item, wants, *judgement);
+// The item taken, judged, into the slots.
+int show_judged() {
   slots[web_record] = std::move(item.json);
   item.json.clear();
   slots[web_clusters] = std::move(item.clusters);
@@ -121,13 +100,23 @@ int judge_item(bool console, bool record = false) {
   slots[web_message] = page_message(item.message);
   for (const std::string& warning : item.warnings)
     slots[web_warnings] += warning + '\n';
+  slots[web_several] = item.several ? "1" : "";
   return show_item();
+}
+
+void want(bool console, bool record) {
+  JudgeWants& wants = file->options.wants;
+  wants.console = console;
+  wants.json = record;
+  wants.clusters = true;
 }
 
 int judge_next(bool console, bool record = false) {
   clear_pair_slots();
-  if (!file || !take_item()) return web_done;
-  return judge_item(console, record);
+  if (!file) return web_done;
+  want(console, record);
+  if (!next_result(*file, item)) return web_done;
+  return show_judged();
 }
 
 }  // namespace
@@ -154,25 +143,11 @@ void web_open(const char* bytes, std::size_t size, const char* path) {
 
 void web_open_pairs(const char* bytes, std::size_t size, const char* path,
                     int all) {
-  file = std::make_unique<OpenFile>();
-  OpenFile* open = file.get();
-  open->inputs.options.choice.all = all != 0;
-  open->inputs.options.fields = fields;
-  open->path = path;
-  open->bytes = bytes;
-  open->size = size;
-  open->inputs.next_path = [open](std::string& next) {
-    if (open->given) return false;
-    open->given = true;
-    next = open->path;
-    return true;
-  };
-  open->inputs.open = [open](const std::string&, OpenedInput& opened) {
-    if (!open->bytes) return false;
-    open->rest = std::string_view(open->bytes, open->size);
-    opened.raw = memory_source(&open->rest);
-    return true;
-  };
+  file = std::make_unique<Entry>();
+  EntryOptions options;
+  options.reading.choice.all = all != 0;
+  options.reading.fields = fields;
+  open_bytes(*file, bytes, size, path, std::move(options));
 }
 
 int web_next(int keep_console) { return judge_next(keep_console != 0); }
@@ -182,17 +157,14 @@ int web_next_record() { return judge_next(false, true); }
 int web_pair(int number, int block_width) {
   clear_pair_slots();
   if (!file || number < 1) return web_done;
-  const long count = take_numbered_pair(file->inputs, number, item);
-  if (count < number) return web_done;
-  const int status = judge_item(true);
+  want(true, false);
+  PairPicture picture;
+  if (numbered_result(*file, number, item, block_width, &picture) < number)
+    return web_done;
+  const int status = show_judged();
   if (item.read)
     slots[web_pair_ids] = item.pair.a.id + '\n' + item.pair.b.id + '\n';
-  if (status == web_judged && block_width >= 1 &&
-      block_width <= max_stored_length) {
-    PairPicture picture =
-        draw_pair_picture(*judgement, item.pair, block_width, number, count);
-    slots[web_picture] = std::move(picture.svg);
-  }
+  slots[web_picture] = std::move(picture.svg);
   return status;
 }
 
@@ -231,25 +203,17 @@ int web_matrix(const char* bytes, std::size_t size, const char* path,
       (first != 0 &&
        (first < least_matrix_sequences || first > most_matrix_sequences)))
     return 0;
-  const std::string_view whole(bytes, size);
-  std::string_view rest = whole;
   // Every pair judged on this thread, one after another, as hcaplot's
   // pipeline would hand them over in file order.
-  InputPairs inputs;
-  start_matrix_inputs(inputs, PairOptions(), first);
-  give_one_path(inputs, path);
-  inputs.open = [&](const std::string&, OpenedInput& opened) {
-    rest = whole;
-    opened.raw = memory_source(&rest);
-    return true;
-  };
-  if (!judgement) judgement = std::make_unique<Judgement>();
-  const JudgeWants wants = matrix_judge_wants();
+  Entry pairs;
+  EntryOptions reading;
+  reading.wants = matrix_judge_wants();
+  open_bytes(pairs, bytes, size, path, std::move(reading));
+  start_matrix_inputs(pairs.inputs, PairOptions(), first);
   MatrixGathering gathering;
   for (;;) {
-    PairItem pair;
-    if (!next_input_pair(inputs, pair)) break;
-    judge_pair_item(pair, wants, *judgement);
+    PairResult pair;
+    if (!next_result(pairs, pair)) break;
     if (!take_matrix_item(gathering, pair)) break;
   }
   MatrixPicture matrix = finish_matrix(gathering, path, cluster != 0, width);
@@ -352,6 +316,7 @@ const char* web_constants() {
         {"clusters", web_clusters},
         {"mapPicture", web_map_picture},
         {"mapNotes", web_map_notes},
+        {"several", web_several},
     };
     for (const auto& [name, value] : numbered) constants[name] = value;
     // The page shows these cells of a row, under its own names.

@@ -63,7 +63,8 @@ enum WebSlot {
   // says of the file, as web_family_notes.
   web_map_picture = 20,
   web_map_notes = 21,
-  web_slot_count = 22
+  web_several = 22,  // "1" when the pair\'s file holds several pairs, else ""
+  web_slot_count = 23
 };
 
 // What became of a pair, as hcabatch reports it.

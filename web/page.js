@@ -704,7 +704,7 @@ function showDetailPicture() {
   const pair = rows[selected], path = items[pair.item].path;
   // A file of several pairs gives a picture for each.
   $('download-svg').download = baseName(path) +
-      (pair.name === path ? '' : '-' + pair.number) +
+      (pair.several ? '-' + pair.number : '') +
       (view === 'pair' ? '' : '-' + view) + '.svg';
   image.src = url;
   image.alt = (view === 'pair' ? 'Hydrophobic cluster picture of '

@@ -80,7 +80,7 @@ function pairResult(m, status, unreadMessage) {
       ? JSON.parse(slotText(m, C.figures)) : null;
   return {status, message, name: slotText(m, C.name),
           format: slotText(m, C.format), warnings: slotText(m, C.warnings), figures,
-          clusters: slotText(m, C.clusters)};
+          clusters: slotText(m, C.clusters), several: m._web_text_size(C.several) > 0};
 }
 
 // Judges a batch of files as the page read them (see open), each file's

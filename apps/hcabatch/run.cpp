@@ -245,7 +245,7 @@ bool next_item(Batch& batch, PairItem& item) {
     if (!next_input_pair(batch.inputs, item) || interrupted()) return false;
     if (!take_row_in_table(batch, item.name)) return true;
     if (item.last) ++batch.done;
-    if (item.name != item.path) batch.several = true;
+    if (item.several) batch.several = true;
   }
 }
 
@@ -412,7 +412,7 @@ bool report_warnings(Batch& batch, const PairItem& item) {
 
 bool write_result(Batch& batch, PairItem& item) {
   if (item.last) ++batch.done;
-  if (item.name != item.path) batch.several = true;  // named PATH#N
+  if (item.several) batch.several = true;
   // The table is opened when hcapair would first have opened it, before it
   // judges the first file that opens: a batch whose files all fail to open
   // leaves the directory as hcapair runs would.

@@ -416,16 +416,19 @@ int emit(const Options& options, const std::string& svg, std::FILE* out,
 int draw_pair(const Options& options, std::FILE* out, std::FILE* err) {
   const std::string& path = options.operands[0];
   // Every pair is read, to say how many the file holds; only the one asked
-  // for is kept.
-  InputPairs inputs;
-  inputs.options = options.pairs;
-  inputs.names_are_rows = false;
-  open_as_files(inputs);
-  give_one_path(inputs, path);
-  PairItem chosen;
-  long count = take_numbered_pair(inputs, options.pair, chosen);
+  // for is judged and drawn.
+  Entry entry;
+  EntryOptions reading;
+  reading.reading = options.pairs;
+  reading.names_are_rows = false;
+  reading.wants.fasta_hint = fasta_format_hint;
+  open_path(entry, path, std::move(reading));
+  PairResult chosen;
+  PairPicture picture;
+  long count = numbered_result(entry, options.pair, chosen, options.block_width,
+                               &picture);
   std::string damage;
-  if (input_damaged(inputs, damage)) {  // no picture of a file cut short
+  if (input_damaged(entry.inputs, damage)) {  // no picture of a file cut short
     report(err, path, damage);
     return 1;
   }
@@ -435,26 +438,16 @@ int draw_pair(const Options& options, std::FILE* out, std::FILE* err) {
                std::to_string(count) + (count == 1 ? " pair" : " pairs"));
     return 1;
   }
-  auto judgement = std::make_unique<Judgement>();
   if (chosen.read) {
-    judge_pair(chosen.pair, *judgement);
-    std::vector<std::string> warnings;
-    if (!chosen.pair.reading_note.empty())
-      warnings.push_back(chosen.pair.reading_note);
-    find_warnings(*judgement, chosen.pair.text, fasta_format_hint, warnings);
-    for (const std::string& warning : warnings)
+    for (const std::string& warning : chosen.warnings)
       report(err, chosen.name, "warning: " + warning);
     for (const Fault& dropped : chosen.pair.dropped_tracks)
       report(err, chosen.name, "warning: " + fault_text(dropped));
-    if (judgement->stop != Stop::none)
-      chosen.message = stop_message(*judgement);
   }
-  if (!chosen.read || judgement->stop != Stop::none) {
+  if (chosen.status != FileStatus::judged) {
     report(err, chosen.name, with_reason(chosen.message, chosen.reason));
     return 1;
   }
-  PairPicture picture = draw_pair_picture(
-      *judgement, chosen.pair, options.block_width, options.pair, count);
   if (picture.svg.empty()) {
     // Renderers refuse larger pictures; say which width would do.
     const PictureSize size = picture.size;

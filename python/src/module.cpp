@@ -22,6 +22,7 @@
 #include "batch/jobs.h"
 #include "batch/judge_pair.h"
 #include "batch/pipeline.h"
+#include "entry/entry.h"
 #include "family/sequence.h"
 #include "judge/judge.h"
 #include "pairs/pairs.h"
@@ -230,44 +231,26 @@ struct ReadPair {
   Provenance from;    // what the file says about the pair, as a Judgement's
 };
 
-// The pairs of one file or block of bytes, one at a time, read as the batch
-// reads its inputs (batch/input_pairs.h): a source of one pair keeps its
-// name, a source of several names each pair.
+// The pairs of one file or block of bytes, one at a time, through the
+// programs' entry (entry/entry.h), read and named but not judged: a source
+// of one pair keeps its name, a source of several names each pair.
 class PairStream {
  public:
   // Opens `path`; opened() tells whether it could be. `name` stands for the
   // path in the pairs' names.
   PairStream(const std::string& path, std::string name, PairOptions options)
-      : name_(std::move(name)), has_file_(true), file_name_(path) {
-    inputs_.options = std::move(options);
-    inputs_.names_are_rows = false;  // the caller has checked the name
-    inputs_.next_path = [this](std::string& next) {
-      if (given_) return false;
-      given_ = true;
-      next = file_name_;
-      return true;
-    };
-    open_as_files(inputs_);
+      : has_file_(true), file_name_(path) {
+    open_path(entry_, path, stream_options(std::move(name), options));
     py::gil_scoped_release unlocked;
     take();
   }
 
   // Reads `data`, which this keeps alive.
   PairStream(py::bytes data, std::string name, PairOptions options)
-      : name_(std::move(name)), data_(std::move(data)) {
-    inputs_.options = std::move(options);
-    inputs_.names_are_rows = false;
-    inputs_.next_path = [this](std::string& next) {
-      if (given_) return false;
-      given_ = true;
-      next = name_;
-      return true;
-    };
-    inputs_.open = [this](const std::string&, OpenedInput& opened) {
-      unread_ = std::string_view(data_);
-      opened.raw = memory_source(&unread_);
-      return true;
-    };
+      : data_(std::move(data)) {
+    std::string_view bytes = data_;
+    open_bytes(entry_, bytes.data(), bytes.size(), name,
+               stream_options(name, options));
     py::gil_scoped_release unlocked;
     take();
   }
@@ -280,8 +263,7 @@ class PairStream {
     if (!pending_ || !opened()) return false;
     out.from.has_file = has_file_;
     out.from.file = file_name_;
-    // The path's place in the name is the name's.
-    out.name = name_ + item_.name.substr(item_.path.size());
+    std::swap(out.name, item_.name);
     out.read = item_.read;
     out.fault = item_.read ? std::string() : item_.message;
     std::swap(out.pair, item_.pair);
@@ -291,17 +273,24 @@ class PairStream {
   }
 
  private:
-  void take() { pending_ = next_input_pair(inputs_, item_); }
+  static EntryOptions stream_options(std::string name,
+                                     const PairOptions& reading) {
+    EntryOptions options;
+    options.reading = reading;
+    options.judge = false;
+    options.names_are_rows = false;  // the caller has checked the name
+    options.name = std::move(name);
+    return options;
+  }
+
+  void take() { pending_ = next_result(entry_, item_); }
 
   std::mutex busy_;  // one reader at a time, whatever Python threads do
-  const std::string name_;
   const bool has_file_ = false;
   const std::string file_name_;
-  py::bytes data_;           // the bytes read, when not a file
-  std::string_view unread_;  // what of data_ the reader has not taken
-  InputPairs inputs_;
-  bool given_ = false;    // the one input has been handed to inputs_
-  PairItem item_;         // the next pair, read ahead
+  py::bytes data_;  // the bytes read, when not a file
+  Entry entry_;
+  PairResult item_;       // the next pair, read ahead
   bool pending_ = false;  // item_ holds one
 };
 
