@@ -4,10 +4,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
-#include <nlohmann/json.hpp>
+
+#include "report/judgement_fields.h"
 
 namespace hcapair {
 
@@ -55,13 +57,27 @@ void put_escaped(std::string& out, std::string_view text) {
   out += '"';
   for (char c : text) {
     switch (c) {
-      case '\b': out += "\\b"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\f': out += "\\f"; break;
-      case '\r': out += "\\r"; break;
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
       default:
         if (static_cast<unsigned char>(c) <= 0x1F) {
           out += "\\u00";
@@ -248,62 +264,42 @@ void append_json_line(std::string& out, const JsonRecord& record) {
   else
     out += "{}";
   if (judged && judged->stop == Stop::none) {
-    const ColumnCounts& counts = judged->columns.counts;
-    const CommonWindow& window = judged->columns.window;
-    put_key(out, "window");
-    out += "{\"start\":";
-    put_integer(out, window.start);
-    out += ",\"end\":";
-    put_integer(out, window.end);
-    out += ",\"length\":";
-    put_integer(out, window.length);
-    out += '}';
-    const std::pair<const char*, int> integers[] = {
-        {"align_length", judged->records[1].record.stored_length},
-        {"length_a", judged->records[0].record.residue_count},
-        {"length_b", judged->records[1].record.residue_count},
-        {"identities", counts.identities},
-        {"hydrophobic_a", counts.hydrophobic_a},
-        {"hydrophobic_b", counts.hydrophobic_b},
-        {"shared_hydrophobic", counts.shared_hydrophobic},
-        {"total_hydrophobic_a", counts.total_hydrophobic_a},
-        {"total_hydrophobic_b", counts.total_hydrophobic_b},
-        {"proline_a", counts.proline_a},
-        {"proline_b", counts.proline_b},
-        {"shared_proline", counts.shared_proline},
-        {"charged_a", counts.charged_a},
-        {"charged_b", counts.charged_b},
-        {"shared_charged", counts.shared_charged},
-        {"ungapped_columns", counts.ungapped_columns},
-    };
-    for (const auto& [key, value] : integers) {
-      put_key(out, key);
-      put_integer(out, value);
+    const JudgedFigures figures = judged_figures(*judged);
+    const bool traced = figures.significance.traced;
+    for (const JudgementField& field : judgement_fields) {
+      put_key(out, field.name);
+      switch (field.kind) {
+        case FieldKind::window: {
+          const CommonWindow& window = figures.columns.window;
+          out += "{\"start\":";
+          put_integer(out, window.start);
+          out += ",\"end\":";
+          put_integer(out, window.end);
+          out += ",\"length\":";
+          put_integer(out, window.length);
+          out += '}';
+          break;
+        }
+        case FieldKind::integer:
+          put_integer(out, field.integer(figures));
+          break;
+        case FieldKind::number:
+          put_number(out, field.number(figures));
+          break;
+        case FieldKind::traced_number:
+          if (traced)
+            put_number(out, field.number(figures));
+          else
+            out += "null";
+          break;
+        case FieldKind::traced_integer:
+          put_null_or_integer(out, traced, traced ? field.integer(figures) : 0);
+          break;
+        case FieldKind::verdict:
+          put_escaped(out, verdict_text(figures.verdict));
+          break;
+      }
     }
-    const std::pair<const char*, double> numbers[] = {
-        {"hca_score", judged->scores.hca_score},
-        {"proline_score", judged->scores.proline_score},
-        {"charged_score", judged->scores.charged_score},
-        {"ungapped_fraction", judged->scores.ungapped_fraction},
-        {"share", judged->share},
-        {"significance", judged->significance.score},
-    };
-    for (const auto& [key, value] : numbers) {
-      put_key(out, key);
-      put_number(out, value);
-    }
-    const bool traced = judged->significance.traced;
-    put_key(out, "observed_log");
-    if (traced)
-      put_number(out, judged->significance.observed_log);
-    else
-      out += "null";
-    put_key(out, "expected_count");
-    put_null_or_integer(out, traced, judged->significance.expected_count);
-    put_key(out, "threshold");
-    put_number(out, judged->threshold);
-    put_key(out, "verdict");
-    put_escaped(out, verdict_text(judged->verdict));
   }
   out += "}\n";
 }

@@ -1,7 +1,8 @@
 // The JSON Lines record of one pair: what its file says about it (format,
 // number, ids, descriptions, ranges, the search tool's own figures) beside
-// every figure of its judgement, one object a line, so that a script can
-// rank hits by this method's significance beside the tool's. Bytes only.
+// every field of its judgement (report/judgement_fields.h), one object a
+// line, so that a script can rank hits by this method's significance beside
+// the tool's. Bytes only.
 #pragma once
 
 #include <string>

@@ -1,17 +1,21 @@
 // The JSON Lines record is written by hand; the JSON library, building the
 // same object and dumping it, must give the same bytes: key order, escapes,
 // numbers (shortest, and "null" where not finite) and repeated figure names.
+#include "report/jsonl.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "judge/judge.h"
 #include "pairs/pairs.h"
-#include "report/jsonl.h"
+#include "report/judgement_fields.h"
 
 namespace hcapair {
 namespace {
@@ -113,7 +117,6 @@ std::string library_line(const JsonRecord& record) {
   return out;
 }
 
-
 TEST(JsonLines, RecordsAreTheJsonLibrarysDump) {
   Pair pair;
   pair.format = Format::stockholm;
@@ -121,9 +124,10 @@ TEST(JsonLines, RecordsAreTheJsonLibrarysDump) {
   pair.a = Row{"a\xe9/1-40", "tab\there \"quoted\" back\\slash \x01\x1f\x7f",
                "MKVLAAGIVLLLFYWGRKLLIVAAGGLLMMKVLAAGIVLL", 1, 40};
   pair.b = Row{"b", "", "MKV-AAGLVLLLFYWGRKLL-VAAGG-LMMKVLAAGIVLL", 0, 0};
-  pair.figures = {{"Prob", "99.8"}, {"E-value", "1.1e-30"}, {"Prob", "12"},
-                  {"Identities", "57/150 (38.0%)"}, {"x\xff", "inf"},
-                  {"Hex", "0x1F"}, {"Zero", "-0"}};
+  pair.figures = {{"Prob", "99.8"}, {"E-value", "1.1e-30"},
+                  {"Prob", "12"},   {"Identities", "57/150 (38.0%)"},
+                  {"x\xff", "inf"}, {"Hex", "0x1F"},
+                  {"Zero", "-0"}};
   Judgement judged;
   judge_pair(pair, judged);
   ASSERT_EQ(judged.stop, Stop::none);
@@ -180,6 +184,59 @@ TEST(JsonLines, RecordsAreTheJsonLibrarysDump) {
   line.clear();
   append_json_line(line, record);
   EXPECT_EQ(line, library_line(record));
+}
+
+// The text of a file of the source tree, its line breaks as blanks, so that
+// a list wrapped over lines reads as one.
+std::string source_text(const std::string& name) {
+  std::ifstream in(std::string(HCAPAIR_SOURCE) + "/" + name, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string joined = text.str();
+  for (char& c : joined)
+    if (c == '\n') c = ' ';
+  return joined;
+}
+
+// The record's keys after the file's figures are the table's fields, in
+// order, and the manual and both READMEs list them all, in that order, as
+// the help of the module's Judgement names each.
+TEST(JsonLines, OneListNamesTheFieldsOfRecordAttributesAndDocs) {
+  Pair pair;
+  pair.format = Format::fasta;
+  pair.a = Row{"a", "", "MKVLAAGIVLLLFYWGRKLL", 0, 0};
+  pair.b = Row{"b", "", "MKV-AAGLVLLLFYWGRKLL", 0, 0};
+  Judgement judged;
+  judge_pair(pair, judged);
+  ASSERT_EQ(judged.stop, Stop::none);
+  JsonRecord record;
+  record.status = "judged";
+  record.pair = &pair;
+  record.judged = &judged;
+  std::string line;
+  append_json_line(line, record);
+  std::vector<std::string> keys;
+  const ordered_json object = ordered_json::parse(line);
+  for (const auto& item : object.items()) keys.push_back(item.key());
+  std::vector<std::string> fields;
+  std::string plain, quoted;
+  for (const JudgementField& field : judgement_fields) {
+    fields.push_back(field.name);
+    plain += (plain.empty() ? "" : ", ") + std::string(field.name);
+    quoted += (quoted.empty() ? "`" : ", `") + std::string(field.name) + "`";
+  }
+  ASSERT_GT(keys.size(), fields.size());
+  EXPECT_EQ(std::vector<std::string>(keys.end() - fields.size(), keys.end()),
+            fields);
+  EXPECT_EQ(keys[keys.size() - fields.size() - 1], "figures");
+  EXPECT_NE(source_text("docs/hcabatch.1").find(plain + "."), std::string::npos)
+      << plain;
+  for (const char* readme : {"README.md", "python/README.md"})
+    EXPECT_NE(source_text(readme).find(quoted), std::string::npos)
+        << readme << ": " << quoted;
+  const std::string help = source_text("python/hcapair/__init__.py");
+  for (const std::string& field : fields)
+    EXPECT_NE(help.find(" " + field), std::string::npos) << field;
 }
 
 }  // namespace

@@ -95,6 +95,10 @@ judging stopped (see `stop`).
     window              Window(start, end, length): the columns both records
                         cover, 0-based and inclusive; length may be 0 or
                         negative when they do not overlap
+    align_length, length_a, length_b
+                        the table's 'Align length', 'Length A' and
+                        'Length B': stored_length_b, residue_count_a and
+                        residue_count_b of a judged alignment
     identities, hydrophobic_a, hydrophobic_b, shared_hydrophobic,
     total_hydrophobic_a, total_hydrophobic_b, proline_a, proline_b,
     shared_proline, charged_a, charged_b, shared_charged, ungapped_columns

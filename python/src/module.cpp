@@ -29,6 +29,7 @@
 #include "platform/platform.h"
 #include "report/clusters_json.h"
 #include "report/console.h"
+#include "report/judgement_fields.h"
 #include "report/results_reader.h"
 #include "report/results_table.h"
 #include "report/warnings.h"
@@ -87,11 +88,7 @@ struct Result {
   bool header_read[2];     // whether the record's header line was complete
   bool record_read[2];     // whether the record was read to its '*'
   int first_non_gap[2], last_non_gap[2], residue_count[2], stored_length[2];
-  ColumnSummary columns;
-  PairScores scores;
-  Significance significance;
-  double share, threshold;
-  Verdict verdict;
+  JudgedFigures judged;  // report/judgement_fields.h; only when judged
   Provenance from;
   std::vector<std::string> warnings;  // report/warnings.h, one a finding
   PairClusters clusters;  // both records' clusters; empty unless judged
@@ -127,12 +124,7 @@ void keep_figures(const Judgement& judgement, Result& out) {
     out.stored_length[i] = record.stored_length;
   }
   if (judgement.stop != Stop::none) return;
-  out.columns = judgement.columns;
-  out.scores = judgement.scores;
-  out.significance = judgement.significance;
-  out.share = judgement.share;
-  out.threshold = judgement.threshold;
-  out.verdict = judgement.verdict;
+  out.judged = judged_figures(judgement);
 }
 
 // For what is not judged: no figure, no header, no record.
@@ -729,97 +721,39 @@ PYBIND11_MODULE(_core, m) {
             .c_str());
   }
 
-  j.def_property_readonly(
-      "window", when_judged([](const Result& r) { return r.columns.window; }),
-      "The Window both records cover; None when not judged.");
-#define HCAPAIR_COUNT(field, doc)                                   \
-  j.def_property_readonly(#field, when_judged([](const Result& r) { \
-                            return r.columns.counts.field;          \
-                          }),                                       \
-                          doc)
-  HCAPAIR_COUNT(identities,
-                "Columns where both letters are equal and not X, two gaps "
-                "included (table: 'Identities').");
-  HCAPAIR_COUNT(hydrophobic_a,
-                "Columns with a hydrophobic first letter against a letter; "
-                "0 raised to 1 (table: 'Hydrophobic A').");
-  HCAPAIR_COUNT(hydrophobic_b,
-                "Columns with a hydrophobic second letter against a letter; "
-                "0 raised to 1 (table: 'Hydrophobic B').");
-  HCAPAIR_COUNT(shared_hydrophobic,
-                "Columns hydrophobic in both (table: 'Common Hydrophobic').");
-  HCAPAIR_COUNT(total_hydrophobic_a,
-                "Columns with a hydrophobic first letter, whatever the "
-                "second.");
-  HCAPAIR_COUNT(total_hydrophobic_b,
-                "Columns with a hydrophobic second letter, whatever the "
-                "first.");
-  HCAPAIR_COUNT(proline_a, "Columns with P in the first record.");
-  HCAPAIR_COUNT(proline_b, "Columns with P in the second record.");
-  HCAPAIR_COUNT(shared_proline, "Columns with P in both.");
-  HCAPAIR_COUNT(charged_a,
-                "Columns with a charged first letter against a letter.");
-  HCAPAIR_COUNT(charged_b,
-                "Columns with a charged second letter against a letter.");
-  HCAPAIR_COUNT(shared_charged, "Columns charged in both.");
-  HCAPAIR_COUNT(ungapped_columns,
-                "Columns without a gap (table: 'Length (no gaps)').");
-#undef HCAPAIR_COUNT
-  j.def_property_readonly(
-       "hca_score",
-       when_judged([](const Result& r) { return r.scores.hca_score; }),
-       "HCA score: single-precision value the table prints with 2 "
-       "decimals.")
-      .def_property_readonly(
-          "proline_score",
-          when_judged([](const Result& r) { return r.scores.proline_score; }),
-          "Proline score: single-precision value the table prints with 6 "
-          "decimals.")
-      .def_property_readonly(
-          "charged_score",
-          when_judged([](const Result& r) { return r.scores.charged_score; }),
-          "Charged aa score: single-precision value the table prints with 6 "
-          "decimals.")
-      .def_property_readonly(
-          "ungapped_fraction", when_judged([](const Result& r) {
-            return r.scores.ungapped_fraction;
-          }),
-          "ungapped_columns / window length in single precision, as the "
-          "verdict tests it; nan for an empty window.")
-      .def_property_readonly(
-          "share", when_judged([](const Result& r) { return r.share; }),
-          "ungapped_columns / window length in double precision, as the "
-          "console prints it.")
-      .def_property_readonly(
-          "significance",
-          when_judged([](const Result& r) { return r.significance.score; }),
-          "-log P´: ln P(X >= e) - ln P(X >= k); -9999.999000000002 when no "
-          "column is hydrophobic in both.")
-      .def_property_readonly(
-          "observed_log",
-          [](const Result& r) -> py::object {
-            if (r.stop || !r.significance.traced) return py::none();
-            return py::float_(r.significance.observed_log);
-          },
-          "ln P(X >= k), the value the console prints; None when no column "
-          "is hydrophobic in both.")
-      .def_property_readonly(
-          "expected_count",
-          [](const Result& r) -> py::object {
-            if (r.stop || !r.significance.traced) return py::none();
-            return py::int_(r.significance.expected_count);
-          },
-          "e, the expected count of shared hydrophobic columns; None when "
-          "none is shared.")
-      .def_property_readonly(
-          "threshold", when_judged([](const Result& r) { return r.threshold; }),
-          "window length * 0.0484 + 15.26.")
-      .def_property_readonly(
-          "verdict", when_judged([](const Result& r) {
-            return std::string(hcapair::verdict_text(r.verdict));
-          }),
-          "'Below threshold', 'Too many gaps, but still above threshold' or "
-          "'Above threshold'; None when not judged.");
+  // The judgement's fields, each under the name the JSON Lines record
+  // gives it; None when not judged.
+  for (const hcapair::JudgementField& field : hcapair::judgement_fields) {
+    using hcapair::FieldKind;
+    const hcapair::JudgementField* f = &field;
+    j.def_property_readonly(
+        field.name,
+        [f](const Result& r) -> py::object {
+          if (r.stop) return py::none();
+          const hcapair::JudgedFigures& v = r.judged;
+          const bool given = v.significance.traced;
+          switch (f->kind) {
+            case FieldKind::window:
+              return py::cast(v.columns.window);
+            case FieldKind::integer:
+              return py::int_(f->integer(v));
+            case FieldKind::number:
+              return py::float_(f->number(v));
+            case FieldKind::traced_number:
+              return given ? py::object(py::float_(f->number(v))) : py::none();
+            case FieldKind::traced_integer:
+              return given ? py::object(py::int_(f->integer(v))) : py::none();
+            case FieldKind::verdict:
+              break;
+          }
+          return py::str(hcapair::verdict_text(v.verdict));
+        },
+        field.help);
+  }
+  std::vector<std::string> field_names;
+  for (const hcapair::JudgementField& field : hcapair::judgement_fields)
+    field_names.push_back(field.name);
+  m.attr("judgement_fields") = py::tuple(py::cast(field_names));
   j.def_property_readonly(
       "clusters",
       [](const Result& r) -> py::object {
@@ -845,7 +779,7 @@ PYBIND11_MODULE(_core, m) {
       return py::str("<Judgement {} stopped: {}>")
           .format(name, py::repr(text_of(r.message)));
     return py::str("<Judgement {}: {}>")
-        .format(name, hcapair::verdict_text(r.verdict));
+        .format(name, hcapair::verdict_text(r.judged.verdict));
   });
 
   m.def("judge", &hcapair::judge_memory, py::arg("data"), py::arg("name"),

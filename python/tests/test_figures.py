@@ -98,6 +98,24 @@ def test_help_names_every_field():
     assert [f for f in fields if f not in hcapair.judge.__doc__] == []
 
 
+def test_fields_are_the_records_under_the_same_names(tmp_path):
+    # One list names a judgement's fields in hcabatch's JSON Lines record
+    # and on a Judgement: the record's keys after the file's figures, in
+    # order, and each attribute's value as the record writes it.
+    from conftest import ROOT, run_hcabatch
+    fields = list(hcapair._core.judgement_fields)
+    example = ROOT / "examples" / "close-pair.aln"
+    _, _, records = run_hcabatch([str(example)], tmp_path)
+    keys = list(records[0])
+    assert keys[keys.index("figures") + 1:] == fields
+    j = hcapair.judge(example.read_bytes(), str(example))
+    w = j.window
+    assert {"start": w.start, "end": w.end, "length": w.length} == \
+        records[0]["window"]
+    assert [getattr(j, f) for f in fields[1:]] == \
+        [records[0][f] for f in fields[1:]]
+
+
 def test_from_biopython_is_judge_pair_of_its_rows():
     Align = pytest.importorskip("Bio.Align", reason="Biopython not installed")
     from Bio.Align import substitution_matrices
