@@ -10,22 +10,6 @@
 
 namespace hcapair {
 
-const char* file_status_name(FileStatus status) {
-  switch (status) {
-    case FileStatus::judged:
-      return "judged";
-    case FileStatus::path_unfit:
-      return "path_breaks_row";
-    case FileStatus::not_opened:
-      return "not_opened";
-    case FileStatus::stopped:
-      return "stopped";
-    case FileStatus::malformed:
-      break;
-  }
-  return "malformed";
-}
-
 namespace {
 
 // Judges `item`, its pair made.

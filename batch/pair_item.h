@@ -10,13 +10,9 @@
 #include <vector>
 
 #include "pairs/pairs.h"
-#include "step/file_step.h"
+#include "report/console.h"
 
 namespace hcapair {
-
-// The status's name in the programs' records: "judged", "stopped",
-// "path_breaks_row", "not_opened", "malformed".
-const char* file_status_name(FileStatus status);
 
 struct PairItem;
 

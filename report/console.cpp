@@ -151,4 +151,20 @@ void append_console_text(std::string& out, const Judgement& judgement) {
   append_trace(out, judgement.significance, judgement.share);
 }
 
+const char* file_status_name(FileStatus status) {
+  switch (status) {
+    case FileStatus::judged:
+      return "judged";
+    case FileStatus::path_unfit:
+      return "path_breaks_row";
+    case FileStatus::not_opened:
+      return "not_opened";
+    case FileStatus::stopped:
+      return "stopped";
+    case FileStatus::malformed:
+      break;
+  }
+  return "malformed";
+}
+
 }  // namespace hcapair

@@ -1,8 +1,9 @@
 // The console text of one judgement, built as bytes: the header echoes, each
 // record's first and last non-gap index, the significance trace and the
-// gap-free share, or the message that says why judging stopped. Also the
-// fixed messages a program prints about its files. Line ends are line feeds;
-// a program writing to a text stream lets the platform change them.
+// gap-free share, or the message that says why judging stopped. Also how a
+// program's files came out, and the fixed messages it prints about them.
+// Line ends are line feeds; a program writing to a text stream lets the
+// platform change them.
 #pragma once
 
 #include <string>
@@ -11,6 +12,19 @@
 #include "judge/judge.h"
 
 namespace hcapair {
+
+// How a program's file, or a pair of it, came out.
+enum class FileStatus {
+  judged,      // both records read; the judgement is whole
+  path_unfit,  // the path holds a tab or line break; nothing was opened
+  not_opened,  // the file could not be opened
+  stopped,     // opened, but judging stopped (truncated, too long, ...)
+  malformed,   // opened, but its format's reader found the pair malformed
+};
+
+// The status's name in the programs' records: "judged", "stopped",
+// "path_breaks_row", "not_opened", "malformed".
+const char* file_status_name(FileStatus status);
 
 // Messages about a run's files, without their line feed.
 extern const char file_failed_to_open[];     // "File failed to open"

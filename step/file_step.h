@@ -9,16 +9,9 @@
 
 #include "judge/judge.h"
 #include "platform/platform.h"
+#include "report/console.h"  // FileStatus
 
 namespace hcapair {
-
-enum class FileStatus {
-  judged,      // both records read; the judgement is whole
-  path_unfit,  // the path holds a tab or line break; nothing was opened
-  not_opened,  // the file could not be opened
-  stopped,     // opened, but judging stopped (truncated, too long, ...)
-  malformed,   // opened, but its format's reader found the pair malformed
-};
 
 struct FileStep {
   InputFile* input = nullptr;  // open from open_file_step to judge_file_step
