@@ -3,8 +3,8 @@
 // pairs are read; and the entry's form that takes a path.
 #pragma once
 
-#include "batch/input_pairs.h"
 #include "entry/entry.h"
+#include "entry/input_pairs.h"
 
 namespace hcapair {
 

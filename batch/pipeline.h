@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "batch/pair_item.h"
+#include "entry/pair_item.h"
 
 namespace hcapair {
 

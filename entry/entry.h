@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
-#include "batch/input_pairs.h"
-#include "batch/judge_pair.h"
-#include "batch/pair_item.h"
+#include "entry/input_pairs.h"
+#include "entry/judge_pair.h"
+#include "entry/pair_item.h"
 #include "judge/judge.h"
 #include "plot/pair_picture.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "batch/input_pairs.h"
-#include "batch/judge_pair.h"
-#include "batch/pair_item.h"
+#include "entry/input_pairs.h"
+#include "entry/judge_pair.h"
+#include "entry/pair_item.h"
 #include "family/note.h"
 #include "plot/matrix_geometry.h"
 

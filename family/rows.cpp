@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "batch/input_pairs.h"
+#include "entry/input_pairs.h"
 #include "judge/judge.h"
 #include "pairs/input.h"
 #include "report/console.h"

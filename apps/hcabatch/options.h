@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "batch/input_pairs.h"
 #include "batch/jobs.h"
+#include "entry/input_pairs.h"
 #include "pairs/pairs.h"
 
 namespace hcapair {

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "batch/pair_item.h"
+#include "entry/pair_item.h"
 #include "pairs/pairs.h"
 
 namespace hcapair {

@@ -1,6 +1,6 @@
-#include "batch/judge_pair.h"
+#include "entry/judge_pair.h"
 
-#include "batch/input_pairs.h"
+#include "entry/input_pairs.h"
 #include "pairs/fast.h"
 #include "report/clusters_json.h"
 #include "report/console.h"

@@ -5,7 +5,7 @@
 // thread that writes results in order.
 #pragma once
 
-#include "batch/pair_item.h"
+#include "entry/pair_item.h"
 #include "judge/judge.h"
 
 namespace hcapair {

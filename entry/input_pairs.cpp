@@ -1,4 +1,4 @@
-#include "batch/input_pairs.h"
+#include "entry/input_pairs.h"
 
 #include <algorithm>
 #include <charconv>
