@@ -26,19 +26,11 @@ void rename(const Entry& entry, PairResult& result) {
 
 void start_entry(Entry& entry, std::string path, EntryOptions options) {
   entry.options = std::move(options);
-  entry.path = std::move(path);
-  entry.given = false;
   InputPairs& inputs = entry.inputs;
   inputs.options = entry.options.reading;
   inputs.range = entry.options.range;
   inputs.names_are_rows = entry.options.names_are_rows;
-  Entry* open = &entry;
-  inputs.next_path = [open](std::string& next) {
-    if (open->given) return false;
-    open->given = true;
-    next = open->path;
-    return true;
-  };
+  give_one_path(inputs, std::move(path));
 }
 
 void open_bytes(Entry& entry, const char* bytes, std::size_t size,

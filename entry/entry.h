@@ -40,8 +40,6 @@ struct Entry {
   std::string_view bytes;   // the bytes given to open_bytes
   std::string_view unread;  // what of them the reader has not taken
   bool readable = false;    // bytes were given: the input opens
-  bool given = false;       // its path has been handed to the reader
-  std::string path;
   std::unique_ptr<Judgement> judgement;  // kept: two records of 2,800 bytes
 };
 
