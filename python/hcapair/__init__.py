@@ -28,6 +28,7 @@ __all__ = [
     "Table",
     "Window",
     "COLUMNS",
+    "FIELDS",
     "FORMATS",
     "MAX_THREADS",
     "clusters",
@@ -54,6 +55,11 @@ MAX_THREADS = _core.max_threads
 
 # The names `format` takes, as hcabatch --format ("a2m" is read as "fasta").
 FORMATS = _core.formats
+
+# A judged Judgement's fields, in the order and under the names of the JSON
+# Lines record hcabatch --jsonl writes for a judged pair: one list, the
+# core's, drives both.
+FIELDS = _core.judgement_fields
 
 _FIELDS = """
 A Judgement has these attributes. Figures of the judgement are None when

@@ -5,6 +5,7 @@ from typing import Any, Dict, Iterable, Iterator, List, Literal, Optional, Tuple
 _Path = Union[str, bytes, os.PathLike]
 
 COLUMNS: Tuple[str, ...]
+FIELDS: Tuple[str, ...]
 FORMATS: Tuple[str, ...]
 MAX_THREADS: int
 

@@ -103,7 +103,7 @@ def test_fields_are_the_records_under_the_same_names(tmp_path):
     # and on a Judgement: the record's keys after the file's figures, in
     # order, and each attribute's value as the record writes it.
     from conftest import ROOT, run_hcabatch
-    fields = list(hcapair._core.judgement_fields)
+    fields = list(hcapair.FIELDS)
     example = ROOT / "examples" / "close-pair.aln"
     _, _, records = run_hcabatch([str(example)], tmp_path)
     keys = list(records[0])
