@@ -104,6 +104,7 @@ int show_judged() {
   return show_item();
 }
 
+// What the open file's next results carry beside their rows.
 void want(bool console, bool record) {
   JudgeWants& wants = file->options.wants;
   wants.console = console;
