@@ -63,7 +63,7 @@ enum WebSlot {
   // says of the file, as web_family_notes.
   web_map_picture = 20,
   web_map_notes = 21,
-  web_several = 22,  // "1" when the pair\'s file holds several pairs, else ""
+  web_several = 22,  // "1" when the pair's file holds several pairs, else ""
   web_slot_count = 23
 };
 
