@@ -550,7 +550,7 @@ const std::string usage =
     "                   [--names LIST] [--width N] [-o OUT.svg]\n"
     "       hcaplot map ALIGNMENT_FILE [--query ID] [--conserved F] [--max "
     "N]\n"
-    "                   [--names LIST] [-o OUT.svg]\n"
+    "                   [--names LIST] [--format NAME] [-o OUT.svg]\n"
     "       hcaplot matrix ALIGNMENT_FILE [--order file|cluster] [--width N]\n"
     "                   [--max N] [-j N] [-o OUT.svg]\n"
     "       hcaplot --help | --version\n";

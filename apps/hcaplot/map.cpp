@@ -11,11 +11,15 @@
 
 namespace hcapair {
 
+namespace {}  // namespace
+
+const char map_synopsis[] =
+    "hcaplot map ALIGNMENT_FILE [--query ID] [--conserved F] [--max N]\n"
+    "                   [--names LIST] [--format NAME] [-o OUT.svg]\n";
+
 namespace {
 
-const char usage[] =
-    "usage: hcaplot map ALIGNMENT_FILE [--query ID] [--conserved F] [--max N]\n"
-    "                   [--names LIST] [--format NAME] [-o OUT.svg]\n";
+const std::string usage = std::string("usage: ") + map_synopsis;
 
 // The help's figures come from the constants that rule them.
 std::string help_text() {
@@ -161,7 +165,7 @@ int run_map(const std::vector<std::string>& args, std::FILE* out,
   Options options;
   std::string wrong;
   const bool parsed = parse(args, options, wrong);
-  const int status = start_command(parsed, wrong, options.help, usage,
+  const int status = start_command(parsed, wrong, options.help, usage.c_str(),
                                    help_text(), options.output, out, err);
   if (status >= 0) return status;
 

@@ -14,6 +14,10 @@ namespace hcapair {
 // options, is "map".
 bool calls_map(const std::vector<std::string>& args);
 
+// map's synopsis, a line and its continuation, each closed by a line feed:
+// the usage map gives, after "usage: ", and its lines in hcaplot's.
+extern const char map_synopsis[];
+
 // Runs `hcaplot map ...` (`args` the whole command line, program name
 // first). Returns the process status: 0 drawn, 1 failed (nothing written),
 // 2 wrong call.

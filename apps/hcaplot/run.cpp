@@ -31,16 +31,16 @@ namespace hcapair {
 
 namespace {
 
-const char usage[] =
-    "usage: hcaplot seq FILE [--id ID] [--pair N] [--format NAME] [--width N]"
-    " [-o OUT.svg]\n"
+// seq's and map's lines are their own usages'.
+const std::string usage =
+    std::string("usage: ") + seq_synopsis +
     "       hcaplot pair ALIGNMENT_FILE [--pair N] [--width N] [-o OUT.svg]\n"
     "       hcaplot table [RESULTS_FILE] [--log-length] [--label N]"
     " [-o OUT.svg]\n"
     "       hcaplot msa ALIGNMENT_FILE [--query ID] [--conserved F] [--max N]\n"
     "                   [--names LIST] [--width N] [-o OUT.svg]\n"
-    "       hcaplot map ALIGNMENT_FILE [--query ID] [--conserved F] [--max N]\n"
-    "                   [--names LIST] [-o OUT.svg]\n"
+    "       " +
+    map_synopsis +
     "       hcaplot matrix ALIGNMENT_FILE [--order file|cluster] [--width N]\n"
     "                   [--max N] [-j N] [-o OUT.svg]\n"
     "       hcaplot --help | --version\n";
@@ -132,7 +132,7 @@ void report(std::FILE* err, std::string_view path, std::string_view message) {
 }
 
 int usage_error(std::FILE* err, const std::string& message) {
-  return write_usage_error(err, "hcaplot", message, usage);
+  return write_usage_error(err, "hcaplot", message, usage.c_str());
 }
 
 enum Key {
@@ -601,7 +601,7 @@ int run_hcaplot(const std::vector<std::string>& args, std::FILE* out,
   std::string wrong;
   switch (parse(args, options, wrong)) {
     case Call::show_help:
-      std::fputs(usage, out);
+      std::fputs(usage.c_str(), out);
       std::fputs(help, out);
       return 0;
     case Call::show_version:

@@ -10,11 +10,15 @@
 
 namespace hcapair {
 
+namespace {}  // namespace
+
+const char seq_synopsis[] =
+    "hcaplot seq FILE [--id ID] [--pair N] [--format NAME] [--width N]"
+    " [-o OUT.svg]\n";
+
 namespace {
 
-const char usage[] =
-    "usage: hcaplot seq FILE [--id ID] [--pair N] [--format NAME] [--width N]"
-    " [-o OUT.svg]\n";
+const std::string usage = std::string("usage: ") + seq_synopsis;
 
 const char help[] =
     "\nDraws one sequence's hydrophobic cluster plot as SVG: its helix net\n"
@@ -122,8 +126,8 @@ int run_seq(const std::vector<std::string>& args, std::FILE* out,
   Options options;
   std::string wrong;
   const bool parsed = parse(args, options, wrong);
-  const int status = start_command(parsed, wrong, options.help, usage, help,
-                                   options.output, out, err);
+  const int status = start_command(parsed, wrong, options.help, usage.c_str(),
+                                   help, options.output, out, err);
   if (status >= 0) return status;
 
   const std::string& path = options.sequence.path;

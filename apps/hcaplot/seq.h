@@ -14,6 +14,10 @@ namespace hcapair {
 // options, is "seq".
 bool calls_seq(const std::vector<std::string>& args);
 
+// seq's synopsis, closed by a line feed: the usage seq gives, after
+// "usage: ", and its line in hcaplot's.
+extern const char seq_synopsis[];
+
 // Runs `hcaplot seq ...` (`args` the whole command line, program name
 // first). Returns the process status: 0 drawn, 1 failed (nothing written),
 // 2 wrong call or a picture too large.
