@@ -391,6 +391,11 @@ Got read_next_pair(PairReader& reader, Pair& out, Fault& fault) {
   PairReaderState& state = *reader.state;
   const bool first = state.pairs == 0;
   Got got = read_detected_pair(reader, out, fault);
+  // Whether the first pair fails decides the fallback, so a first pair
+  // handed out deferred is made now, as reading it at once would.
+  if (first && state.own_fallback && got == Got::item && out.deferred.pending &&
+      !make_deferred_rows(out, fault))
+    got = Got::fault;
   if (first && state.own_fallback && got != Got::item)
     return fall_back_to_own(reader, got, out, fault);
   state.own_fallback = false;

@@ -95,6 +95,26 @@ TEST(Detection, FirstLinesThenOwnThenPirThenFasta) {
   }
 }
 
+// A file whose first line names a format, above an own format pair, falls
+// back to the own format when its first pair fails: whether that pair is
+// made while reading or later (deferred) must not change the outcome, nor
+// must a --query, which the own format does not take.
+TEST(Detection, FallbackToOwnIsDecidedAlikeForDeferredPairs) {
+  // An .hhr hit before the query is named: read deferred, its lines are cut
+  // out whole, and it is found to fail only once made.
+  const std::string file = "Query \nMatch_columns 2\nNo 1\n>a\nAC*\n>b\nAD*\n";
+  for (const char* query : {"", "a"}) {
+    SCOPED_TRACE(std::string("query ") + query);
+    PairOptions options;
+    options.choice.query = query;
+    const std::vector<std::string> at_once = kept_pairs(file, options, false);
+    ASSERT_EQ(at_once.size(), 1u);
+    EXPECT_EQ(at_once[0],
+              "1 line 1 own [a '' AC 0-0] [b '' AD 0-0] <> <> <> <>");
+    EXPECT_EQ(kept_pairs(file, options, true), at_once);
+  }
+}
+
 TEST(Detection, AFileInNoFormatNamesTheFormatsRead) {
   Read read = read_all("Dear colleague,\n");
   ASSERT_EQ(read.pairs.size(), 1u);
