@@ -251,8 +251,13 @@ bool next_input_pair(InputPairs& inputs, PairItem& item) {
 long take_numbered_pair(InputPairs& inputs, long number, PairItem& chosen) {
   PairItem item;
   long count = 0;
-  while (next_input_pair(inputs, item))
-    if (++count == number) std::swap(chosen, item);
+  while (next_input_pair(inputs, item)) {
+    ++count;
+    // What stops the file's reading before the `number`th pair is kept: it
+    // says why there is no such pair.
+    if (count == number || (count < number && item.ends_reading && !item.read))
+      std::swap(chosen, item);
+  }
   return count;
 }
 

@@ -90,9 +90,10 @@ bool next_input_pair(InputPairs& inputs, PairItem& item);
 std::string pair_range_past_message(const PairRange& range, long pairs);
 
 // Reads every item of the inputs and keeps the `number`th (from 1) in
-// `chosen`; returns how many there were (`chosen` is left as it was when
-// fewer than `number`). A program that shows one pair says which of how many
-// it is.
+// `chosen`; returns how many there were. When fewer than `number`, `chosen`
+// is the item that stopped the file's reading without a pair (it did not
+// open, is in no format read, is cut short), or else is left as it was. A
+// program that shows one pair says which of how many it is.
 long take_numbered_pair(InputPairs& inputs, long number, PairItem& chosen);
 
 // True, with `message` set ("truncated gzip stream"), when the gzip stream

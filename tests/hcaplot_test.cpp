@@ -877,6 +877,30 @@ TEST(Hcaplot,
   }
 }
 
+// A file read to no pair (not opened, in no format read, a search that
+// found nothing) says why whichever pair is asked for, never that it holds
+// one.
+TEST(Hcaplot, a_file_read_to_no_pair_says_why_for_any_pair_number) {
+  TempDir dir;
+  ::mkdir(dir.file("adir").c_str(), 0755);
+  write_file(dir.file("letter.txt"), "Dear colleague,\n");
+  write_file(dir.file("search.out"),
+             "# hmmsearch :: search profile(s) against a sequence database\n"
+             "# HMMER 3.3.2 (Nov 2020); http://hmmer.org/\n");
+  for (const char* name : {"missing.aln", "adir", "letter.txt", "search.out"}) {
+    SCOPED_TRACE(name);
+    auto first = hcaplot(dir.path, {"pair", name});
+    EXPECT_EQ(first.status, 1);
+    EXPECT_NE(first.errors, "");
+    for (const char* number : {"2", "5"}) {
+      auto run = hcaplot(dir.path, {"pair", name, "--pair", number});
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.console, "");
+      EXPECT_EQ(run.errors, first.errors);
+    }
+  }
+}
+
 // A gzip stream without its trailer: no picture of it, though the rows
 // drawn may all be there and the readers need not have read to its end.
 TEST(Hcaplot, a_gzip_stream_cut_short_is_named_and_drawn_by_no_command) {

@@ -432,7 +432,8 @@ int draw_pair(const Options& options, std::FILE* out, std::FILE* err) {
     report(err, path, damage);
     return 1;
   }
-  if (count < options.pair) {
+  // A file read to no pair says why, as it does without --pair.
+  if (count < options.pair && !chosen.ends_reading) {
     report(err, path,
            "--pair " + std::to_string(options.pair) + ": the file holds " +
                std::to_string(count) + (count == 1 ? " pair" : " pairs"));
