@@ -30,4 +30,53 @@ void clear_held_rows(HeldRows& held) {
   held.count = 0;
 }
 
+BackgroundAppend::~BackgroundAppend() {
+  if (!thread_.joinable()) return;
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    quit_ = true;
+  }
+  changed_.notify_all();
+  thread_.join();
+}
+
+void BackgroundAppend::start(TableFile* table, HeldRows& held) {
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    clear_held_rows(rows_);
+    std::swap(rows_, held);
+    table_ = table;
+    pending_ = true;
+    done_ = false;
+  }
+  started_ = true;
+  if (!thread_.joinable())
+    thread_ = std::thread(&BackgroundAppend::run, this);
+  else
+    changed_.notify_all();
+}
+
+TableAppend BackgroundAppend::wait() {
+  std::unique_lock<std::mutex> hold(lock_);
+  changed_.wait(hold, [&] { return done_; });
+  started_ = false;
+  return result_;
+}
+
+void BackgroundAppend::run() {
+  std::unique_lock<std::mutex> hold(lock_);
+  for (;;) {
+    changed_.wait(hold, [&] { return pending_ || quit_; });
+    if (!pending_) return;
+    pending_ = false;
+    // rows_ and table_ are left alone by the calling thread until done_.
+    hold.unlock();
+    TableAppend result = append_held_rows(table_, rows_);
+    hold.lock();
+    result_ = std::move(result);
+    done_ = true;
+    changed_.notify_all();
+  }
+}
+
 }  // namespace hcapair

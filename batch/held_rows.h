@@ -4,9 +4,12 @@
 // and the Python module's write_table both append this way.
 #pragma once
 
+#include <condition_variable>
 #include <cstddef>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "platform/platform.h"
 
@@ -36,6 +39,44 @@ void hold_rows(HeldRows& held, std::string_view rows, std::string_view names,
 TableAppend append_held_rows(TableFile* table, const HeldRows& held);
 
 void clear_held_rows(HeldRows& held);
+
+// One append at a time made on a thread of its own, so that the thread that
+// gathers rows goes on gathering the next ones while the kernel takes these.
+// The caller learns what became of an append only when it waits for it, and
+// must wait before anything it does can be seen outside (a message, another
+// output's write, the next append): a failure then still stops the batch
+// where it stopped when every append was waited for at once.
+class BackgroundAppend {
+ public:
+  BackgroundAppend() = default;
+  BackgroundAppend(const BackgroundAppend&) = delete;
+  BackgroundAppend& operator=(const BackgroundAppend&) = delete;
+  ~BackgroundAppend();
+
+  // Starts appending the rows of `held` to `table`, taking them over; `held`
+  // is left empty, with the storage of the rows of the append before, so
+  // that no buffer is made anew. None may be in progress.
+  void start(TableFile* table, HeldRows& held);
+  bool in_progress() const { return started_; }
+  // Waits for the append started, and says what became of it; its rows stay
+  // in rows() until the next start.
+  TableAppend wait();
+  const HeldRows& rows() const { return rows_; }
+
+ private:
+  void run();
+
+  std::thread thread_;
+  std::mutex lock_;
+  std::condition_variable changed_;
+  TableFile* table_ = nullptr;  // where rows_ go; under lock_
+  HeldRows rows_;               // the writer thread's while an append runs
+  TableAppend result_;          // under lock_
+  bool pending_ = false;        // rows_ wait for the writer thread; lock_
+  bool done_ = false;           // result_ is set; under lock_
+  bool quit_ = false;           // under lock_
+  bool started_ = false;        // the calling thread's: not yet waited for
+};
 
 // Calls `each` with the name of every row held, in order.
 template <typename Each>

@@ -422,3 +422,87 @@ TEST(TableFaults, a_torn_last_row_is_refused_and_repair_cuts_it_off) {
 }
 
 }  // namespace
+
+// A family's pairs judged on several threads, their runs of rows appended
+// while the next are gathered: whichever write fails (the table's appends or
+// the JSON Lines file's), the batch stops just after the rows of the append
+// that failed, as if it had waited for each append. The table holds the
+// first rows whole, the files of the rest of that append are named, every
+// pair judged has its record and is counted, and no later pair is.
+TEST(TableFaults, a_failed_append_stops_a_threaded_batch_after_its_rows) {
+  std::string family;
+  const char* letters = "VILFMPDERKHAGSTNQ";
+  for (int s = 0; s < 60; ++s) {
+    family += ">s" + std::to_string(s) + "\n";
+    for (int c = 0; c < 60; ++c) family += letters[(s * 7 + c * c) % 17];
+    family += "\n";
+  }
+  auto lines = [](const std::string& text) {
+    std::vector<std::string> all;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) all.push_back(line);
+    return all;
+  };
+  std::vector<std::string> rows;  // every pair's row, from a batch that ends
+  const std::string lost = ": Results file could not be written (" +
+                           fault_test::described(Fault::disk_full) + ")";
+  // 1,770 rows: four appends, and records in writes of their own; write
+  // call -1 fails none, 0 makes the table (its header), and each call after
+  // the batch's last fails none.
+  for (int call = -1; call < 100; call += call < 0 ? 2 : 1) {
+    SCOPED_TRACE("write call " + std::to_string(call));
+    Scratch scratch;
+    write_file(scratch.dir / "family.fa", family);
+    scratch.enter();
+    hcapair::BatchOptions options;
+    options.files = {"family.fa"};
+    options.table = "results.txt";
+    options.jsonl = "pairs.jsonl";
+    options.pairs.choice.all = true;
+    options.jobs = 4;
+    fault_test::use_fakes(write_fails(call, Fault::disk_full));
+    BatchRun run = run_batch_here(options);
+    fault_test::use_real_calls();
+    std::vector<std::string> table = lines(read_file("results.txt"));
+    if (call < 0) {
+      ASSERT_EQ(run.status, 0);
+      rows = table;
+      ASSERT_EQ(rows.size(), 1771u);
+      continue;
+    }
+    if (run.status == 0) {  // past the last write
+      EXPECT_EQ(table, rows);
+      EXPECT_GT(call, 5);
+      break;
+    }
+    std::vector<std::string> said = lines(run.said);
+    ASSERT_FALSE(said.empty());
+    std::size_t judged = 0, written = 0;
+    ASSERT_EQ(std::sscanf(said.back().c_str(),
+                          "hcabatch: %zu pairs judged, 0 failed, %zu rows",
+                          &judged, &written),
+              2)
+        << said.back();
+    // The rows that reached the table are the first ones, whole.
+    ASSERT_EQ(table.size(), written + 1);
+    EXPECT_TRUE(std::equal(table.begin(), table.end(), rows.begin()));
+    bool records_failed = run.said.find("hcabatch: pairs.jsonl: ") == 0;
+    if (records_failed) {  // the batch goes on without its records
+      EXPECT_EQ(run.status, 2);
+      EXPECT_EQ(judged, 1770u);
+      EXPECT_EQ(written, 1770u);
+      EXPECT_FALSE(fs::exists("pairs.jsonl"));
+      continue;
+    }
+    // Then each pair judged and not written is named, in order, and is the
+    // last of the batch.
+    EXPECT_EQ(run.status, 2);
+    ASSERT_GT(judged, written);
+    ASSERT_EQ(said.size(), judged - written + 1);
+    for (std::size_t k = written; k < judged; ++k) {
+      std::string name = rows[k + 1].substr(0, rows[k + 1].find(" \t"));
+      EXPECT_EQ(said[k - written], "hcabatch: " + name + lost);
+    }
+    EXPECT_EQ(lines(read_file("pairs.jsonl")).size(), judged);
+  }
+}

@@ -85,6 +85,19 @@ struct Batch {
   // began, less those a skipped pair has used up since.
   std::unordered_map<std::string, std::size_t> in_table;
   std::size_t skipped = 0;  // pairs skipped for their row in the table
+
+  // A run's rows appended on a thread of their own while the next ones are
+  // gathered. Whatever can be seen outside waits for it first (settle); if it
+  // failed, the batch goes back to where it stood when it began (undo) and
+  // stops there, as it would have had it waited at once.
+  BackgroundAppend appender;
+  struct Before {
+    std::size_t judged = 0, failed = 0, done = 0, json_held = 0;
+    bool several = false;
+    std::string records;  // the run's records its failure still writes
+  } before;
+  TableAppend failed_append;   // how it failed
+  bool append_failed = false;  // it failed: nothing more goes out
 };
 
 // Whether a row named `name` is in the table and not yet used up; uses it up.
@@ -119,7 +132,10 @@ void draw_progress(Batch& batch) {
   progress.width = width;
 }
 
+bool settle(Batch& batch);
+
 void report(Batch& batch, const std::string& path, const std::string& message) {
+  if (!settle(batch)) return;
   clear_progress(batch.progress, batch.errors);
   write_path_message(batch.errors, "hcabatch", path, message);
 }
@@ -207,6 +223,7 @@ bool lock_for_resume(Batch& batch, std::string& error) {
 // Writes `bytes` to standard output; with the progress line on the same
 // terminal, the line is cleared first and drawn again once they are out.
 bool write_console(Batch& batch, std::string_view bytes) {
+  if (!settle(batch)) return false;
   if (!batch.progress.shares_console)
     return std::fwrite(bytes.data(), 1, bytes.size(), batch.console) ==
            bytes.size();
@@ -280,21 +297,11 @@ bool write_pair_file(Batch& batch, const PairItem& item) {
   return false;
 }
 
-// Appends the rows held back; on failure names every file whose row is not
-// whole in the table (the append leaves none of them in part), and counts
-// those that are.
-bool append_pending(Batch& batch) {
-  if (batch.pending.count == 0) return true;
-  TableAppend appended;
-  if (batch.table) {
-    appended = append_held_rows(batch.table, batch.pending);
-  } else {
-    // Rows on standard output are flushed here, so that a failure to write
-    // them is known, and told, as for a table file.
-    appended.written = write_console(batch, batch.pending.bytes) &&
-                       std::fflush(batch.console) == 0;
-    appended.rows = appended.written ? batch.pending.count : 0;
-  }
+// Counts the rows of an append that reached the table; on failure names
+// every file whose row is not whole in it (the append leaves none of them in
+// part).
+void tell_append(Batch& batch, const TableAppend& appended,
+                 const HeldRows& held) {
   batch.rows_written += appended.rows;
   if (!appended.written) {
     const std::string& table = batch.options->table;
@@ -307,12 +314,73 @@ bool append_pending(Batch& batch) {
              "a failed append could not be cut back: the table holds part of "
              "a row; hcabatch --resume --repair cuts a torn last row off");
     std::size_t at = 0;
-    for_each_held_name(batch.pending, [&](std::string_view name) {
+    for_each_held_name(held, [&](std::string_view name) {
       if (at++ >= appended.rows)
         report(batch, std::string(name),
                with_reason(results_not_written, appended.error));
     });
   }
+}
+
+// Waits for the append in progress, if any; false when it failed.
+bool settle(Batch& batch) {
+  if (batch.append_failed) return false;
+  if (!batch.appender.in_progress()) return true;
+  TableAppend appended = batch.appender.wait();
+  if (appended.written) {
+    batch.rows_written += appended.rows;
+    return true;
+  }
+  batch.failed_append = std::move(appended);
+  batch.append_failed = true;
+  return false;
+}
+
+void add_records(Batch& batch, RecordOutput& output, std::string_view records);
+
+// After an append in progress failed: goes back to where the batch stood
+// when it began, and says and writes what its failure would have at once.
+void undo(Batch& batch) {
+  batch.append_failed = false;
+  Batch::Before& before = batch.before;
+  batch.judged = before.judged;
+  batch.failed = before.failed;
+  batch.done = before.done;
+  batch.several = before.several;
+  clear_held_rows(batch.pending);
+  tell_append(batch, batch.failed_append, batch.appender.rows());
+  batch.json.held.resize(before.json_held);
+  add_records(batch, batch.json, before.records);
+}
+
+// Appends the rows held back, saying what became of them. With `records`
+// (the records a run holds for the rows), on the thread of the appends,
+// `records` then being what is written should it fail.
+bool append_pending(Batch& batch, const std::string_view* records = nullptr) {
+  if (!settle(batch)) return false;
+  if (batch.pending.count == 0) return true;
+  TableAppend appended;
+  if (batch.table && records) {
+    Batch::Before& before = batch.before;
+    before.judged = batch.judged;
+    before.failed = batch.failed;
+    before.done = batch.done;
+    before.several = batch.several;
+    before.json_held = batch.json.held.size();
+    before.records.assign(records->data(), records->size());
+    batch.appender.start(batch.table, batch.pending);
+    return true;
+  }
+  if (batch.table) {
+    appended = append_held_rows(batch.table, batch.pending);
+  } else {
+    // Rows on standard output are flushed here, so that a failure to write
+    // them is known, and told, as for a table file.
+    appended.written = write_console(batch, batch.pending.bytes) &&
+                       std::fflush(batch.console) == 0;
+    appended.rows = appended.written ? batch.pending.count : 0;
+  }
+  tell_append(batch, appended, batch.pending);
   clear_held_rows(batch.pending);
   return appended.written;
 }
@@ -327,6 +395,7 @@ std::string output_name(const std::string& path) {
 // leave lines that look whole.
 void write_record_bytes(Batch& batch, RecordOutput& output,
                         std::string_view bytes) {
+  if (!settle(batch)) return;
   if (!output.failed && !bytes.empty()) {
     std::string error = "could not be written";
     bool written;
@@ -346,6 +415,7 @@ void write_record_bytes(Batch& batch, RecordOutput& output,
 }
 
 void write_records(Batch& batch, RecordOutput& output) {
+  if (!settle(batch)) return;
   write_record_bytes(batch, output, output.held);
   output.held.clear();
 }
@@ -449,7 +519,12 @@ bool write_result(Batch& batch, PairItem& item) {
     return true;
   }
   ++batch.judged;
-  return !hold_row(batch.pending, item.row, item.name) || append_pending(batch);
+  // With runs, nothing is written for the pair once its row is held: should
+  // the append fail, no records are to be written.
+  std::string_view no_records;
+  return !hold_row(batch.pending, item.row, item.name) ||
+         append_pending(batch,
+                        batch.inputs.run_pairs > 0 ? &no_records : nullptr);
 }
 
 // Writes a run's pairs after its first (written by write_result), as
@@ -488,7 +563,9 @@ bool write_later_pairs(Batch& batch, PairItem& item) {
               std::string_view(run.names).substr(name, names), count);
     row += rows;
     name += names;
-    if (full && !append_pending(batch)) {
+    std::string_view records =
+        std::string_view(run.json).substr(records_from, record - records_from);
+    if (full && !append_pending(batch, &records)) {
       add_plain_records();  // as far as write_result would have held them
       return false;
     }
@@ -731,18 +808,30 @@ int run_batch(const BatchOptions& options, std::FILE* console,
   calls.judge = [&](std::size_t worker, PairItem& item) {
     judge_pair_item(item, wants, *batch.scratch[worker]);
   };
+  // An append that failed in the background stops the batch at the next
+  // write that sees it, that write undone.
+  auto stop_if_failed = [&] {
+    if (!batch.append_failed) return true;
+    undo(batch);
+    return false;
+  };
   calls.write = [&](PairItem& item) {
-    return write_result(batch, item) &&
-           (item.run == 0 || write_later_pairs(batch, item));
+    bool written = write_result(batch, item) &&
+                   (item.run == 0 || write_later_pairs(batch, item));
+    return stop_if_failed() && written;
   };
   calls.flush = [&] {
     write_records(batch, batch.json);
     write_records(batch, batch.clusters);
-    return append_pending(batch);
+    bool appended = append_pending(batch);
+    return stop_if_failed() && appended;
   };
-  calls.tick = [&] { draw_progress(batch); };
+  calls.tick = [&] {
+    if (settle(batch)) draw_progress(batch);
+  };
   draw_progress(batch);
   bool completed = run_pipeline(options.jobs, calls);
+  if (!settle(batch)) completed = stop_if_failed();
   close_table(batch.table);
   unlock_table(batch.lock);
   std::fflush(console);
