@@ -30,7 +30,7 @@ void clear_held_rows(HeldRows& held) {
   held.count = 0;
 }
 
-BackgroundAppend::~BackgroundAppend() {
+BackgroundWrite::~BackgroundWrite() {
   if (!thread_.joinable()) return;
   {
     std::lock_guard<std::mutex> hold(lock_);
@@ -40,40 +40,38 @@ BackgroundAppend::~BackgroundAppend() {
   thread_.join();
 }
 
-void BackgroundAppend::start(TableFile* table, HeldRows& held) {
+void BackgroundWrite::start(std::function<void()> write) {
   {
     std::lock_guard<std::mutex> hold(lock_);
-    clear_held_rows(rows_);
-    std::swap(rows_, held);
-    table_ = table;
+    write_ = std::move(write);
     pending_ = true;
     done_ = false;
   }
   started_ = true;
   if (!thread_.joinable())
-    thread_ = std::thread(&BackgroundAppend::run, this);
+    thread_ = std::thread(&BackgroundWrite::run, this);
   else
     changed_.notify_all();
 }
 
-TableAppend BackgroundAppend::wait() {
+void BackgroundWrite::wait() {
   std::unique_lock<std::mutex> hold(lock_);
   changed_.wait(hold, [&] { return done_; });
   started_ = false;
-  return result_;
 }
 
-void BackgroundAppend::run() {
+void BackgroundWrite::run() {
   std::unique_lock<std::mutex> hold(lock_);
   for (;;) {
     changed_.wait(hold, [&] { return pending_ || quit_; });
     if (!pending_) return;
     pending_ = false;
-    // rows_ and table_ are left alone by the calling thread until done_.
+    // What write_ reads and fills is left alone by the calling thread until
+    // done_.
+    std::function<void()> write = std::move(write_);
     hold.unlock();
-    TableAppend result = append_held_rows(table_, rows_);
+    write();
     hold.lock();
-    result_ = std::move(result);
     done_ = true;
     changed_.notify_all();
   }

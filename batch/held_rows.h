@@ -6,6 +6,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -40,28 +41,25 @@ TableAppend append_held_rows(TableFile* table, const HeldRows& held);
 
 void clear_held_rows(HeldRows& held);
 
-// One append at a time made on a thread of its own, so that the thread that
-// gathers rows goes on gathering the next ones while the kernel takes these.
-// The caller learns what became of an append only when it waits for it, and
-// must wait before anything it does can be seen outside (a message, another
-// output's write, the next append): a failure then still stops the batch
-// where it stopped when every append was waited for at once.
-class BackgroundAppend {
+// One write at a time made on a thread of its own, so that the thread that
+// gathers what is written goes on gathering while the kernel takes the last
+// of it. The caller learns what became of a write only once it waits for it,
+// and must wait before anything it does can be seen outside (a message,
+// another write): a failure is then told, and stops what it stops, where it
+// would have had every write been waited for at once. Writes are made in the
+// order started, none beside another.
+class BackgroundWrite {
  public:
-  BackgroundAppend() = default;
-  BackgroundAppend(const BackgroundAppend&) = delete;
-  BackgroundAppend& operator=(const BackgroundAppend&) = delete;
-  ~BackgroundAppend();
+  BackgroundWrite() = default;
+  BackgroundWrite(const BackgroundWrite&) = delete;
+  BackgroundWrite& operator=(const BackgroundWrite&) = delete;
+  ~BackgroundWrite();
 
-  // Starts appending the rows of `held` to `table`, taking them over; `held`
-  // is left empty, with the storage of the rows of the append before, so
-  // that no buffer is made anew. None may be in progress.
-  void start(TableFile* table, HeldRows& held);
+  // Starts `write`, which keeps what became of it where the caller finds it
+  // after wait(); the last write started must have been waited for.
+  void start(std::function<void()> write);
   bool in_progress() const { return started_; }
-  // Waits for the append started, and says what became of it; its rows stay
-  // in rows() until the next start.
-  TableAppend wait();
-  const HeldRows& rows() const { return rows_; }
+  void wait();
 
  private:
   void run();
@@ -69,13 +67,11 @@ class BackgroundAppend {
   std::thread thread_;
   std::mutex lock_;
   std::condition_variable changed_;
-  TableFile* table_ = nullptr;  // where rows_ go; under lock_
-  HeldRows rows_;               // the writer thread's while an append runs
-  TableAppend result_;          // under lock_
-  bool pending_ = false;        // rows_ wait for the writer thread; lock_
-  bool done_ = false;           // result_ is set; under lock_
-  bool quit_ = false;           // under lock_
-  bool started_ = false;        // the calling thread's: not yet waited for
+  std::function<void()> write_;  // under lock_
+  bool pending_ = false;         // write_ waits for the thread; under lock_
+  bool done_ = false;            // write_ has been made; under lock_
+  bool quit_ = false;            // under lock_
+  bool started_ = false;  // the calling thread's: started, not waited for
 };
 
 // Calls `each` with the name of every row held, in order.

@@ -49,6 +49,9 @@ struct Progress {
 struct RecordOutput {
   std::string path;  // as given; empty when not asked for
   std::string held;
+  // Records being written on the batch's writing thread: `writing`, then
+  // `writing_after` (two writes, as add_records makes them).
+  std::string writing, writing_after;
   WholeFile* file = nullptr;
   bool failed = false;  // a write failed, and was said; no more go out
 };
@@ -86,11 +89,16 @@ struct Batch {
   std::unordered_map<std::string, std::size_t> in_table;
   std::size_t skipped = 0;  // pairs skipped for their row in the table
 
-  // A run's rows appended on a thread of their own while the next ones are
-  // gathered. Whatever can be seen outside waits for it first (settle); if it
-  // failed, the batch goes back to where it stood when it began (undo) and
-  // stops there, as it would have had it waited at once.
-  BackgroundAppend appender;
+  // A run's rows appended, and records written, on a thread of their own
+  // while the next ones are gathered. Whatever can be seen outside waits for
+  // it first (settle). If an append failed, the batch goes back to where it
+  // stood when it began (undo) and stops there, as it would have had it
+  // waited at once; a failed write of records is said then.
+  BackgroundWrite writer;
+  RecordOutput* recording = nullptr;  // the records being written, if any
+  bool records_written = false;       // what became of them
+  HeldRows appending;                 // else the rows being appended
+  TableAppend appended;               // and what became of them
   struct Before {
     std::size_t judged = 0, failed = 0, done = 0, json_held = 0;
     bool several = false;
@@ -322,11 +330,26 @@ void tell_append(Batch& batch, const TableAppend& appended,
   }
 }
 
-// Waits for the append in progress, if any; false when it failed.
+std::string output_name(const std::string& path);
+
+// Waits for the write in progress, if any; false when it was an append that
+// failed.
 bool settle(Batch& batch) {
   if (batch.append_failed) return false;
-  if (!batch.appender.in_progress()) return true;
-  TableAppend appended = batch.appender.wait();
+  if (!batch.writer.in_progress()) return true;
+  batch.writer.wait();
+  if (batch.recording) {
+    RecordOutput& output = *std::exchange(batch.recording, nullptr);
+    if (!batch.records_written) {
+      // Finishing a file whose write failed removes it and says why.
+      std::string error = "could not be written";
+      finish_whole_file(std::exchange(output.file, nullptr), error);
+      output.failed = true;
+      report(batch, output_name(output.path), error);
+    }
+    return true;
+  }
+  TableAppend& appended = batch.appended;
   if (appended.written) {
     batch.rows_written += appended.rows;
     return true;
@@ -348,7 +371,7 @@ void undo(Batch& batch) {
   batch.done = before.done;
   batch.several = before.several;
   clear_held_rows(batch.pending);
-  tell_append(batch, batch.failed_append, batch.appender.rows());
+  tell_append(batch, batch.failed_append, batch.appending);
   batch.json.held.resize(before.json_held);
   add_records(batch, batch.json, before.records);
 }
@@ -368,7 +391,13 @@ bool append_pending(Batch& batch, const std::string_view* records = nullptr) {
     before.several = batch.several;
     before.json_held = batch.json.held.size();
     before.records.assign(records->data(), records->size());
-    batch.appender.start(batch.table, batch.pending);
+    // The rows of the append before give their storage to the next.
+    clear_held_rows(batch.appending);
+    std::swap(batch.appending, batch.pending);
+    TableFile* table = batch.table;
+    batch.writer.start([&batch, table] {
+      batch.appended = append_held_rows(table, batch.appending);
+    });
     return true;
   }
   if (batch.table) {
@@ -414,10 +443,27 @@ void write_record_bytes(Batch& batch, RecordOutput& output,
   }
 }
 
-void write_records(Batch& batch, RecordOutput& output) {
+// Writes the records held, then `after`, as two writes; to a file, on the
+// writing thread.
+void write_records(Batch& batch, RecordOutput& output,
+                   std::string_view after = {}) {
   if (!settle(batch)) return;
+  if (output.file && !output.failed && !output.held.empty()) {
+    std::swap(output.writing, output.held);
+    output.held.clear();
+    output.writing_after.assign(after.data(), after.size());
+    batch.recording = &output;
+    batch.writer.start([&batch, &output] {
+      bool written = add_to_whole_file(output.file, output.writing);
+      if (written && !output.writing_after.empty())
+        written = add_to_whole_file(output.file, output.writing_after);
+      batch.records_written = written;
+    });
+    return;
+  }
   write_record_bytes(batch, output, output.held);
   output.held.clear();
+  write_record_bytes(batch, output, after);
 }
 
 // Bytes of records held before they are written. Unlike the table's rows,
@@ -435,8 +481,7 @@ void add_records(Batch& batch, RecordOutput& output, std::string_view records) {
     output.held += records;
     return;
   }
-  write_records(batch, output);
-  write_record_bytes(batch, output, records);
+  write_records(batch, output, records);
 }
 
 void hold_record(Batch& batch, RecordOutput& output,
@@ -461,6 +506,7 @@ bool start_records(RecordOutput& output, std::FILE* errors) {
 // failed.
 bool finish_records(Batch& batch, RecordOutput& output) {
   write_records(batch, output);
+  settle(batch);
   std::string error;
   if (output.file && !finish_whole_file(output.file, error)) {
     write_path_message(batch.errors, "hcabatch", output.path, error);
