@@ -1,7 +1,8 @@
 // Rows on their way to a results table: held back and appended in runs of
 // whole rows, one write each, so that a batch makes few writes and another
 // writer's rows (one append stays together) fall only between rows. hcabatch
-// and the Python module's write_table both append this way.
+// and the Python module's write_table both append this way. Also the thread
+// a batch writes on while it gathers what comes next.
 #pragma once
 
 #include <condition_variable>

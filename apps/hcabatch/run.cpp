@@ -443,12 +443,14 @@ void write_record_bytes(Batch& batch, RecordOutput& output,
   }
 }
 
-// Writes the records held, then `after`, as two writes; to a file, on the
-// writing thread.
+// Writes the records held, then `after`, as two writes; to a file, with
+// threads judging, on the writing thread (with one, that thread would only
+// wait for a core of its own on a busy machine).
 void write_records(Batch& batch, RecordOutput& output,
                    std::string_view after = {}) {
   if (!settle(batch)) return;
-  if (output.file && !output.failed && !output.held.empty()) {
+  if (output.file && !output.failed && !output.held.empty() &&
+      batch.options->jobs > 1) {
     std::swap(output.writing, output.held);
     output.held.clear();
     output.writing_after.assign(after.data(), after.size());
