@@ -100,13 +100,20 @@ void place_run(std::string& out, std::string_view run, std::size_t width,
 // A row's text as written, read one block of insert columns at a time.
 struct RowWalk {
   std::string_view text;
-  std::size_t at = 0;  // the first byte not read yet
-  std::string run;     // the block's inserted residues, padding left out
+  std::size_t at = 0;    // the first byte not read yet
+  std::string_view run;  // the block's inserted residues, padding left out
+  std::string kept;      // a run that held padding, without it
   // Reads the inserted residues up to the next match column, or the end.
   void next_run() {
-    run.clear();
+    std::size_t from = at, padding = 0;
     for (; at < text.size() && insertion(text[at]); ++at)
-      if (text[at] != '.') run += text[at];
+      padding += text[at] == '.';
+    run = text.substr(from, at - from);
+    if (padding == 0) return;
+    kept.clear();
+    for (char c : run)
+      if (c != '.') kept += c;
+    run = kept;
   }
 };
 
@@ -301,11 +308,15 @@ void lay_out_pair_rows(const Alignment& alignment, std::size_t a, std::size_t b,
   y.text = alignment.rows[b].text;
   text_a.reserve(x.text.size() + y.text.size());
   text_b.reserve(x.text.size() + y.text.size());
+  auto judged = [](char c) {
+    return judged_character[static_cast<unsigned char>(c)];
+  };
   for (std::size_t block = 0; block < widths.size(); ++block) {
     // Eight match columns with no residue inserted before any of them in
     // either row: their blocks' padding is dropped in both, and the match
-    // columns are copied as they are. Each row has a match column for every
-    // block but the last, so the loop below still meets the last block.
+    // columns, capitals and '-' already the judge's, are copied as they are.
+    // Each row has a match column for every block but the last, so the loop
+    // below still meets the last block.
     std::size_t common = 0;
     for (std::uint64_t capitals;
          x.at + common + 8 <= x.text.size() &&
@@ -337,12 +348,12 @@ void lay_out_pair_rows(const Alignment& alignment, std::size_t a, std::size_t b,
     for (std::size_t i = 0, j = 0; i < nx || j < ny;) {
       std::size_t cx = i < nx ? column(i, nx, lx) : none;
       std::size_t cy = j < ny ? column(j, ny, ly) : none;
-      text_a += cx <= cy ? x.run[i++] : '.';
-      text_b += cy <= cx ? y.run[j++] : '.';
+      text_a += cx <= cy ? judged(x.run[i++]) : '-';
+      text_b += cy <= cx ? judged(y.run[j++]) : '-';
     }
     if (!last) {
-      text_a += x.text[x.at++];
-      text_b += y.text[y.at++];
+      text_a += judged(x.text[x.at++]);
+      text_b += judged(y.text[y.at++]);
     }
   }
 }

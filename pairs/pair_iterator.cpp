@@ -46,9 +46,10 @@ bool a3m_pair(const Alignment& alignment, std::size_t a, std::size_t b,
     row->start = read->start;
     row->end = read->end;
   }
+  // Laid out in the judge's letters; every byte was checked as it was read.
   lay_out_pair_rows(alignment, a, b, out.a.text, out.b.text);
   clean_names(out);
-  return project_pair(out, fault);
+  return project_judged_pair(out, std::string::npos, std::string::npos, fault);
 }
 
 // Moves to the alignment's next pair; false when it has none left.

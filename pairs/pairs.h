@@ -201,7 +201,8 @@ struct Alignment {
 void lay_out_rows(Alignment& alignment);
 // Rows `a` and `b` of an A3M alignment laid out as a pair, into `text_a` and
 // `text_b`: as lay_out_rows lays them out, less the insert columns where
-// both hold padding, which project_pair would drop.
+// both hold padding, which project_pair would drop, and in the judge's
+// letters (judge_row_letters).
 void lay_out_pair_rows(const Alignment& alignment, std::size_t a, std::size_t b,
                        std::string& text_a, std::string& text_b);
 

@@ -7,6 +7,8 @@
 // count stand. Readings that stand and give other rows make the file a
 // fault, never a guess. One alignment per file.
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,21 +21,38 @@ namespace hcapair {
 
 namespace {
 
-// A line that is not blank: its number, and where its bytes lie in the
-// file's lines kept one after another (Lines::bytes).
+// A line that is not blank: its number, and its bytes as kept (Lines).
 struct Line {
   long number;
-  std::size_t at, size;
+  const char* at;
+  std::size_t size;
 };
 
+// The file's lines but blanks, their bytes kept one after another in blocks
+// of a few megabytes: a block is never grown, so a line's bytes are copied
+// once and no memory is taken twice while it grows.
 struct Lines {
-  std::string bytes;
+  static constexpr std::size_t block_bytes = std::size_t{4} << 20;
+  std::vector<std::unique_ptr<char[]>> blocks;
+  char* free_at = nullptr;  // where the last block's unused room begins
+  std::size_t room = 0;     // and its size
   std::vector<Line> lines;
   std::size_t size() const { return lines.size(); }
   bool empty() const { return lines.empty(); }
   const Line& back() const { return lines.back(); }
   std::string_view text(std::size_t i) const {
-    return std::string_view(bytes).substr(lines[i].at, lines[i].size);
+    return std::string_view(lines[i].at, lines[i].size);
+  }
+  void add(long number, std::string_view line) {
+    if (line.size() > room) {
+      room = std::max(block_bytes, line.size());
+      blocks.emplace_back(new char[room]);
+      free_at = blocks.back().get();
+    }
+    std::memcpy(free_at, line.data(), line.size());
+    lines.push_back(Line{number, free_at, line.size()});
+    free_at += line.size();
+    room -= line.size();
   }
 };
 
@@ -208,11 +227,7 @@ Got read_phylip(LineReader& in, Alignment& out, Fault& fault,
     return fault_to_end(in, fault, in.number, row_too_long_message("each row"));
   Lines lines;
   while (next_line(in))
-    if (!blank_line(in.line)) {
-      lines.lines.push_back(
-          Line{in.number, lines.bytes.size(), in.line.size()});
-      lines.bytes += in.line;
-    }
+    if (!blank_line(in.line)) lines.add(in.number, in.line);
 
   Reading* kept = nullptr;
   const Reading* earliest = nullptr;

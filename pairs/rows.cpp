@@ -6,6 +6,7 @@
 
 #include "alignment/stored_bytes.h"
 #include "pairs/pairs.h"
+#include "pairs/text.h"
 
 namespace hcapair {
 
@@ -148,26 +149,25 @@ std::size_t judge_row_letters(std::string& text) {
 }
 
 std::size_t judge_row_letters(char* c, std::size_t n) {
-  std::uint64_t capitals;
-  for (std::size_t i = 0; i < n;) {
-    // Capitals and '-' stay as they are; rows are mostly those.
-    if (i + 8 <= n) {
-      if (!all_stored(eight_bytes(c + i), capitals)) {
-        // A word with a '.' or a lower-case letter in it: its eight bytes
-        // one by one, not the word test again at each of them.
-        for (std::size_t end = i + 8; i < end; ++i) {
-          char judged = judged_character[static_cast<unsigned char>(c[i])];
-          if (judged == 0) return i;
-          c[i] = judged;
-        }
-        continue;
-      }
+  std::size_t i = 0;
+  // Eight bytes at a time while they are letters and gaps; rows are mostly
+  // those. A word holding anything else is looked at byte by byte.
+  for (std::uint64_t judged; i + 8 <= n;) {
+    if (judge_eight(eight_bytes(c + i), judged)) {
+      std::memcpy(c + i, &judged, sizeof judged);
       i += 8;
       continue;
     }
-    char judged = judged_character[static_cast<unsigned char>(c[i])];
-    if (judged == 0) return i;
-    c[i++] = judged;
+    for (std::size_t end = i + 8; i < end; ++i) {
+      char one = judged_character[static_cast<unsigned char>(c[i])];
+      if (one == 0) return i;
+      c[i] = one;
+    }
+  }
+  for (; i < n; ++i) {
+    char one = judged_character[static_cast<unsigned char>(c[i])];
+    if (one == 0) return i;
+    c[i] = one;
   }
   return std::string::npos;
 }

@@ -122,6 +122,36 @@ inline std::size_t stored_run_end(std::string_view text, std::size_t at) {
   return at;
 }
 
+// The top bit of each of the eight bytes of `word` that equals `c`. With
+// the top bits cleared, adding 0x7f sets a byte's top bit unless it is 0;
+// no carry crosses bytes.
+inline std::uint64_t bytes_equal(std::uint64_t word, char c) {
+  constexpr std::uint64_t ones = 0x0101010101010101, low = ~(ones * 0x80);
+  std::uint64_t x = word ^ (ones * static_cast<unsigned char>(c));
+  return ~(((x & low) + low) | x | low);
+}
+
+// The eight bytes of `word` as judged_character turns them, into `judged`,
+// when each is a letter, '-', '.' or '~' (rows hold mostly those); false
+// otherwise ('*', or a byte no row holds), for a look at each byte. Lower
+// case loses 0x20, '.' and '~' become '-'; no byte borrows from the next.
+inline bool judge_eight(std::uint64_t word, std::uint64_t& judged) {
+  constexpr std::uint64_t ones = 0x0101010101010101, tops = ones * 0x80;
+  std::uint64_t capitals;
+  if (all_stored(word, capitals)) {
+    judged = word;
+    return true;
+  }
+  std::uint64_t at_least_a = (word | tops) - ones * 'a';
+  std::uint64_t beyond_z = (word | tops) - ones * ('z' + 1);
+  std::uint64_t lower = at_least_a & ~beyond_z & ~word & tops;
+  std::uint64_t dot = bytes_equal(word, '.'), tilde = bytes_equal(word, '~');
+  if ((capitals | lower | dot | tilde | bytes_equal(word, '-')) != tops)
+    return false;
+  judged = word - (lower >> 2) - (dot >> 7) - (tilde >> 7) * ('~' - '-');
+  return true;
+}
+
 // Asks for the memory where `row`'s text goes on before it is needed: the
 // rows of a block-interleaved alignment (Clustal, MSF, PHYLIP) are added to
 // one after another, each in memory of its own, and with hundreds of
