@@ -212,8 +212,13 @@ Got read_fasta(LineReader& in, Alignment& out, bool& a3m, Fault& fault,
         return refuse_rows(out, rows, most_rows, fault);
       }
       // Rows of an alignment are mostly of one length: the last row's
-      // room, taken at once, spares growing each row a line at a time.
-      if (!out.rows.empty()) row.text.reserve(out.rows.back().text.size());
+      // room, taken at once, spares growing each row a line at a time. A3M
+      // rows are a few insertions longer or shorter than the last: a little
+      // more room spares copying such a row into twice its room.
+      if (!out.rows.empty()) {
+        std::size_t last = out.rows.back().text.size();
+        row.text.reserve(last + last / 32 + 16);
+      }
       out.rows.push_back(std::move(row));
       lines.push_back(in.number);
       continue;
