@@ -128,6 +128,8 @@ std::size_t take_row(const PairReaderState& state, std::size_t i, Row& row) {
     return std::string::npos;  // every byte was checked as it was read
   }
   copy_row(state.alignment.rows[i], row);
+  if (state.turned_as_copied && i != state.first)
+    return judge_row_letters(row.text);
   return state.refused[i];
 }
 
@@ -161,18 +163,24 @@ bool alignment_pair(PairReaderState& state, Pair& out, Fault& fault) {
 bool open_alignment(PairReaderState& state, Fault& fault) {
   state.shared.reset();
   state.refused.clear();
+  state.turned_as_copied = false;
   if (state.read_in_place) {
     fault.line = state.in_place.line;
     state.rows = state.in_place.rows.size();
   } else {
-    // Each row's letters once, not once in every pair it is in.
+    // Each row's letters once, not once in every pair it is in: before
+    // the pairs are made, or, where each row but the first is in one pair
+    // made here, as it is copied into it, while its bytes are in cache.
     fault.line = state.alignment.line;
     state.rows = state.alignment.rows.size();
     // A3M rows keep their case until they are laid out in pairs; every
     // byte was checked as it was read.
     bool a3m = !state.alignment.insert_widths.empty();
+    state.turned_as_copied =
+        !a3m && !state.options.choice.all && !state.options.defer_rows;
     for (Row& row : state.alignment.rows)
-      state.refused.push_back(a3m ? std::string::npos
+      state.refused.push_back(a3m || state.turned_as_copied
+                                  ? std::string::npos
                                   : judge_row_letters(row.text));
   }
   if (state.rows < 2) {
@@ -199,6 +207,9 @@ bool open_alignment(PairReaderState& state, Fault& fault) {
   } else {
     state.second = state.first == 0 ? 1 : 0;
   }
+  if (state.turned_as_copied && !state.read_in_place)
+    state.refused[state.first] =
+        judge_row_letters(state.alignment.rows[state.first].text);
   if (state.read_in_place && !state.in_place.rows[state.first].as_judged)
     judge_row_letters(state.in_place.rows[state.first].text,
                       state.in_place.columns);  // none refused: all checked

@@ -95,6 +95,9 @@ struct PairReaderState {
   // Per row of the open alignment read whole, whose letters are already the
   // judge's: the column of its first byte no row may hold, or npos.
   std::vector<std::size_t> refused;
+  // Each row but the first of the pairs is in one pair only, and is turned
+  // into the judge's letters as it is copied into it (its `refused` unset).
+  bool turned_as_copied = false;
   // The open alignment and `refused`, moved here when its pairs are
   // deferred; null otherwise.
   std::shared_ptr<const SharedAlignment> shared;

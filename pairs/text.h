@@ -142,10 +142,14 @@ inline bool judge_eight(std::uint64_t word, std::uint64_t& judged) {
     judged = word;
     return true;
   }
+  // Capitals and the gaps '-' and '.' (GCG's), tried first as the cheaper.
+  std::uint64_t dot = bytes_equal(word, '.');
+  judged = word - (dot >> 7);
+  if (all_stored(judged, capitals)) return true;
   std::uint64_t at_least_a = (word | tops) - ones * 'a';
   std::uint64_t beyond_z = (word | tops) - ones * ('z' + 1);
   std::uint64_t lower = at_least_a & ~beyond_z & ~word & tops;
-  std::uint64_t dot = bytes_equal(word, '.'), tilde = bytes_equal(word, '~');
+  std::uint64_t tilde = bytes_equal(word, '~');
   if ((capitals | lower | dot | tilde | bytes_equal(word, '-')) != tops)
     return false;
   judged = word - (lower >> 2) - (dot >> 7) - (tilde >> 7) * ('~' - '-');
