@@ -5,6 +5,7 @@
 // proteins "!!NA_MULTIPLE_ALIGNMENT" and "Type: N", so the type is not read.
 // One alignment per file.
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,26 @@ bool msf_lines(std::string_view line, std::string_view) {
          msf_line;
 }
 
+// The first row, in the header's order, whose name a row before it has, or
+// npos. The names are looked up once the header is read, in a table sized
+// for them all, each lookup's slot asked for well ahead: with hundreds of
+// thousands of names the table is out of cache, and one lookup a Name: line
+// as it is read waited on memory at every line.
+std::size_t first_named_twice(const std::vector<Row>& rows) {
+  std::vector<std::uint32_t> hashes(rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    hashes[i] = RowIdSet::hash_of(rows[i].id);
+  RowIdSet names;
+  names.reserve(rows.size());
+  constexpr std::size_t ahead = 16;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (i + ahead < rows.size()) names.prefetch(hashes[i + ahead]);
+    if (names.has(rows, rows[i].id, hashes[i])) return i;
+    names.add(i, hashes[i]);
+  }
+  return std::string::npos;
+}
+
 }  // namespace
 
 Got read_msf(LineReader& in, Alignment& out, Fault& fault,
@@ -63,46 +84,61 @@ Got read_msf(LineReader& in, Alignment& out, Fault& fault,
   std::vector<long> lengths;     // per row: its Len:, or -1 for none
   std::vector<long> name_lines;  // per row: the line of its Name:
   std::vector<std::string_view> words;
-  RowIdSet names;  // the Name: lines' so far
+  // A name named twice is the fault of the header, unless another comes
+  // before it: at each fault of the header and at its end, the names so
+  // far are looked up, the Name: line at fault among them.
+  auto named_twice = [&]() {
+    std::size_t twice = first_named_twice(rows);
+    if (twice == std::string::npos) return false;
+    fault_to_end(in, fault, name_lines[twice],
+                 quoted(rows[twice].id) + " is named twice in the header");
+    return true;
+  };
   bool msf_line = has(first, "MSF:");
   for (;;) {
-    if (!next_line(in))
+    if (!next_line(in)) {
+      if (named_twice()) return Got::fault;
       return fault_to_end(in, fault, in.number,
                           "the GCG MSF header has no \"//\" line before the "
                           "alignment");
+    }
     std::string_view line = trimmed(in.line);
-    if (starts_with(line, "//")) break;
+    if (starts_with(line, "//")) {
+      if (named_twice()) return Got::fault;
+      break;
+    }
     if (has(line, "MSF:")) msf_line = true;
     if (!starts_with(line, "Name:")) continue;
     split_words(line.substr(5), words);
-    if (words.empty())
+    if (words.empty()) {
+      if (named_twice()) return Got::fault;
       return fault_to_end(in, fault, in.number,
                           "this Name: line names no sequence");
-    if (names.has(rows, words[0]))
-      return fault_to_end(in, fault, in.number,
-                          quoted(words[0]) + " is named twice in the header");
-    if (most_rows > 0 && rows.size() == most_rows) {
+    }
+    rows.emplace_back();
+    rows.back().id = std::string(words[0]);
+    name_lines.push_back(in.number);
+    if (most_rows > 0 && rows.size() > most_rows) {
+      if (named_twice()) return Got::fault;
       std::size_t count = most_rows + 1;
       while (next_line(in) && !starts_with(trimmed(in.line), "//"))
         if (starts_with(trimmed(in.line), "Name:")) ++count;
       skip_to_end(in);
       return refuse_rows(out, count, most_rows, fault);
     }
-    rows.emplace_back();
-    rows.back().id = std::string(words[0]);
-    names.add(rows, rows.size() - 1);
     long length = -1;
     for (std::size_t i = 1; i + 1 < words.size(); ++i)
-      if (words[i] == "Len:" && !whole_number(words[i + 1], length))
+      if (words[i] == "Len:" && !whole_number(words[i + 1], length)) {
+        if (named_twice()) return Got::fault;
         return fault_to_end(
             in, fault, in.number,
             "the Len: of " + quoted(words[0]) + " is not a number");
+      }
     // Room for the row as its Len: gives it (Kalign's is one short).
     if (length > 0)
       rows.back().text.reserve(
           std::min<std::size_t>(static_cast<std::size_t>(length) + 1, 4096));
     lengths.push_back(length);
-    name_lines.push_back(in.number);
   }
   if (!msf_line)
     return fault_to_end(in, fault, in.number,

@@ -279,10 +279,13 @@ struct RowIdSet {
   std::vector<std::uint64_t> slots;
   std::size_t size = 0;
 
-  // Whether a row of `rows` has the id `id`.
+  // Whether a row of `rows` has the id `id`, of hash_of(id) `hash`.
   bool has(const std::vector<Row>& rows, std::string_view id) const {
+    return has(rows, id, hash_of(id));
+  }
+  bool has(const std::vector<Row>& rows, std::string_view id,
+           std::uint32_t hash) const {
     if (slots.empty()) return false;
-    const std::uint32_t hash = hash_of(id);
     for (std::size_t i = hash & (slots.size() - 1);;
          i = (i + 1) & (slots.size() - 1)) {
       const std::uint64_t slot = slots[i];
@@ -291,8 +294,28 @@ struct RowIdSet {
         return true;
     }
   }
-  // Adds row `place` of `rows`, whose id is not in the set yet.
+  // Asks for the slot where a lookup of an id of `hash` begins before it is
+  // needed: with hundreds of thousands of rows the table is out of cache.
+  void prefetch(std::uint32_t hash) const {
+#if defined(__GNUC__)
+    if (!slots.empty())
+      __builtin_prefetch(slots.data() + (hash & (slots.size() - 1)));
+#else
+    (void)hash;
+#endif
+  }
+  // Room for `rows` ids, taken at once, in an empty set: no growth later.
+  void reserve(std::size_t rows) {
+    std::size_t want = 64;
+    while (want < 2 * rows) want *= 2;
+    if (slots.empty()) slots.assign(want, 0);
+  }
+  // Adds row `place` of `rows`, whose id (of hash_of `hash`) is not in the
+  // set yet.
   void add(const std::vector<Row>& rows, std::size_t place) {
+    add(place, hash_of(rows[place].id));
+  }
+  void add(std::size_t place, std::uint32_t hash) {
     if (2 * (size + 1) > slots.size()) {
       std::vector<std::uint64_t> old(
           std::max<std::size_t>(64, 2 * slots.size()), 0);
@@ -300,14 +323,14 @@ struct RowIdSet {
       for (std::uint64_t slot : old)
         if (slot != 0) put(slot);
     }
-    put(std::uint64_t{hash_of(rows[place].id)} << 32 | (place + 1));
+    put(std::uint64_t{hash} << 32 | (place + 1));
     ++size;
   }
-
- private:
   static std::uint32_t hash_of(std::string_view id) {
     return static_cast<std::uint32_t>(std::hash<std::string_view>()(id));
   }
+
+ private:
   void put(std::uint64_t slot) {
     std::size_t i = (slot >> 32) & (slots.size() - 1);
     while (slots[i] != 0) i = (i + 1) & (slots.size() - 1);
