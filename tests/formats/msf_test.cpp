@@ -95,6 +95,20 @@ TEST(Msf, FaultsNameTheLine) {
        3, "'a' is named twice in the header"},
       {"a Len: that is no number", "MSF: 4 Check: 1 ..\nName: a Len: 4x\n//\n",
        Got::fault, 2, "the Len: of 'a' is not a number"},
+      // A name twice is told before any fault of a later header line, and
+      // after any of an earlier one.
+      {"a name twice, then a Len: that is no number",
+       "MSF: 4 Check: 1 ..\nName: a\nName: b\nName: a\nName: c Len: x\n//\n",
+       Got::fault, 4, "'a' is named twice in the header"},
+      {"a name twice, then an empty Name: line",
+       "MSF: 4 Check: 1 ..\nName: a\nName: a Len: x\nName:\n//\n", Got::fault,
+       3, "'a' is named twice in the header"},
+      {"a name twice, and no \"//\" line",
+       "MSF: 4 Check: 1 ..\nName: a\nName: b\nName: b\n", Got::fault, 4,
+       "'b' is named twice in the header"},
+      {"a Len: that is no number, then a name twice",
+       "MSF: 4 Check: 1 ..\nName: a\nName: b Len: x\nName: a\n//\n", Got::fault,
+       3, "the Len: of 'b' is not a number"},
       {"no MSF mark on the first line", "CLUSTAL\n\na AB\n", Got::fatal, 1,
        "a GCG MSF file opens with a !!AA_MULTIPLE_ALIGNMENT, "
        "!!NA_MULTIPLE_ALIGNMENT, PileUp or MSF: line"},
