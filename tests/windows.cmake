@@ -75,6 +75,11 @@ else()
   add_test(NAME windows_batch_and_lists
            COMMAND ${native_tests}
                    --gtest_filter=BatchEndToEnd.*:BatchFormats.*:BatchOutputs.*:BatchPairRange.*:BatchParallelRuns.*:WindowsPrograms.*:-BatchOutputs.json_lines_that_fail_*:BatchOutputs.a_device_or_fifo_*:BatchEndToEnd.row_that_cannot_be_written_stops_the_batch:BatchEndToEnd.wrong_calls_are_usage_errors:BatchEndToEnd.progress_*)
+  # Every real tool's file of the format tests, as it is and with CR LF:
+  # hcabatch.exe's table, JSON Lines and messages and hcaplot.exe's pair
+  # picture, the Linux builds' bytes.
+  add_test(NAME windows_same_reading
+           COMMAND ${native_tests} --gtest_filter=SameReading.*)
   add_test(NAME windows_pictures
            COMMAND ${HCAPAIR_NATIVE_BUILD}/tests/hcaplot_tests
                    --gtest_filter=Hcaplot.*:-Hcaplot.outside_text_*:Hcaplot.an_unusable_input_*:Hcaplot.standard_output_that_*)
@@ -82,7 +87,8 @@ else()
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/examples_test.sh
                    $<TARGET_FILE:hcapair> ${PROJECT_SOURCE_DIR})
   set_tests_properties(windows_end_to_end windows_parallel_runs
-                       windows_batch_and_lists windows_pictures
+                       windows_batch_and_lists windows_same_reading
+                       windows_pictures
                        windows_examples_match_expected_results
                        PROPERTIES ENVIRONMENT "${tool_environment}")
 endif()

@@ -7,10 +7,12 @@ skip when they are missing, since every comparison needs them.
 """
 
 import codecs
+import gzip
 import json
 import math
 import os
 import random
+import re
 import shutil
 import subprocess
 from pathlib import Path
@@ -155,16 +157,55 @@ def copy_corpus(corpus, target):
 
 
 # Files of other tools' formats, made by the real tools (see the make.sh
-# beside them): several pairs each, some of one pair, and one that needs its
-# BLAST fields given.
+# beside them), a folder for each format: several pairs each, some of one
+# pair, and some that need their options given (in FILE.args beside them).
 FORMATS_DATA = ROOT / "tests" / "formats" / "data"
+
+
+def _options(line):
+    # One line of hcabatch's options; a field list takes the rest of the
+    # line as its one argument.
+    words = line.split()
+    for i, word in enumerate(words):
+        if word in ("--fields", "--blast-fields"):
+            return words[:i + 1] + [line.split(word, 1)[1].strip()]
+    return words
+
+
+def real_tool_files():
+    """Every file of every format's folder of the format tests, as
+    (relative path, bytes, hcabatch's options for it)."""
+    files = []
+    for p in sorted(FORMATS_DATA.glob("*/*")):
+        if p.suffix in (".sh", ".args"):
+            continue
+        args = p.with_name(p.name + ".args")
+        options = _options(args.read_text()) if args.exists() else []
+        files.append(("formats/%s/%s" % (p.parent.name, p.name),
+                      p.read_bytes(), options))
+    return files
 
 
 def formats_files():
     """The format readers' test files as (relative path, bytes)."""
-    return [("formats/%s/%s" % (p.parent.name, p.name), p.read_bytes())
-            for p in sorted(FORMATS_DATA.glob("*/*"))
-            if p.suffix not in (".sh", ".args")]
+    return [(name, data) for name, data, _ in real_tool_files()]
+
+
+def module_options(options):
+    """hcabatch's options for a file as the module's keyword arguments."""
+    names = {"--fields": "blast_fields", "--blast-fields": "blast_fields",
+             "--format": "format", "--query": "query", "--pairs": "pairs"}
+    if len(options) % 2 or any(o not in names for o in options[::2]):
+        pytest.fail("options the module does not take: %r" % (options,))
+    return {names[o]: v for o, v in zip(options[::2], options[1::2])}
+
+
+def crlf_twin(data):
+    """`data` with each LF not already after a CR as CR LF; a gzip file's
+    content so, compressed again."""
+    if data[:2] == b"\x1f\x8b":
+        return gzip.compress(crlf_twin(gzip.decompress(data)), mtime=0)
+    return re.sub(rb"(?<!\r)\n", b"\r\n", data)
 
 
 def run_hcabatch(paths, cwd, *options):

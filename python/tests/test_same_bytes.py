@@ -8,7 +8,8 @@ import sys
 import pytest
 
 import hcapair
-from conftest import (ROOT, copy_corpus, formats_files, native, record_of,
+from conftest import (ROOT, copy_corpus, crlf_twin, formats_files,
+                      module_options, native, real_tool_files, record_of,
                       run_hcabatch)
 
 
@@ -66,6 +67,36 @@ def test_judge_files_gives_what_hcabatch_gives(corpus, native_runs, in_tmp,
         "own", "fasta", "a3m", "pir", "clustal", "stockholm", "blast",
         "blast-tab", "unknown"}
     assert len(judged) > len(paths) + 60
+
+
+@pytest.mark.parametrize("line_ends", ["as written", "CR LF"])
+def test_every_real_tool_file_is_read_as_hcabatch_reads_it(
+        tmp_path, monkeypatch, line_ends):
+    # Each file by path and as bytes, with its options, against hcabatch's
+    # records, rows and messages for the file as it is.
+    reference, given = tmp_path / "reference", tmp_path / "given"
+    for name, data, options in real_tool_files():
+        if line_ends == "CR LF":
+            data, original = crlf_twin(data), data
+        else:
+            original = data
+        for top, content in ((reference, original), (given, data)):
+            (top / name).parent.mkdir(parents=True, exist_ok=True)
+            (top / name).write_bytes(content)
+        _, table, records = run_hcabatch([name], reference, *options)
+        monkeypatch.chdir(given)
+        chosen = module_options(options)
+        judged = list(hcapair.judge_files([name], errors="keep", **chosen))
+        assert [record_of(j) for j in judged] == records, name
+        assert header() + b"".join(j.row for j in judged) == table, name
+        # As bytes, each pair judged from its own two records, each fault
+        # said as hcabatch says it.
+        from_bytes = [
+            (p.name, p.fault, b"" if p.fault else hcapair.judge(p.text, p.name).row)
+            for p in hcapair.read_pairs(data, name=name, **chosen)]
+        assert from_bytes == [
+            (j.name, j.message if j.stop == "malformed" else None, j.row)
+            for j in judged], name
 
 
 def test_write_table_writes_what_hcabatch_writes(corpus, in_tmp):
