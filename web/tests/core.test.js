@@ -153,12 +153,10 @@ test('the worked cases and the shipped examples give hcabatch\'s and hcapair\'s 
 // .hhr hit's with the secondary structure tracks it shows.
 test('the pairs of a file of every format are drawn as hcaplot pair draws them', () => {
   const examples = path.join(native.source, 'examples');
-  const data = path.join(native.source, 'tests', 'formats', 'data');
   const files = [
     ...fs.readdirSync(examples).filter(n => n !== 'expected-results.txt')
         .map(n => path.join(examples, n)),
-    ...fs.readdirSync(data).filter(dir => fs.statSync(path.join(data, dir)).isDirectory()).flatMap(dir => fs.readdirSync(path.join(data, dir))
-        .filter(n => n !== 'make.sh' && !n.endsWith('.args')).map(n => path.join(data, dir, n))),
+    ...native.realToolFiles().map(f => f.path),
   ];
   const formats = new Set();
   let tracked = 0;

@@ -60,6 +60,42 @@ function hcaplotOn(args, bytes, name) {
   }
 }
 
+// Every file of every format's folder of the format tests (the scripts that
+// made them and the options files aside), each with its folder, name, bytes
+// and hcabatch's options for it from FILE.args beside it: one line, a field
+// list (--fields, --blast-fields) taking the rest of it as its one argument.
+function realToolFiles() {
+  const data = path.join(source, 'tests', 'formats', 'data');
+  const options = line => {
+    const words = line.trim().split(/\s+/).filter(w => w);
+    const list = words.findIndex(w => w === '--fields' || w === '--blast-fields');
+    return list < 0 ? words : [...words.slice(0, list + 1),
+                               line.slice(line.indexOf(words[list]) + words[list].length).trim()];
+  };
+  const files = [];
+  for (const folder of fs.readdirSync(data).sort()) {
+    if (!fs.statSync(path.join(data, folder)).isDirectory()) continue;
+    for (const name of fs.readdirSync(path.join(data, folder)).sort()) {
+      if (name.endsWith('.sh') || name.endsWith('.args')) continue;
+      const file = path.join(data, folder, name);
+      const args = file + '.args';
+      files.push({folder, name, path: file, bytes: fs.readFileSync(file),
+                  options: fs.existsSync(args) ? options(fs.readFileSync(args, 'utf8')) : []});
+    }
+  }
+  return files;
+}
+
+// `bytes` with each LF not already after a CR as CR LF.
+function crlfTwin(bytes) {
+  const out = [];
+  bytes.forEach((b, i) => {
+    if (b === 0x0a && (i === 0 || bytes[i - 1] !== 0x0d)) out.push(0x0d);
+    out.push(b);
+  });
+  return Buffer.from(out);
+}
+
 // A name or message as hcabatch's messages show it: a tab or line break
 // would split the line, and other control characters (C0, DEL, C1) would
 // reach the terminal, so each is written as an escape.
@@ -93,4 +129,5 @@ async function loadCore() {
 }
 
 module.exports = {source, nativeBuild, webBuild, tool, run, freshDirectory,
-                  generateAlignments, hcaplotOn, shownPath, pageWords, loadCore};
+                  generateAlignments, hcaplotOn, realToolFiles, crlfTwin, shownPath,
+                  pageWords, loadCore};

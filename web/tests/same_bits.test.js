@@ -115,14 +115,9 @@ test('in Chromium, the core gives the same records', async () => {
 });
 
 test('every pair of the real tools\' files gives hcabatch --jsonl\'s record', () => {
-  const data = path.join(native.source, 'tests', 'formats', 'data');
   let pairs = 0;
-  for (const dir of fs.readdirSync(data).filter(d => fs.statSync(path.join(data, d)).isDirectory())) {
-    for (const name of fs.readdirSync(path.join(data, dir))) {
-      // The page inflates gzip files before the core sees them.
-      if (name === 'make.sh' || name.endsWith('.args') || name.endsWith('.gz')) continue;
-      pairs += compareRecords(fs.readFileSync(path.join(data, dir, name)), name);
-    }
-  }
+  // The page inflates gzip files before the core sees them.
+  for (const file of native.realToolFiles().filter(f => !f.name.endsWith('.gz')))
+    pairs += compareRecords(file.bytes, file.name);
   assert.ok(pairs > 300, `only ${pairs} pairs`);
 });
