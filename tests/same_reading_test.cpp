@@ -1,7 +1,8 @@
 // Every real tool's file of the format tests, each format's folder under
 // tests/formats/data taken as it comes, read alike as it is and with CR LF
 // line ends, by every build: hcabatch's table, JSON Lines, messages and
-// status, and hcaplot's picture of the first pair. The Linux build on the
+// status, and hcaplot's picture of the first pair (of a file that gives no
+// pair, hcaplot's message is hcabatch's). The Linux build on the
 // file as it is gives the reference; the Windows build (run under the
 // emulator by tests/windows.cmake) must give the same bytes, the table and
 // messages with its CR LF. A file's options are in FILE.args beside it. The
@@ -9,6 +10,7 @@
 // (web/tests/same_reading.test.js) make the same walk against hcabatch.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
@@ -193,6 +195,15 @@ TEST(SameReading, every_real_tool_file_reads_alike_with_lf_and_crlf) {
 #endif
     }
     const Reading reference = read_by(file, file.bytes, false);
+    // A file that gives no pair, refused by name say: hcaplot says of it
+    // what hcabatch says.
+    if (reference.jsonl.find("\"status\":\"judged\"") == std::string::npos &&
+        !reference.errors.empty()) {
+      const std::string said =
+          reference.errors.substr(0, reference.errors.find('\n') + 1);
+      EXPECT_EQ(reference.plot_errors.substr(0, said.size() - 1),
+                "hcaplot" + said.substr(std::strlen("hcabatch")));
+    }
     // Some pair or message from every file, so that a run that failed to
     // start does not pass as an agreement.
     EXPECT_FALSE(reference.jsonl.empty() && reference.errors.empty());
