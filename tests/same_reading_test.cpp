@@ -1,12 +1,12 @@
 // Every real tool's file of the format tests, each format's folder under
-// tests/formats/data taken as it comes, read alike as it is and with CR LF
-// line ends, by every build: hcabatch's table, JSON Lines, messages and
-// status, and hcaplot's picture of the first pair (of a file that gives no
-// pair, hcaplot's message is hcabatch's). The Linux build on the
-// file as it is gives the reference; the Windows build (run under the
-// emulator by tests/windows.cmake) must give the same bytes, the table and
-// messages with its CR LF. A file's options are in FILE.args beside it. The
-// module's tests (python/tests/test_same_bytes.py) and the page's
+// tests/formats/data taken as it comes, read alike as it is and with CR LF line
+// ends, by every build: hcabatch's table, JSON Lines, messages and status, and
+// hcaplot's picture of the first pair (of a file that gives no pair, hcaplot's
+// message is hcabatch's). The Linux build on the file as it is gives the
+// reference; the Windows build (run under the emulator by tests/windows.cmake)
+// must give the same bytes, the table and messages with its CR LF. A file's
+// options are in FILE.args beside it. The module's tests
+// (python/tests/test_same_bytes.py) and the page's
 // (web/tests/same_reading.test.js) make the same walk against hcabatch.
 #include <gtest/gtest.h>
 
