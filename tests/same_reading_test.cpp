@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -195,8 +196,12 @@ TEST(SameReading, every_real_tool_file_reads_alike_with_lf_and_crlf) {
 #endif
     }
     const Reading reference = read_by(file, file.bytes, false);
-    // A file that gives no pair, refused by name say: hcaplot says of it
-    // what hcabatch says.
+    // hcaplot draws the first pair that hcabatch judges; of a file that
+    // gives no pair, refused by name say, it says what hcabatch says.
+    if (!reference.jsonl.empty() &&
+        nlohmann::json::parse(reference.jsonl.substr(
+            0, reference.jsonl.find('\n')))["status"] == "judged")
+      EXPECT_EQ(reference.plot_status, 0) << reference.plot_errors;
     if (reference.jsonl.find("\"status\":\"judged\"") == std::string::npos &&
         !reference.errors.empty()) {
       const std::string said =
