@@ -50,8 +50,11 @@ if(WIN32)
     set(manual ${hcapair_zip_text}/${tool}-manual.txt)
     if(HCAPAIR_GROFF)
       # Plain ASCII without overstriking: the page as a terminal shows it.
+      # The shell makes groff's file, not CMake: the folder first, as no
+      # other rule may have made it yet.
       add_custom_command(
         OUTPUT ${manual}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${hcapair_zip_text}
         COMMAND ${HCAPAIR_GROFF} -man -Tascii -P-cbou ${page}
                 > ${hcapair_zip_text}/${tool}.lf
         COMMAND ${CMAKE_COMMAND} -DIN=${hcapair_zip_text}/${tool}.lf
