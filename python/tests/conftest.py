@@ -193,7 +193,7 @@ def formats_files():
 
 def module_options(options):
     """hcabatch's options for a file as the module's keyword arguments."""
-    names = {"--fields": "blast_fields", "--blast-fields": "blast_fields",
+    names = {"--fields": "fields", "--blast-fields": "blast_fields",
              "--format": "format", "--query": "query", "--pairs": "pairs"}
     if len(options) % 2 or any(o not in names for o in options[::2]):
         pytest.fail("options the module does not take: %r" % (options,))
