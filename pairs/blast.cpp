@@ -276,8 +276,16 @@ Got read_blast(LineReader& in, BlastPlace& place, Pair& out, Fault& fault) {
     }
     if (starts_with(line, "Results from round ")) {
       // PSI-BLAST's: each round reports its query anew, below this line.
+      // A round unread would leave the pairs below it with the last one's.
       long round = 0;
-      if (whole_number(trimmed(line.substr(19)), round)) place.round = round;
+      if (!whole_number(trimmed(line.substr(19)), round) || round < 1) {
+        fault.line = in.number;
+        fault.message = "the round number " +
+                        quoted_text(trimmed(line.substr(19))) +
+                        " is no whole number";
+        return Got::fatal;
+      }
+      place.round = round;
     } else if (starts_with(line, "Query=")) {
       ++place.queries;
       std::string title = wrapped_title(in, line.substr(6));

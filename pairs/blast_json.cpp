@@ -44,6 +44,10 @@ enum Expect : int {
   nothing,         // the report has closed
 };
 
+// BLAST's reports nest their brackets about ten deep; deeper ones are no
+// report, and are refused before their nesting grows without bound.
+constexpr std::size_t max_json_depth = 64;
+
 // The role of an object or array opened in `parent` under `key`.
 int role_of(const BlastJsonPlace& place, char bracket) {
   if (place.open.empty()) return other;
@@ -353,8 +357,7 @@ Got read_tokens(LineReader& in, BlastJsonPlace& place, Pair& out,
       std::string_view word = line.substr(place.at, end - place.at);
       if (!json_number(word) && word != "true" && word != "false" &&
           word != "null")
-        return fatal_at(number, "'" + std::string(word) + "' is no JSON value",
-                        fault);
+        return fatal_at(number, quoted_text(word) + " is no JSON value", fault);
       text.assign(word.data(), word.size());
     }
     const int expect = place.expect;
@@ -369,7 +372,7 @@ Got read_tokens(LineReader& in, BlastJsonPlace& place, Pair& out,
     if (!fits) {
       std::string shown = c == '"' ? "a string"
                           : mark   ? std::string(1, c)
-                                   : text;
+                                   : text.substr(0, quoted_text_bytes);
       return fatal_at(number, misplaced(place, shown, is_value), fault);
     }
     place.at = end;
@@ -381,6 +384,11 @@ Got read_tokens(LineReader& in, BlastJsonPlace& place, Pair& out,
     } else if (c == ',') {
       place.expect = place.open.back().bracket == '{' ? key : value;
     } else if (c == '{' || c == '[') {
+      if (place.open.size() == max_json_depth)
+        return fatal_at(
+            number,
+            "brackets nested deeper than " + std::to_string(max_json_depth),
+            fault);
       int role = role_of(place, c);
       place.open.push_back({c, role, number, 0});
       place.expect = c == '{' ? key_or_close : value_or_close;

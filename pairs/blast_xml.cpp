@@ -150,6 +150,12 @@ Got blast_hsp_pair(const BlastHsp& hsp, const BlastHspNames& names, Pair& out,
     return Got::fault;
   }
   for (const std::string* row : {&hsp.qseq, &hsp.hseq})
+    if (row->size() > max_row_columns) {
+      fault.message =
+          row_too_long_message(row == &hsp.qseq ? names.qseq : names.hseq);
+      return Got::fault;
+    }
+  for (const std::string* row : {&hsp.qseq, &hsp.hseq})
     for (char c : *row)
       if (!row_character(c)) {
         fault.message = std::string("character '") + c + "' in " +

@@ -45,8 +45,8 @@ bool add_row_line(const LineReader& in, RowTrack& track, std::string& message) {
   if (word.size() != 4 || !whole_number(word[1], start) ||
       !whole_number(word[3], end)) {
     message = "expected the row line of '" + row.id +
-              "' (name, start, row, end), found '" +
-              std::string(trimmed(in.line).substr(0, 40)) + "'";
+              "' (name, start, row, end), found " +
+              quoted_text(trimmed(in.line));
     return false;
   }
   // The name in a row line may be cut to a fixed width.
@@ -63,8 +63,10 @@ bool add_row_line(const LineReader& in, RowTrack& track, std::string& message) {
 }
 
 // The header lines "# KEY: VALUE" up to the first line that is not one.
-// False with `message` set when they do not name the two sequences.
-bool read_header(LineReader& in, Pair& out, std::string& message) {
+// False with `message` set, and `line` the line to blame, when they do not
+// name the two sequences or state a figure twice.
+bool read_header(LineReader& in, Pair& out, std::string& message,
+                 long& line_to_blame) {
   static const char* const kept[] = {"Length", "Identity", "Similarity", "Gaps",
                                      "Score"};
   bool named[2] = {false, false};
@@ -88,8 +90,18 @@ bool read_header(LineReader& in, Pair& out, std::string& message) {
       named[key == "1" ? 0 : 1] = !row.id.empty();
       continue;
     }
-    for (const char* name : kept)
-      if (key == name) out.figures.push_back({name, std::string(value)});
+    for (const char* name : kept) {
+      if (key != name) continue;
+      // Each is stated once a pair: a second one is no header of EMBOSS's,
+      // and a file of them would grow the figures without bound.
+      for (const Figure& figure : out.figures)
+        if (figure.name == name) {
+          message = std::string("the header states its ") + name + " twice";
+          line_to_blame = in.number;
+          return false;
+        }
+      out.figures.push_back({name, std::string(value)});
+    }
   }
   if (!named[0] || !named[1]) {
     message = std::string("the header names no sequence ") +
@@ -155,8 +167,9 @@ Got read_emboss_layout(LineReader& in, Pair& out, Fault& fault,
     return Got::fault;
   }
   std::string message;
-  if (!read_header(in, out, message)) {
-    fault.line = out.line;
+  long line_to_blame = out.line;
+  if (!read_header(in, out, message, line_to_blame)) {
+    fault.line = line_to_blame;
     fault.message = message;
     skip_pair(in);
     return Got::fault;

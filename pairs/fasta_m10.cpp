@@ -40,6 +40,9 @@ bool names_m10(std::string_view word) {
   return false;
 }
 
+// The figures kept of one alignment at most; the tools write four or five.
+constexpr std::size_t max_alignment_figures = 16;
+
 // The figures of a hit's record that are kept, by the ends of their keys
 // (its algorithm's prefix before them: "sw_bits", "fa_expect").
 bool kept_figure(std::string_view key) {
@@ -231,8 +234,21 @@ Got read_alignment(LineReader& in, FastaM10Place& place, Pair& out,
     std::string_view line = in.line;
     std::string_view key, value;
     if (key_value(line, key, value)) {
-      if (kept_figure(key))
-        out.figures.push_back({std::string(key), std::string(value)});
+      if (!kept_figure(key)) continue;
+      // Each figure is stated once an alignment, and the tool writes only
+      // a few: a file of such lines would grow the figures without bound.
+      for (const Figure& figure : out.figures)
+        if (figure.name == key)
+          return alignment_fault(
+              in, in.number,
+              "the alignment states its " + std::string(key) + " twice", fault);
+      if (out.figures.size() == max_alignment_figures)
+        return alignment_fault(in, in.number,
+                               "the alignment states more than " +
+                                   std::to_string(max_alignment_figures) +
+                                   " figures",
+                               fault);
+      out.figures.push_back({std::string(key), std::string(value)});
       continue;
     }
     if (alignment_end(line)) {
@@ -241,10 +257,9 @@ Got read_alignment(LineReader& in, FastaM10Place& place, Pair& out,
     }
     if (!starts_with(line, ">")) {
       if (blank_line(line)) continue;
-      return alignment_fault(in, in.number,
-                             "a line outside a row: '" +
-                                 std::string(trimmed(line).substr(0, 40)) + "'",
-                             fault);
+      return alignment_fault(
+          in, in.number, "a line outside a row: " + quoted_text(trimmed(line)),
+          fault);
     }
     const long row_line = in.number;
     std::string wrong = read_shown_row(in, rows[read]);

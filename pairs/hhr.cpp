@@ -244,8 +244,8 @@ bool add_row_line(const LineReader& in, const FirstWords& word, RowTrack& track,
   if ((word.size() != 5 && word.size() != 6) || !whole_number(word[2], start) ||
       !whole_number(word[4], end)) {
     message = std::string("expected a ") + track.what +
-              " row line (name, start, row, end, (length)), found '" +
-              std::string(trimmed(in.line).substr(0, 40)) + "'";
+              " row line (name, start, row, end, (length)), found " +
+              quoted_text(trimmed(in.line));
     return false;
   }
   std::string_view text = word[3];

@@ -42,8 +42,8 @@ std::string row_line(const LineReader& in, const Track& track, BlockRow& out) {
   const Row& row = *track.row;
   FirstWords word = first_words(in.line);
   if (word.size() != 2)
-    return "expected the row line of '" + row.id + "' (name, row), found '" +
-           std::string(trimmed(in.line).substr(0, 40)) + "'";
+    return "expected the row line of '" + row.id + "' (name, row), found " +
+           quoted_text(trimmed(in.line));
   // The name is cut to six characters.
   std::string_view name = word[0];
   if (name.size() > row.id.size() || row.id.compare(0, name.size(), name))

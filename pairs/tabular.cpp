@@ -306,11 +306,18 @@ void written_fields(std::string_view list, TabularFields& fields) {
   finish_columns(fields);
 }
 
-// The cells of a line, into the first of `cells`; how many. `cells` only
-// grows, its storage kept from line to line, and is written through a
-// pointer: each push_back would store and load its end again.
+// A line of cells holds at most this many more than its columns: a header
+// line names the columns itself, and no tool has this many fields.
+constexpr std::size_t max_header_cells = 1024;
+
+// The cells of a line, into the first of `cells`; how many, but at most
+// `most` + 1: splitting stops at the first cell past `most`, so that a line
+// of millions of separators costs no more than a line of the right cells.
+// `cells` only grows, its storage kept from line to line, and is written
+// through a pointer: each push_back would store and load its end again.
 std::size_t split_cells(std::string_view line, char separator,
-                        std::vector<std::string_view>& cells) {
+                        std::vector<std::string_view>& cells,
+                        std::size_t most) {
   std::size_t count = 0;
   std::string_view* room = cells.data();
   auto cell = [&](std::size_t from, std::size_t to) {
@@ -319,6 +326,7 @@ std::size_t split_cells(std::string_view line, char separator,
       room = cells.data();
     }
     room[count++] = line.substr(from, to - from);
+    return count > most;
   };
   // The separators eight bytes at a time, every one of a word found at once:
   // a byte of word ^ separator is zero exactly at a separator, and adding
@@ -334,7 +342,7 @@ std::size_t split_cells(std::string_view line, char separator,
     for (; found != 0; found &= found - 1) {
       std::size_t cut =
           at + static_cast<std::size_t>(__builtin_ctzll(found)) / 8;
-      cell(from, cut);
+      if (cell(from, cut)) return count;
       from = cut + 1;
     }
 #else
@@ -343,17 +351,11 @@ std::size_t split_cells(std::string_view line, char separator,
   }
   for (; at < line.size(); ++at)
     if (line[at] == separator) {
-      cell(from, at);
+      if (cell(from, at)) return count;
       from = at + 1;
     }
   cell(from, line.size());
   return count;
-}
-
-std::vector<std::string_view> cells_of(std::string_view line, char separator) {
-  std::vector<std::string_view> cells;
-  cells.resize(split_cells(line, separator, cells));
-  return cells;
 }
 
 bool holds_blank(std::string_view text) {
@@ -375,8 +377,9 @@ void take_title(std::string_view cell, Row& row) {
 }  // namespace
 
 bool header_line(std::string_view line, TabularFields* fields) {
-  std::vector<std::string_view> cells = cells_of(line, '\t');
-  if (cells.size() < 2) return false;
+  std::vector<std::string_view> cells;
+  cells.resize(split_cells(line, '\t', cells, max_header_cells));
+  if (cells.size() < 2 || cells.size() > max_header_cells) return false;
   // MMseqs2's names first: those it shares with DIAMOND are no rows.
   for (Tool tool : {Tool::mmseqs, Tool::diamond}) {
     bool all = true;
@@ -542,9 +545,13 @@ Got read_tabular_line(LineReader& in, TabularFields& fields,
           "header line; give the list the tool was given with --fields";
       return Got::fatal;
     }
-    const std::size_t count = split_cells(line, fields.separator, cells);
+    const std::size_t count =
+        split_cells(line, fields.separator, cells, fields.columns.size());
     if (count != fields.columns.size()) {
-      fault.message = "the line has " + std::to_string(count) +
+      fault.message = "the line has " +
+                      (count > fields.columns.size()
+                           ? "more than " + std::to_string(count - 1)
+                           : std::to_string(count)) +
                       " cells; the fields name " +
                       std::to_string(fields.columns.size());
       if (count == 1 && fields.separator == '\t' &&
@@ -572,6 +579,10 @@ Got read_tabular_line(LineReader& in, TabularFields& fields,
       switch (column.role) {
         case Role::query_row:
         case Role::subject_row: {
+          if (cell.size() > max_row_columns) {
+            fault.message = row_too_long_message(column.name);
+            return Got::fault;
+          }
           std::size_t wrong = wrong_row_character(cell);
           if (wrong < cell.size()) {
             fault.message = std::string("character '") + cell[wrong] + "' in " +
@@ -596,8 +607,8 @@ Got read_tabular_line(LineReader& in, TabularFields& fields,
                             ? row.start
                             : row.end;
           if (!whole_number(cell, place)) {
-            fault.message = column.name + " '" + std::string(cell) +
-                            "' is not a residue number";
+            fault.message = column.name + " " + quoted_text(cell) +
+                            " is not a residue number";
             return Got::fault;
           }
           break;

@@ -342,6 +342,13 @@ inline std::string quoted(std::string_view text) {
   return "'" + std::string(text) + "'";
 }
 
+// A message quotes the file's own text (a line, a cell, a word) only up to
+// its first 40 bytes: the text may be megabytes long.
+constexpr std::size_t quoted_text_bytes = 40;
+inline std::string quoted_text(std::string_view text) {
+  return quoted(text.substr(0, quoted_text_bytes));
+}
+
 // A name line's first word as the id and the rest, blanks trimmed, as the
 // description. A CR or LF counts as a blank: a stray one ends the id, since
 // ids go into table cells.

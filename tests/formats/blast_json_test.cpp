@@ -165,6 +165,23 @@ TEST(BlastJson, Rules) {
       {"a word that is no JSON value",
        "{\"BlastOutput2\": [\n{\"report\": nan}]}\n",
        {"line 2: 'nan' is no JSON value"}},
+      {"a long word is quoted by its first 40 bytes",
+       "{\"BlastOutput2\": [\n{\"report\": " + std::string(100, 'x') + "}]}\n",
+       {"line 2: '" + std::string(40, 'x') + "' is no JSON value"}},
+      {"a long word out of place likewise",
+       "{\"BlastOutput2\": [\n{\"report\" " + std::string(100, '1') + "}]}\n",
+       {"line 2: " + std::string(40, '1') + " where ':' is expected"}},
+      {"brackets nested past 64: a fault at the line of the 65th",
+       "{\"BlastOutput2\":\n" + std::string(1000000, '[') + "\n",
+       {"line 2: brackets nested deeper than 64"}},
+      {"a row past the columns a row may hold",
+       report({search("Query_1", "q1",
+                      {hit("gnl|BL_ORD_ID|0", "s1",
+                           {hsp(std::string(max_row_columns + 1, 'A'),
+                                std::string(max_row_columns + 1, 'A'),
+                                std::to_string(max_row_columns + 1)),
+                            one})})}),
+       {"line 6: " + row_too_long_message("qseq"), pair}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

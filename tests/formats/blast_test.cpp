@@ -115,6 +115,16 @@ TEST(BlastText, Rules) {
            hsp("Query: 1  ACDE  4\n           AC+E\nSbjct: 2  ACFE  5"),
        {"fatal 11: rows as 'Query:' and 'Sbjct:' are older BLAST's: reads "
         "the text of BLAST+"}},
+      {"a round that is no number ends the report at its line, the pairs "
+       "before it read",
+       "Results from round 1\n" + query_q + subject_s + hsp(block) +
+           "Results from round " + std::string(50, 'x') + "\n" + query_q +
+           subject_s + hsp(block),
+       {"q1 s1 ACDE ACFE", "fatal 17: the round number '" +
+                               std::string(40, 'x') + "' is no whole number"}},
+      {"nor is round 0 one",
+       "Results from round 0\n" + query_q + subject_s + hsp(block),
+       {"fatal 1: the round number '0' is no whole number"}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(text_results(c.text), c.expected) << c.what;

@@ -110,6 +110,12 @@ TEST(Emboss, RulesForRowBlocks) {
        {"line 1: a row line outside a pair: no '# Aligned_sequences:' line "
         "before it",
         "SEQ_ALPHA SEQ_BETA K K a:1-1 b:1-1"}},
+      {"a figure the header states twice faults its pair only",
+       "# Aligned_sequences: 2\n# 1: SEQ_ALPHA\n# 2: SEQ_BETA\n# Score: 5.0\n"
+       "# Score: 6.0\n\nSEQ_ALPHA 1 K 1\n\nSEQ_BETA 1 K 1\n" +
+           std::string(header) + "SEQ_ALPHA 1 K 1\n\nSEQ_BETA 1 K 1\n",
+       {"line 5: the header states its Score twice",
+        "SEQ_ALPHA SEQ_BETA K K a:1-1 b:1-1"}},
       {"nothing but the program's header", "####\n# Program: needle\n", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(read_all(c.text), c.results) << c.what;

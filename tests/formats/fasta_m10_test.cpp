@@ -38,6 +38,14 @@ const char hit[] =
     ">>HIT hit words\n; sw_s-w opt: 30\n; sw_bits: 12.5\n; sw_expect: 0.01\n"
     "; sw_ident: 0.750\n; sw_overlap: 4\n";
 
+// `n` figures of names of their own, one a line.
+std::string many_figures(int n) {
+  std::string lines;
+  for (int i = 1; i <= n; ++i)
+    lines += "; x" + std::to_string(i) + "_bits: 1.0\n";
+  return lines;
+}
+
 TEST(FastaM10, RulesForRowsAndSections) {
   const std::string end = ">>><<<\n>>>///\n";
   const std::vector<PairCase> cases = {
@@ -96,6 +104,16 @@ TEST(FastaM10, RulesForRowsAndSections) {
       {"a further alignment before any hit",
        std::string(section) + ">--\n" + end,
        {"line 5: a further alignment ('>--') before any hit"}},
+      {"a figure stated twice faults its alignment only",
+       std::string(section) + hit + "; sw_bits: 13.0\n" +
+           row("QRY", 1, 2, 1, "AC") + row("HIT", 1, 2, 1, "AC") + ">>HIT2\n" +
+           row("QRY", 1, 2, 1, "AC") + row("HIT2", 1, 2, 1, "AC") + end,
+       {"line 11: the alignment states its sw_bits twice",
+        "QRY HIT2 AC AC a:1-2 b:1-2"}},
+      {"past 16 figures, an alignment is no tool's",
+       std::string(section) + hit + many_figures(13) +
+           row("QRY", 1, 2, 1, "AC") + row("HIT", 1, 2, 1, "AC") + end,
+       {"line 23: the alignment states more than 16 figures"}},
       {"the report above the sections only",
        "# ssearch36 -m 10 q.fa l.fa\n",
        {}},

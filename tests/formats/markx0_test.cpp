@@ -35,6 +35,12 @@ TEST(Markx0, RulesForBlocksAndRulers) {
            "           20\nSEQ_AL ACDEFG\n       ::\nSEQ_BE ACDEFG\n",
        {"SEQ_ALPHA SEQ_BETA KLMNPQRSTVWYACDEFG --MNPQRSTVWYACDEFG a:3-20 "
         "b:11-26"}},
+      {"a figure the header states twice faults its pair only",
+       "# Aligned_sequences: 2\n# 1: SEQ_ALPHA\n# 2: SEQ_BETA\n# Gaps: 0/3\n"
+       "# Gaps: 0/3\n\nSEQ_AL ACD\n       :::\nSEQ_BE ACD\n" +
+           std::string(header) + "SEQ_AL ACD\n       :::\nSEQ_BE ACD\n",
+       {"line 5: the header states its Gaps twice",
+        "SEQ_ALPHA SEQ_BETA ACD ACD a:0-0 b:0-0"}},
       {"no ruler at all: no ranges",
        std::string(header) + "SEQ_AL ACD\n       :::\nSEQ_BE ACD\n",
        {"SEQ_ALPHA SEQ_BETA ACD ACD a:0-0 b:0-0"}},

@@ -136,7 +136,8 @@ TEST(Tabular, Rules) {
                                   "q1\ts2\t1e-5\tt\tACDE\tACFE\n",
        "",
        {"fault 2: the line has 5 cells; the fields name 6",
-        "fault 3: the line has 7 cells; the fields name 6", "q1 s2 ACDE ACFE"}},
+        "fault 3: the line has more than 6 cells; the fields name 6",
+        "q1 s2 ACDE ACFE"}},
       {"a Fields line replaces the given fields",
        std::string(fields_line) + "q1\ts1\t1e-5\tt\tACDE\tACFE\n",
        "qseq sseq",
@@ -213,6 +214,24 @@ TEST(Tabular, Rules) {
        "query\ttarget\ttstart\tqaln\ttaln\nq1\ts1\tx\tACDE\tACFE\n",
        "",
        {"fault 2: tstart 'x' is not a residue number"}},
+      {"a range cell is quoted by its first 40 bytes",
+       "query\ttarget\ttstart\tqaln\ttaln\nq1\ts1\t" + std::string(50, 'x') +
+           "\tACDE\tACFE\n",
+       "",
+       {"fault 2: tstart '" + std::string(40, 'x') +
+        "' is not a residue number"}},
+      {"a row past the columns a row may hold",
+       "q1\ts1\t" + std::string(max_row_columns + 1, 'A') + "\tA\n" +
+           "q1\ts2\tA\t" + std::string(max_row_columns + 1, 'A') +
+           "\nq1\ts3\tA\tA\n",
+       "qseqid sseqid qseq sseq",
+       {"fault 1: " + row_too_long_message("qseq"),
+        "fault 2: " + row_too_long_message("sseq"), "q1 s3 A A"}},
+      {"a line of a million separators has too many cells, counted no "
+       "further than one past its columns",
+       "q1\ts1\tA\tA" + std::string(1000000, '\t') + "\n",
+       "qseqid sseqid qseq sseq",
+       {"fault 1: the line has more than 4 cells; the fields name 4"}},
       {"an empty id",
        std::string(fields_line) + "\ts1\t1e-5\tt\tACDE\tACFE\n",
        "",
