@@ -85,6 +85,8 @@ void clear_pair(Pair& pair) {
   pair.line = 0;
   clear_row(pair.a);
   clear_row(pair.b);
+  // The figures' strings are kept to be written over (reuse_figures).
+  if (!pair.figures.empty()) pair.figures.swap(pair.spare_figures);
   pair.figures.clear();
   pair.tracks.query_ss_pred.clear();
   pair.tracks.query_ss_dssp.clear();
@@ -298,6 +300,7 @@ void swap(Pair& a, Pair& b) noexcept {
   a.deferred.query.swap(b.deferred.query);
   std::swap(a.deferred.listed, b.deferred.listed);
   std::swap(a.deferred.pending, b.deferred.pending);
+  a.spare_figures.swap(b.spare_figures);
 }
 
 namespace {

@@ -149,7 +149,18 @@ struct Pair {
   // `deferred.pending`, `a` and `b` hold only their ids, and
   // make_deferred_rows makes the rest.
   DeferredRows deferred;
+  // Storage only, never read as figures: the figures of the pair last
+  // cleared, which a reader that writes the same figures every pair takes
+  // back (reuse_figures) and writes over, names and values in place.
+  std::vector<Figure> spare_figures;
 };
+
+// Gives an empty `pair.figures` the Figures of `pair.spare_figures`, each
+// still holding its last name and value, for the reader to write over and
+// then cut to the figures it wrote.
+inline void reuse_figures(Pair& pair) {
+  if (pair.figures.empty()) pair.figures.swap(pair.spare_figures);
+}
 
 // The round of a search that runs in rounds (PSI-BLAST, jackhmmer), as a
 // pair's figure of this name, the first of its figures; and the end of the

@@ -358,6 +358,15 @@ std::size_t split_cells(std::string_view line, char separator,
   return count;
 }
 
+// Whether two figure names are the same: a few bytes, compared here rather
+// than by a call to memcmp, which cost more than the comparison.
+bool same_name(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 bool holds_blank(std::string_view text) {
   for (char c : text)
     if (blank(c)) return true;
@@ -568,25 +577,32 @@ Got read_tabular_line(LineReader& in, TabularFields& fields,
     const std::string* subject_row = nullptr;
     std::string_view query_title, subject_title;
     bool query_titled = false, subject_titled = false;
+    // The figures written so far, over the last pair's when out has none.
+    std::size_t figures = out.figures.size();
+    reuse_figures(out);
     for (std::size_t i = 0; i < count; ++i) {
       const TabularFields::Column& column = fields.columns[i];
       std::string_view cell = trimmed(cells[i]);
       if (column.figure) {
-        out.figures.emplace_back();
-        out.figures.back().name = column.name;
-        out.figures.back().value.assign(cell.data(), cell.size());
+        // Written over the last pair's figures, whose names are these.
+        if (figures == out.figures.size()) out.figures.emplace_back();
+        Figure& figure = out.figures[figures++];
+        if (!same_name(figure.name, column.name)) figure.name = column.name;
+        figure.value.assign(cell.data(), cell.size());
       }
       switch (column.role) {
         case Role::query_row:
         case Role::subject_row: {
           if (cell.size() > max_row_columns) {
             fault.message = row_too_long_message(column.name);
+            out.figures.resize(figures);
             return Got::fault;
           }
           std::size_t wrong = wrong_row_character(cell);
           if (wrong < cell.size()) {
             fault.message = std::string("character '") + cell[wrong] + "' in " +
                             column.name;
+            out.figures.resize(figures);
             return Got::fault;
           }
           bool query = column.role == Role::query_row;
@@ -609,6 +625,7 @@ Got read_tabular_line(LineReader& in, TabularFields& fields,
           if (!whole_number(cell, place)) {
             fault.message = column.name + " " + quoted_text(cell) +
                             " is not a residue number";
+            out.figures.resize(figures);
             return Got::fault;
           }
           break;
@@ -637,6 +654,7 @@ Got read_tabular_line(LineReader& in, TabularFields& fields,
           break;
       }
     }
+    out.figures.resize(figures);
     // Rows that do not line up: cut short, or parts that are not the rows.
     // Their gaps are counted only where a column states them.
     std::size_t gaps = 0;
