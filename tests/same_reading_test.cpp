@@ -200,8 +200,9 @@ TEST(SameReading, every_real_tool_file_reads_alike_with_lf_and_crlf) {
     // gives no pair, refused by name say, it says what hcabatch says.
     if (!reference.jsonl.empty() &&
         nlohmann::json::parse(reference.jsonl.substr(
-            0, reference.jsonl.find('\n')))["status"] == "judged")
+            0, reference.jsonl.find('\n')))["status"] == "judged") {
       EXPECT_EQ(reference.plot_status, 0) << reference.plot_errors;
+    }
     if (reference.jsonl.find("\"status\":\"judged\"") == std::string::npos &&
         !reference.errors.empty()) {
       const std::string said =
