@@ -16,6 +16,7 @@
 
 #include "fuzzing/xml_check.h"
 #include "plot/png.h"
+#include "png_bytes.h"
 #include "report/format.h"
 #include "report/results_reader.h"
 #include "stats/significance.h"
@@ -56,15 +57,6 @@ std::vector<std::string> marks_of(const std::string& svg) {
        matches(rows, "<rect x=\"(\\d+)\" [^>]*data-verdict=\"([a-z-]+)\""))
     marks.push_back(m.second);
   return marks;
-}
-
-std::uint32_t u32(const std::string& s, std::size_t at) {
-  return static_cast<std::uint32_t>(static_cast<unsigned char>(s[at])) << 24 |
-         static_cast<std::uint32_t>(static_cast<unsigned char>(s[at + 1]))
-             << 16 |
-         static_cast<std::uint32_t>(static_cast<unsigned char>(s[at + 2]))
-             << 8 |
-         static_cast<unsigned char>(s[at + 3]);
 }
 
 struct Decoded {

@@ -15,6 +15,7 @@
 #include "fuzzing/xml_check.h"
 #include "plot/matrix_geometry.h"
 #include "plot/png.h"
+#include "png_bytes.h"
 #include "report/format.h"
 #include "report/results_reader.h"
 #include "stats/significance.h"
@@ -259,15 +260,6 @@ TEST(Matrix, max_draws_the_matrix_of_the_files_first_sequences) {
     EXPECT_EQ(read_file(whole.file("m.svg")), read_file(first.file("m.svg")))
         << jobs;
   }
-}
-
-std::uint32_t u32(const std::string& s, std::size_t at) {
-  return static_cast<std::uint32_t>(static_cast<unsigned char>(s[at])) << 24 |
-         static_cast<std::uint32_t>(static_cast<unsigned char>(s[at + 1]))
-             << 16 |
-         static_cast<std::uint32_t>(static_cast<unsigned char>(s[at + 2]))
-             << 8 |
-         static_cast<unsigned char>(s[at + 3]);
 }
 
 // An image larger than one stored deflate block (65,535 bytes) reads back
