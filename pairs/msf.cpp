@@ -6,6 +6,7 @@
 // One alignment per file.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,55 @@ std::size_t first_named_twice(const std::vector<Row>& rows) {
     names.add(i, hashes[i]);
   }
   return std::string::npos;
+}
+
+// The residues of a row line after its name, its blanks dropped, into `out`
+// (room for rest.size() + 8 bytes), and their count. At the first byte no
+// row may hold, `wrong` is its place in `rest` and the count is of those
+// before it; otherwise `wrong` is npos. Eight bytes at a
+// time: each load is checked and stored whole up to its first blank, so a
+// group of ten costs two loads and no word of its own.
+std::size_t squeeze_row(std::string_view rest, char* out, std::size_t& wrong) {
+  wrong = std::string::npos;
+  std::size_t count = 0, at = 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  constexpr std::uint64_t ones = 0x0101010101010101;
+  for (; at + 8 <= rest.size();) {
+    std::uint64_t word = eight_bytes(rest.data() + at);
+    std::uint64_t blanks = either_in_eight(rest.data() + at, ' ', '\t');
+    // The bytes before the first blank (the first byte in memory is the
+    // word's lowest); those after it count as capitals for the check.
+    std::size_t kept = blanks == 0 ? 8 : __builtin_ctzll(blanks) / 8;
+    std::uint64_t mask =
+        kept == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * kept)) - 1;
+    std::uint64_t judged;
+    if (!judge_eight((word & mask) | (ones * 'A' & ~mask), judged))
+      for (std::size_t i = 0; i < kept; ++i)
+        if (!row_character(rest[at + i])) {
+          wrong = at + i;
+          return count + i;
+        }
+    std::memcpy(out + count, &word, sizeof word);
+    count += kept;
+    at += kept == 8 ? 8 : kept + 1;
+  }
+#endif
+  for (; at < rest.size(); ++at) {
+    char c = rest[at];
+    if (blank(c)) continue;
+    if (!row_character(c)) {
+      wrong = at;
+      return count;
+    }
+    out[count++] = c;
+  }
+  return count;
+}
+
+const std::vector<std::string_view>& words_of(
+    std::string_view line, std::vector<std::string_view>& words) {
+  split_words(line, words);
+  return words;
 }
 
 }  // namespace
@@ -162,39 +212,60 @@ Got read_msf(LineReader& in, Alignment& out, Fault& fault,
                     " sequences: " + quoted(rows[in_block].id) + " is missing";
     return false;
   };
+  std::string residues;  // a row line's residues, blanks dropped
   while (next_line(in)) {
     if (blank_line(in.line)) {
       if (!close_block()) return skip_to_end(in);
       continue;
     }
-    split_words(in.line, words);
     if (in_block == rows.size()) {
       if (!close_block()) return skip_to_end(in);
     }
-    if (words[0] != rows[in_block].id) {
-      if (in_block == 0 && ruler_line(words)) continue;
+    std::string_view line = in.line;
+    std::size_t name_end = 0;
+    std::string_view name = next_word(line, name_end);
+    if (name != rows[in_block].id) {
+      if (in_block == 0 && ruler_line(words_of(line, words))) continue;
       return fault_to_end(in, fault, in.number,
                           "expected the row of " + quoted(rows[in_block].id) +
                               " here, in the header's order, not " +
-                              quoted(words[0]));
+                              quoted(name));
     }
     Row& row = rows[in_block];
     if (in_block + rows_fetched_ahead < rows.size())
       prefetch_row_end(rows[in_block + rows_fetched_ahead]);
-    for (std::size_t w = 1; w < words.size(); ++w) {
-      std::string_view piece = words[w];
-      for (std::size_t i = stored_run_end(piece, 0); i < piece.size(); ++i)
-        if (!row_character(piece[i]))
-          return fault_to_end(in, fault, in.number,
-                              std::string("character '") + piece[i] +
-                                  "' in the row of " + quoted(row.id) +
-                                  ", column " +
-                                  std::to_string(row.text.size() + i + 1));
-      if (piece.size() > max_row_columns - row.text.size())
-        return fault_to_end(
-            in, fault, in.number,
-            row_too_long_message("the row of " + quoted(row.id)));
-      row.text.append(piece.data(), piece.size());
+    std::string_view rest = line.substr(name_end);
+    if (rest.size() <= max_row_columns - row.text.size()) {
+      // The row cannot grow too long here: its residues are taken in one
+      // walk of the line, not word by word.
+      if (residues.size() < rest.size() + 8) residues.resize(rest.size() + 8);
+      std::size_t wrong;
+      std::size_t count = squeeze_row(rest, &residues[0], wrong);
+      if (wrong != std::string::npos)
+        return fault_to_end(in, fault, in.number,
+                            std::string("character '") + rest[wrong] +
+                                "' in the row of " + quoted(row.id) +
+                                ", column " +
+                                std::to_string(row.text.size() + count + 1));
+      row.text.append(residues.data(), count);
+    } else {
+      // Word by word, so that a character no row holds is told before the
+      // row grows too long only when it comes first.
+      split_words(rest, words);
+      for (std::string_view piece : words) {
+        for (std::size_t i = stored_run_end(piece, 0); i < piece.size(); ++i)
+          if (!row_character(piece[i]))
+            return fault_to_end(in, fault, in.number,
+                                std::string("character '") + piece[i] +
+                                    "' in the row of " + quoted(row.id) +
+                                    ", column " +
+                                    std::to_string(row.text.size() + i + 1));
+        if (piece.size() > max_row_columns - row.text.size())
+          return fault_to_end(
+              in, fault, in.number,
+              row_too_long_message("the row of " + quoted(row.id)));
+        row.text.append(piece.data(), piece.size());
+      }
     }
     last_line[in_block] = in.number;
     block_end = in.number;
