@@ -67,29 +67,57 @@ std::size_t first_named_twice(const std::vector<Row>& rows) {
 // The residues of a row line after its name, its blanks dropped, into `out`
 // (room for rest.size() + 8 bytes), and their count. At the first byte no
 // row may hold, `wrong` is its place in `rest` and the count is of those
-// before it; otherwise `wrong` is npos. Eight bytes at a
-// time: each load is checked and stored whole up to its first blank, so a
-// group of ten costs two loads and no word of its own.
+// before it; otherwise `wrong` is npos. Eight bytes at a time: each load is
+// checked and stored whole up to its first blank, and a group of ten with
+// its blank is taken at once, so that where the next load begins is known
+// ahead rather than waited for.
 std::size_t squeeze_row(std::string_view rest, char* out, std::size_t& wrong) {
   wrong = std::string::npos;
   std::size_t count = 0, at = 0;
+  // Whether the `size` bytes from `at` are all row characters; at the first
+  // that is not, `wrong` and `count` say where.
+  auto each_kept = [&](std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i)
+      if (!row_character(rest[at + i])) {
+        wrong = at + i;
+        count += i;
+        return false;
+      }
+    return true;
+  };
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  constexpr std::uint64_t ones = 0x0101010101010101;
+  // The first byte in memory is the word's lowest. Bytes past those kept
+  // count as capitals for the check.
+  constexpr std::uint64_t capitals = 0x4141414141414141;  // "AAAAAAAA"
+  std::uint64_t judged;
   for (; at + 8 <= rest.size();) {
     std::uint64_t word = eight_bytes(rest.data() + at);
     std::uint64_t blanks = either_in_eight(rest.data() + at, ' ', '\t');
-    // The bytes before the first blank (the first byte in memory is the
-    // word's lowest); those after it count as capitals for the check.
-    std::size_t kept = blanks == 0 ? 8 : __builtin_ctzll(blanks) / 8;
+    if (blanks == 0 && at + 16 <= rest.size()) {
+      // Ten bytes and a blank after them (GCG's groups of ten).
+      std::uint64_t more = eight_bytes(rest.data() + at + 8);
+      std::uint64_t more_blanks =
+          either_in_eight(rest.data() + at + 8, ' ', '\t');
+      if ((more_blanks & 0x808080) == 0x800000) {
+        constexpr std::uint64_t two = 0xFFFF;
+        if ((!judge_eight(word, judged) ||
+             !judge_eight((more & two) | (capitals & ~two), judged)) &&
+            !each_kept(10))
+          return count;
+        std::memcpy(out + count, &word, sizeof word);
+        std::memcpy(out + count + 8, &more, sizeof more);
+        count += 10;
+        at += 11;
+        continue;
+      }
+    }
+    std::size_t kept =
+        blanks == 0 ? 8 : static_cast<std::size_t>(__builtin_ctzll(blanks)) / 8;
     std::uint64_t mask =
         kept == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * kept)) - 1;
-    std::uint64_t judged;
-    if (!judge_eight((word & mask) | (ones * 'A' & ~mask), judged))
-      for (std::size_t i = 0; i < kept; ++i)
-        if (!row_character(rest[at + i])) {
-          wrong = at + i;
-          return count + i;
-        }
+    if (!judge_eight((word & mask) | (capitals & ~mask), judged) &&
+        !each_kept(kept))
+      return count;
     std::memcpy(out + count, &word, sizeof word);
     count += kept;
     at += kept == 8 ? 8 : kept + 1;
@@ -98,10 +126,7 @@ std::size_t squeeze_row(std::string_view rest, char* out, std::size_t& wrong) {
   for (; at < rest.size(); ++at) {
     char c = rest[at];
     if (blank(c)) continue;
-    if (!row_character(c)) {
-      wrong = at;
-      return count;
-    }
+    if (!each_kept(1)) return count;
     out[count++] = c;
   }
   return count;
