@@ -24,6 +24,10 @@ const std::string header =
     " Name: a  Len: 12  Check: 1  Weight: 1.00\n"
     " Name: b  Len: 12  Check: 2  Weight: 1.00\n\n//\n\n";
 
+// Rows of 45 columns, for lines long enough to hold whole groups of ten.
+const std::string long_header =
+    "MSF: 45 Check: 1 ..\nName: a Len: 45\nName: b Len: 45\n//\n";
+
 TEST(Msf, ReadsBlocksIntoRows) {
   const GoodCase cases[] = {
       {"rulers, groups of ten, '.' and '~' gaps",
@@ -49,6 +53,13 @@ TEST(Msf, ReadsBlocksIntoRows) {
        "s1 AB\n1 CD\n\n 3 4\ns1 EF\n1 GH\n",
        {"s1", "1"},
        {"ABEF", "CDGH"}},
+      {"long lines: groups of ten, lower case, '*', tabs, runs of blanks",
+       long_header +
+           "a  abcdefghik LMNPQRSTVW\tY*~.EF GHI  KLMN    PQRSTVWYAC DE\n"
+           "b \t..........  ACDEFGHIKL MNPQRSTVWY ACDEFGHIKL MNPQR\t\n",
+       {"a", "b"},
+       {"abcdefghikLMNPQRSTVWY*~.EFGHIKLMNPQRSTVWYACDE",
+        "..........ACDEFGHIKLMNPQRSTVWYACDEFGHIKLMNPQR"}},
       {"blocks without a blank line between them, CR LF lines",
        "PileUp\r\n\r\n MSF: 4  Check: 1 ..\r\n Name: a\r\n Name: b\r\n"
        "//\r\na AB\r\nb CD\r\na EF\r\nb GH\r\n",
@@ -82,6 +93,24 @@ TEST(Msf, FaultsNameTheLine) {
        6, "the row of 'b' has 3 columns, the row of 'a' 4"},
       {"a digit inside a row", header + "a  ACDEF 5HIKLMNPQ\n", Got::fault, 9,
        "character '5' in the row of 'a', column 6"},
+      // Each place a row line's bytes are looked at from: the first eight
+      // of a group of ten, its last two, a run of blanks, the line's end.
+      {"a wrong character in a group's first eight",
+       long_header + "a  ACDEFGHIKL MNP#RSTVWY ACDEFGHIKL\n", Got::fault, 5,
+       "character '#' in the row of 'a', column 14"},
+      {"a wrong character in a group's last two",
+       long_header + "a  ACDEFGHIKL MNPQRSTVW5 ACDEFGHIKL\n", Got::fault, 5,
+       "character '5' in the row of 'a', column 20"},
+      {"a wrong character after a tab and a blank",
+       long_header + "a  ACDEFGHIKL\t MNPQRSTV\tW!YACDEFGHIKL\n", Got::fault, 5,
+       "character '!' in the row of 'a', column 20"},
+      {"a wrong character at a line's end",
+       long_header + "a  ACDEFGHIKL MNPQRSTVWY ACDEF@\n", Got::fault, 5,
+       "character '@' in the row of 'a', column 26"},
+      {"a wrong character in a later block",
+       long_header + "a  ACDEFGHIKL\nb  ACDEFGHIKL\n\na  MNPQRSTVWY Ac-EF"
+                     "GHIKL MNPQRSTVWY A\x01\n",
+       Got::fault, 8, "character '\x01' in the row of 'a', column 42"},
       {"a ruler under a block's first row",
        header + "a  ACDEFGHIKLMNPQ\n 1 14\n", Got::fault, 10,
        "expected the row of 'b' here, in the header's order, not '1'"},
@@ -122,6 +151,40 @@ TEST(Msf, FaultsNameTheLine) {
     if (c.got == Got::fault) {
       EXPECT_EQ(read.after, Got::end);
     }
+  }
+}
+
+// A row that would grow past the most columns a row holds is refused at
+// the first group that takes it past, unless a wrong character comes
+// before that group: in the line that does it or in a row of one block.
+TEST(Msf, RowsPastTheMostColumns) {
+  const std::string most = std::to_string(max_row_columns);
+  const std::string head = "MSF: 4 Check: 1 ..\nName: a\n//\n";
+  const std::string near = "a " + std::string(max_row_columns - 5, 'A') + "\n";
+  const std::string too_long =
+      "the row of 'a' is longer than " + most + " columns";
+  const FaultCase cases[] = {
+      {"one line past it, a wrong character after",
+       head + "a " + std::string(max_row_columns + 1, 'A') + " #\n", Got::fault,
+       4, too_long},
+      {"one line past it, a wrong character in the group that passes it",
+       head + "a " + std::string(max_row_columns + 1, 'A') + "#\n", Got::fault,
+       4,
+       "character '#' in the row of 'a', column " +
+           std::to_string(max_row_columns + 2)},
+      {"a later block past it, a wrong character after",
+       head + near + "\na ACDEFGHIKL #\n", Got::fault, 6, too_long},
+      {"a later block up to it, a wrong character in it",
+       head + near + "\na AB#\n", Got::fault, 6,
+       "character '#' in the row of 'a', column " +
+           std::to_string(max_row_columns - 2)},
+  };
+  for (const FaultCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Read read = read_text(c.text);
+    ASSERT_EQ(read.got, c.got);
+    EXPECT_EQ(read.fault.line, c.line);
+    EXPECT_EQ(read.fault.message.substr(0, c.message.size()), c.message);
   }
 }
 
