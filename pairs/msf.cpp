@@ -85,6 +85,8 @@ std::size_t squeeze_row(std::string_view rest, char* out, std::size_t& wrong) {
       }
     return true;
   };
+  // The blanks between the name and the first group, a load each else.
+  while (at < rest.size() && blank(rest[at])) ++at;
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
   // The first byte in memory is the word's lowest. Bytes past those kept
   // count as capitals for the check.
