@@ -26,7 +26,9 @@ cmake --build build-web-native -j2 \
 
 (cd web && npm ci --no-audit --no-fund)
 
+# A browser that stops answering fails the stage within 25 minutes rather
+# than holding CI to its end.
 HCAPAIR_NATIVE_BUILD=$PWD/build-web-native HCAPAIR_WEB_BUILD=$PWD/build-web \
   HCAPAIR_SCREENSHOT=$PWD/build-web/page-screenshot.png \
-  node --test web/tests/
+  timeout --kill-after=30 1500 node --test web/tests/
 echo "web: hcapair.html built and tested; screenshot in build-web/page-screenshot.png"

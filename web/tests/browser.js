@@ -52,24 +52,38 @@ async function openPage(pageUrl) {
   return {browser, page, url, others, errors, close};
 }
 
-// Clicks the link `selector` and returns the bytes it downloads.
+// Clicks the link `selector` and returns the bytes it downloads. A download
+// that neither reports its end nor lands in its folder (seen once, in a
+// loaded run, on the first download of a browser) is clicked for once more,
+// and then fails the test: never a run that hangs until CI's time is up.
 async function download(page, selector) {
   const dir = native.freshDirectory();
+  const session = await page.createCDPSession();
   try {
-    const session = await page.createCDPSession();
     await session.send('Browser.setDownloadBehavior',
                        {behavior: 'allow', downloadPath: dir, eventsEnabled: true});
-    const finished = new Promise((resolve, reject) => {
-      session.on('Browser.downloadProgress', event => {
-        if (event.state === 'completed') resolve();
-        if (event.state === 'canceled') reject(new Error('download cancelled'));
-      });
+    let completed = false;
+    let cancelled = false;
+    session.on('Browser.downloadProgress', event => {
+      if (event.state === 'completed') completed = true;
+      if (event.state === 'canceled') cancelled = true;
     });
-    await page.click(selector);
-    await finished;
-    const [name] = fs.readdirSync(dir);
+    const landed = () =>
+      fs.readdirSync(dir).some(name => !name.endsWith('.crdownload'));
+    const waitMs = 30000;
+    for (let click = 1; ; ++click) {
+      await page.click(selector);
+      const start = Date.now();
+      while (!completed && !cancelled && Date.now() - start < waitMs)
+        await new Promise(resolve => setTimeout(resolve, 50));
+      if (cancelled) throw new Error('download cancelled');
+      if (completed || landed()) break;
+      if (click === 2) throw new Error(`the download of ${selector} never ended`);
+    }
+    const [name] = fs.readdirSync(dir).filter(n => !n.endsWith('.crdownload'));
     return {name, bytes: fs.readFileSync(path.join(dir, name))};
   } finally {
+    await session.detach().catch(() => {});
     fs.rmSync(dir, {recursive: true, force: true});
   }
 }
