@@ -78,14 +78,6 @@ TEST(Clustal, ReadsBlocksIntoRows) {
   expect_good_cases(read_clustal, cases);
 }
 
-struct FaultCase {
-  const char* what;
-  std::string text;
-  Got got;
-  long line;
-  std::string message;
-};
-
 TEST(Clustal, FaultsNameTheLine) {
   const std::string head = "CLUSTAL O(1.2.4) multiple sequence alignment\n\n";
   const FaultCase cases[] = {
@@ -128,17 +120,7 @@ TEST(Clustal, FaultsNameTheLine) {
        "a Clustal file opens with a CLUSTAL, MUSCLE, Kalign or PROBCONS "
        "line"},
   };
-  for (const FaultCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    Read read = read_text(c.text);
-    ASSERT_EQ(read.got, c.got);
-    EXPECT_EQ(read.fault.line, c.line);
-    EXPECT_EQ(read.fault.message, c.message);
-    // A file holds one alignment: nothing is read after its fault.
-    if (c.got == Got::fault) {
-      EXPECT_EQ(read.after, Got::end);
-    }
-  }
+  expect_fault_cases(read_clustal, cases);
 }
 
 TEST(Clustal, AnEmptyFileHoldsNoAlignment) {

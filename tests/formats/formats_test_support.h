@@ -101,6 +101,32 @@ void expect_good_cases(AlignmentReader reader, const GoodCase (&cases)[n]) {
   }
 }
 
+// A file of one alignment that a reader refuses: what it shows, what the
+// reader says (Got::fault or Got::fatal), and the line and message of its
+// fault.
+struct FaultCase {
+  const char* what;
+  std::string text;
+  Got got;
+  long line;
+  std::string message;
+};
+// Each case read by `reader`: its fault, and nothing read after it (a file
+// holds one alignment).
+template <std::size_t n>
+void expect_fault_cases(AlignmentReader reader, const FaultCase (&cases)[n]) {
+  for (const FaultCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    AlignmentRead read = read_alignment_text(reader, c.text);
+    ASSERT_EQ(read.got, c.got) << read.fault.message;
+    EXPECT_EQ(read.fault.line, c.line);
+    EXPECT_EQ(read.fault.message, c.message);
+    if (c.got == Got::fault) {
+      EXPECT_EQ(read.after, Got::end);
+    }
+  }
+}
+
 // A source that lends its bytes in place, at most `chunk` at a time.
 struct LendingChunks {
   std::string_view rest;

@@ -69,14 +69,6 @@ TEST(Msf, ReadsBlocksIntoRows) {
   expect_good_cases(read_msf, cases);
 }
 
-struct FaultCase {
-  const char* what;
-  std::string text;
-  Got got;
-  long line;
-  std::string message;
-};
-
 TEST(Msf, FaultsNameTheLine) {
   const FaultCase cases[] = {
       {"rows in another order", header + "b  ACDEFGHIKLMNPQ\na  A\n",
@@ -142,16 +134,7 @@ TEST(Msf, FaultsNameTheLine) {
        "a GCG MSF file opens with a !!AA_MULTIPLE_ALIGNMENT, "
        "!!NA_MULTIPLE_ALIGNMENT, PileUp or MSF: line"},
   };
-  for (const FaultCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    Read read = read_text(c.text);
-    ASSERT_EQ(read.got, c.got);
-    EXPECT_EQ(read.fault.line, c.line);
-    EXPECT_EQ(read.fault.message, c.message);
-    if (c.got == Got::fault) {
-      EXPECT_EQ(read.after, Got::end);
-    }
-  }
+  expect_fault_cases(read_msf, cases);
 }
 
 // A row that would grow past the most columns a row holds is refused at

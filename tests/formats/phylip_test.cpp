@@ -40,14 +40,6 @@ TEST(Phylip, ReadsEveryLayout) {
   expect_good_cases(read_phylip, cases);
 }
 
-struct FaultCase {
-  const char* what;
-  std::string text;
-  Got got;
-  long line;
-  std::string message;
-};
-
 TEST(Phylip, FaultsNameTheLine) {
   const FaultCase cases[] = {
       {"a row short of its columns", "2 4\na    ACDE\nb    ACD\n", Got::fault,
@@ -72,13 +64,7 @@ TEST(Phylip, FaultsNameTheLine) {
       {"no counts on the first line", "2 4 x\na ACDE\n", Got::fatal, 1,
        "a PHYLIP file opens with a line of its sequence and column counts"},
   };
-  for (const FaultCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    Read read = read_text(c.text);
-    ASSERT_EQ(read.got, c.got) << read.fault.message;
-    EXPECT_EQ(read.fault.line, c.line);
-    EXPECT_EQ(read.fault.message, c.message);
-  }
+  expect_fault_cases(read_phylip, cases);
 }
 
 TEST(Phylip, FirstLinesNameTheFormat) {
